@@ -1,0 +1,20 @@
+# Fuzz targets: tests/fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
+# With VEXMOOR_FUZZ (clang) each becomes a libFuzzer program fuzz_<name>; in every build each is also
+# linked with a small replay driver and its seed corpus tests/fuzz/corpus/<name>/ runs as a CTest test.
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
+list(FILTER FUZZ_SOURCES EXCLUDE REGEX "replay_main\\.cpp$")
+foreach(src ${FUZZ_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  if(VEXMOOR_FUZZ)
+    add_executable(fuzz_${name} ${src})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${VEXMOOR_GAME_LIB})
+  endif()
+  if(VEXMOOR_TESTS)
+    add_executable(fuzzreplay_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    target_link_libraries(fuzzreplay_${name} PRIVATE ${VEXMOOR_GAME_LIB})
+    add_test(NAME fuzz_corpus_${name} COMMAND fuzzreplay_${name} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    set_tests_properties(fuzz_corpus_${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
+  endif()
+endforeach()

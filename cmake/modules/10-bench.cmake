@@ -1,0 +1,11 @@
+# Benchmarks: bench/<name>.cpp becomes bench_<name> (Google Benchmark).
+if(VEXMOOR_BENCH)
+  find_package(benchmark REQUIRED)
+  file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(src ${BENCH_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src})
+    target_compile_options(bench_${name} PRIVATE ${VEXMOOR_WARNINGS})
+    target_link_libraries(bench_${name} PRIVATE ${VEXMOOR_GAME_LIB} benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endif()

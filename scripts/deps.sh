@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, when any is missing.
+# As root or with sudo it runs apt-get; otherwise it prints the one command to run.
+set -e
+PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 \
+libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils xdotool openbox \
+clang libclang-rt-14-dev"
+[ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri \
+libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev"
+
+missing=""
+for p in $PKGS; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case "$status" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $p" ;;
+  esac
+done
+[ -z "$missing" ] && exit 0
+
+cmd="apt-get install -y --no-install-recommends$missing"
+if [ "$(id -u)" = 0 ]; then
+  SUDO=""
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  SUDO="sudo"
+else
+  echo "Missing packages:$missing" >&2
+  echo "Install them with:  sudo apt-get update && sudo $cmd" >&2
+  exit 1
+fi
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get install -y --no-install-recommends $missing || { $SUDO apt-get update && $SUDO apt-get install -y --no-install-recommends $missing; }

@@ -1,0 +1,117 @@
+// BBGame: the portable host (headless-capable), its delegate interface and display-mode records.
+#pragma once
+
+#include <cstdio>
+
+#include "core/Array.h"
+#include "core/Error.h"
+#include "core/String.h"
+
+// Receiver of every host event; each operation does nothing by default.
+class BBGameDelegate {
+public:
+    virtual ~BBGameDelegate() = default;
+    virtual void StartGame() {}
+    virtual void SuspendGame() {}
+    virtual void ResumeGame() {}
+    virtual void UpdateGame() {}
+    virtual void RenderGame() {}
+    virtual void KeyEvent(int event, int data) {}
+    virtual void MouseEvent(int event, int data, float x, float y) {}
+    virtual void TouchEvent(int event, int data, float x, float y) {}
+    virtual void MotionEvent(int event, int data, float x, float y, float z) {}
+    virtual void DiscardGraphics() {}
+};
+
+// A display mode as the host lists it; the three extra fields are always 0 here.
+struct BBDisplayMode {
+    int width = 0, height = 0, format = 0, hertz = 0, flags = 0;
+};
+
+// Host event codes passed to the delegate.
+enum BBEvent {
+    kEventKeyDown = 1,
+    kEventKeyUp = 2,
+    kEventKeyChar = 3,
+    kEventMouseDown = 4,
+    kEventMouseUp = 5,
+    kEventMouseMove = 6,
+    kEventTouchDown = 7,
+    kEventTouchUp = 8,
+    kEventTouchMove = 9,
+    kEventMotionAccel = 10,
+};
+
+class BBGame {
+public:
+    BBGame();
+    virtual ~BBGame();
+
+    // The one host object.
+    static BBGame* _game;
+
+    virtual void SetDelegate(BBGameDelegate* delegate) { delegate_ = delegate; }
+    virtual BBGameDelegate* Delegate() { return delegate_; }
+    virtual void SetKeyboardEnabled(bool enabled) { keyboardEnabled_ = enabled; }
+    virtual bool KeyboardEnabled() { return keyboardEnabled_; }
+    virtual void SetUpdateRate(int rate) { updateRate_ = rate; }
+    virtual int UpdateRate() { return updateRate_; }
+    virtual bool Started() { return started_; }
+    virtual bool Suspended() { return suspended_; }
+    virtual int Millisecs() { return 0; }
+    // Fills year, month, day, hour, minute, second, milliseconds (0) from local time, as many as fit.
+    virtual void GetDate(Array<int>& date);
+    // Writes the saved-state file; 0 on success, -1 cannot open, -2 not all bytes written.
+    virtual int SaveState(const String& text);
+    // The saved-state text, empty when there is none.
+    virtual String LoadState();
+    // A text file decoded by String::Load, empty when it cannot be opened.
+    virtual String LoadString(const String& path);
+    virtual bool PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
+                              Array<bool>& buttons) {
+        return false;
+    }
+    virtual void OpenUrl(const String& url) {}
+    virtual void SetMouseVisible(bool visible) {}
+    virtual int GetDeviceWidth() { return 0; }
+    virtual int GetDeviceHeight() { return 0; }
+    virtual void SetDeviceWindow(int width, int height, int flags) {}
+    virtual Array<BBDisplayMode> GetDisplayModes() { return {}; }
+    // Null when the host has no desktop; the caller owns the result.
+    virtual BBDisplayMode* GetDesktopMode() { return nullptr; }
+    virtual void SetSwapInterval(int interval) {}
+    virtual String PathToFilePath(const String& path) { return path; }
+    // Opens a (virtual) path with a C mode such as "rb"; null when the path maps to nothing or fails.
+    virtual FILE* OpenFile(const String& path, const String& mode);
+    // The whole file in a new block (free with std::free) of *size bytes; null when it cannot be opened.
+    virtual unsigned char* LoadData(const String& path, int* size);
+    // Decoded pixels (free with std::free) or null.
+    virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) { return nullptr; }
+    // Decoded PCM (free with std::free) or null.
+    virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) {
+        return nullptr;
+    }
+    // Fatal stop for an error object that escaped from the application.
+    [[noreturn]] virtual void Die(ThrowableObject* ex);
+    // Reclaims memory of objects no longer in use after every entry point; nothing to do with owned objects.
+    virtual void GCCollect() {}
+
+    // Guarded entry points: the host calls these, never the application.
+    virtual void StartGame();
+    virtual void SuspendGame();
+    virtual void ResumeGame();
+    virtual void UpdateGame();
+    virtual void RenderGame();
+    virtual void KeyEvent(int event, int data);
+    virtual void MouseEvent(int event, int data, float x, float y);
+    virtual void TouchEvent(int event, int data, float x, float y);
+    virtual void MotionEvent(int event, int data, float x, float y, float z);
+    virtual void DiscardGraphics();
+
+protected:
+    BBGameDelegate* delegate_ = nullptr;
+    bool keyboardEnabled_ = false;
+    int updateRate_ = 0;
+    bool started_ = false;
+    bool suspended_ = false;
+};

@@ -1,0 +1,99 @@
+// BBGlfwGame: the desktop host over GLFW 3 (window, fixed-rate loop, clock, paths, input callbacks);
+// BBTarvekGame: the process entry.
+#pragma once
+
+#include "host/BBGame.h"
+
+struct GLFWwindow;
+
+// OpenGL context sequence number: grows by one each time a window (and a new context) is opened.
+extern int glfwGraphicsSeq;
+
+// A video mode as GLFW reports it.
+struct BBGlfwVideoMode {
+    int width = 0, height = 0, red = 0, green = 0, blue = 0;
+};
+
+// The few platform calls the main loop makes, so that the schedule can be driven by a fake clock.
+class HostLoopPlatform {
+public:
+    virtual ~HostLoopPlatform() = default;
+    virtual double Now() = 0;              // seconds since start-up
+    virtual void Sleep(double seconds) = 0;
+    virtual bool WindowOpen() = 0;
+    virtual bool WindowActive() = 0;       // focused and not iconified
+    virtual void PollEvents() = 0;
+    virtual void WaitEvents() = 0;
+    virtual void SwapBuffers() = 0;
+};
+
+class BBGlfwGame : public BBGame {
+public:
+    BBGlfwGame();
+    ~BBGlfwGame() override;
+
+    static BBGlfwGame* _glfwGame;
+
+    void SetUpdateRate(int rate) override;
+    int Millisecs() override;
+    int SaveState(const String& text) override;
+    String LoadState() override;
+    bool PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
+                      Array<bool>& buttons) override;
+    void OpenUrl(const String& url) override;
+    void SetMouseVisible(bool visible) override;
+    int GetDeviceWidth() override;
+    int GetDeviceHeight() override;
+    void SetDeviceWindow(int width, int height, int flags) override;
+    Array<BBDisplayMode> GetDisplayModes() override;
+    BBDisplayMode* GetDesktopMode() override;
+    void SetSwapInterval(int interval) override;
+    String PathToFilePath(const String& path) override;
+    // Defined with the image decoder (graphics) and the sound decoders (audio).
+    unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
+
+    // (Re)opens the window: releases held keys, closes the old window, opens the new one, centres it.
+    virtual void SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth,
+                               int stencil, bool fullscreen);
+    virtual BBGlfwVideoMode* GetGlfwDesktopMode();
+    virtual Array<BBGlfwVideoMode> GetGlfwVideoModes();
+    // The main loop; returns when the window is gone.
+    virtual void Run();
+
+    // The loop's platform seam; the default is the real GLFW window and clock.
+    void SetLoopPlatform(HostLoopPlatform* platform) { platform_ = platform; }
+    HostLoopPlatform* LoopPlatform() { return platform_; }
+    GLFWwindow* Window() { return window_; }
+
+    // GLFW 3 key number to the program's key code, 0 when the key has none.
+    static int TransKey(int glfwKey);
+    // Character produced by a key press besides the text input, 0 for none.
+    static int KeyToChar(int code);
+
+    // Input callbacks (also driven directly by tests).
+    void OnKey(int key, int action);
+    void OnChar(unsigned int character);
+    void OnMouseButton(int button, int action);
+    void OnMousePos(double x, double y);
+    void OnWindowClose();
+
+protected:
+    double updatePeriod_ = 0;
+    double nextUpdate_ = 0;
+    String exeDir_;
+    String internalDir_;
+    int swapInterval_ = 1;
+    GLFWwindow* window_ = nullptr;
+    HostLoopPlatform* platform_ = nullptr;
+    HostLoopPlatform* glfwPlatform_ = nullptr;
+
+    // The executable's directory without trailing slash, found once.
+    const String& ExeDir();
+};
+
+class BBTarvekGame : public BBGlfwGame {
+public:
+    // Process entry: GLFW, host object, start-up, the loop.
+    static int Main(int argc, char** argv);
+};
