@@ -1,0 +1,136 @@
+// c_MyApp: the whole game in one application class; its operations live in one file per subsystem.
+#pragma once
+
+#include "core/Array.h"
+#include "core/String.h"
+#include "host/App.h"
+
+class c_Image;
+class c_Sound;
+class c_HttpRequest;
+
+// Module globals of the game, given their values by bbInit.
+extern int bb_Orvantide_GameNum;
+extern int bb_Orvantide_J_On_Allow;
+extern int bb_Orvantide_J_On_Able;
+extern float bb_Orvantide_overscan;
+extern int bb_Orvantide_iCadeControls;
+extern int bb_Orvantide_HasMusicStream;
+extern int bb_Orvantide_UseHDImages;
+extern int bb_Orvantide_DebugMode;
+extern float bb_Orvantide_rawscrw;
+extern float bb_Orvantide_rawscrh;
+extern float bb_Orvantide_jscrw;
+extern float bb_Orvantide_jscrh;
+extern Array<String> bb_Orvantide_CreditText;
+
+// The value that marks an absent Float argument and the coordinates of a finger that is up.
+constexpr float kNoValue = -3717.0f;
+
+class c_MyApp : public c_App {
+public:
+    c_MyApp();
+    ~c_MyApp() override;
+
+    // ---- lifecycle (shell) ----
+    int p_OnCreate() override;
+    int p_OnSuspend() override;
+    int p_OnResume() override;
+    int p_OnUpdate() override;
+    int p_OnRender() override;
+
+    // ---- fields, in declaration order ----
+    int controlMode = 0;
+    int fullscreen = 0;
+    int logoTunePlayed = 0;
+    int menuRow = 0;
+    float menuScroll = 0;
+    String pingResponse = String("N/A");
+    c_HttpRequest* pingRequest = nullptr;
+    int pingDone = 0;
+    int mode = 0;
+    int lastDevWidth = 0, lastDevHeight = 0;
+    float clearRed = 0, clearGreen = 0, clearBlue = 0, clearAlpha = 0;
+    int hdFactor = 0;
+    float imageScale = 0;
+    Array<c_Image*> images = Array<c_Image*>(100, nullptr);
+    Array<int> imageSizes = Array<int>(300, 0);
+    int currentFont = 0;
+    int loadStep = 0;
+    int level = 0;
+    int menuIntro = 0;
+    int paused = 0;
+    int pauseChoice = 0;
+    int pauseSlide = 0;
+    int loopIndex = 0;
+    Array<int> badgePopupIds = Array<int>(15, 0);
+    Array<int> badgePopupTimers = Array<int>(15, 0);
+    Array<bool> badges = Array<bool>(256, false);
+    Array<int> virtualButtons = Array<int>(20, 0);
+    Array<int> settings = Array<int>(25, 0);
+    Array<int> sfxChannels = Array<int>(33, 0);
+    int renderLastMs = 0, renderFpsNow = 0, renderFps = 0;
+    float screenScaleX = 0, screenScaleY = 0;
+    int landscape = 0;
+    int drawListLength = 0;
+    Array<float> drawList = Array<float>(37500, 0.0f);
+    int lastChar = 0;
+    int frameCount = 0;
+    int hudHidden = 0;
+    int musicOn = 0;
+    int updateLastMs = 0, updateFpsNow = 0, updateFps = 0;
+    int pointerX = 0, pointerPrevX = 0, pointerY = 0, pointerPrevY = 0;
+    int pointerWasDown = 0, pointerDown = 0, mouseHits = 0;
+    Array<int> touchDown = Array<int>(10, 0);
+    Array<int> touchX = Array<int>(10, 0);
+    Array<int> touchY = Array<int>(10, 0);
+    int clickLatch = 0;
+    int inputDelay = 0;
+    int controlLatch = 0;
+    int menuPanelA = 0, optionsOpen = 0, menuPanelB = 0;
+    // Current draw state, copied into every draw-list entry.
+    float drawSizeX = 1, drawSizeY = 1, drawRotation = 0;
+    float drawRed = 255, drawGreen = 255, drawBlue = 255, drawAlpha = 1;
+    int drawBlend = 1;
+    float panelSlide = 0;
+    int scoreRank = 0;
+    Array<float> player = Array<float>(512, 0.0f);
+    int score = 0, gameOutcome = 0;
+    int buildPass = 0, buildStep = 0;
+    // Station world: levelSeed, grid, blockMap, regionLit, roomCount, levelTheme, corridorCount.
+    int levelSeed = 0;
+    Array<float> objects = Array<float>(11000, 0.0f);
+    Array<int> blockMap = Array<int>(67000, 0);
+    Array<int> regionLit = Array<int>(2100, 0);
+    int roomCount = 0;
+    int levelTheme = 1;
+    int corridorCount = 0;
+    int buttonHit = 0;
+    float cameraX = 0, cameraTargetX = 0, cameraY = 0, cameraTargetY = 0;
+    float moveX = 0, moveY = 0, keyRampY = 0, keyRampX = 0;
+    Array<int> cellMatrix = Array<int>(50, 0);
+    int gameEnded = 0;
+    int shownScore = 0;
+    int pauseItem = 0;
+    float spiroAngleA = 0, spiroAngleB = 0, spiroSpeed = 25, spiroHue = 0, spiroRadius = 25;
+    int gameOverTimer = 0;
+    int optionsSlide = 0;
+    int optionsKeyLatch = 0, optionsPointerLatch = 0, optionsItem = 0;
+
+    // Further arrays created with the object.
+    Array<c_Sound*> sounds = Array<c_Sound*>(100, nullptr);
+    Array<int> scoreTable = Array<int>(19980, 0);
+    int starCount = 100;
+    Array<float> stars = Array<float>(5100, 0.0f);
+    int particleCount = 250;
+    Array<float> particles = Array<float>(5100, 0.0f);
+    Array<float> bloodSplats = Array<float>(2600, 0.0f);
+    int spawnSoundLatch = 0;
+    int spinnerAngle = 0;
+    Array<float> spiroTrail = Array<float>(512, 0.0f);
+};
+
+// Gives every module global of the game and the framework its start-up value.
+void bbInit();
+// Creates the game object.
+int bbMain();
