@@ -39,6 +39,54 @@ public:
     int p_OnUpdate() override;
     int p_OnRender() override;
 
+    // ---- saved settings, badges and scores (Persistence.cpp) ----
+    int p_Save();
+    int p_Load();
+    String p_BadgeID(int id);
+    String p_BadgeName(int id);
+
+    // ---- assets (Assets.cpp) ----
+    int p_LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int frameCount, int flags);
+    int p_LoadFont(int slot, const String& name, int glyphWidth, int glyphHeight);
+    int p_ReserveImg(int slot, int width, int height);
+    int p_Loader();
+    int p_Reload();
+    int p_FullscreenFlip();
+    int p_LoadGame();
+    int p_LoadMenu();
+    int p_BankLoad();
+    // The loading screen; the argument is always 1.
+    int p_WaitStart(int kind);
+
+    // ---- sound effects and tunes (Sound.cpp) ----
+    int p_LoadSFX(int n);
+    int p_PlaySFX(int n, float rate = 1, float volume = 1, float pan = 0);
+    int p_PlayTune(const String& name, int loop);
+    int p_StopTune();
+
+    // ---- draw list, text and hit tests (frontend/DrawList.cpp, frontend/Text.cpp) ----
+    int p_ResetDraw();
+    int p_CLS2D(float red = kNoValue, float green = 0, float blue = 0, float alpha = 1);
+    int p_SetCol(float red, float green, float blue, float alpha = kNoValue);
+    int p_SetSize(float sx, float sy = kNoValue);
+    int p_Alpha(float a);
+    int p_SetRot(float a);
+    int p_Ink(int index, float brightness);
+    int p_DrawImg(int slot, float x, float y, float frame = 0);
+    int p_Rect(float x, float y, float width, float height);
+    int p_Oval(float x, float y, float radiusX, float radiusY);
+    int p_Line(float x1, float y1, float x2, float y2);
+    int p_Text(float x, float y, const String& text, float alignX = 1, float alignY = 1, int fontOffset = 0);
+    String p_rstr(int value, int width, const String& pad);
+    int p_Button(int slot, float x, float y, float frame);
+    int p_Button0(int slot, float x, float y, float frame);
+    int p_Touch(float x, float y, float width, float height);
+    int p_MouseIn(float x, float y, float width, float height);
+    int p_MouseIn_Centered(float cx, float cy, float width, float height);
+    int p_MouseIn_Radius(float cx, float cy, float width, float height);
+    // Replays the recorded draw list onto the render device (called by p_OnRender).
+    int p_RenderDrawList();
+
     // ---- fields, in declaration order ----
     int controlMode = 0;
     int fullscreen = 0;
@@ -128,6 +176,9 @@ public:
     int spawnSoundLatch = 0;
     int spinnerAngle = 0;
     Array<float> spiroTrail = Array<float>(512, 0.0f);
+    // Sound: position of the last effect in sfxChannels, and the tune last asked for.
+    int sfxChannelCursor = 0;
+    String currentTune;
 };
 
 // Gives every module global of the game and the framework its start-up value.
