@@ -1,0 +1,375 @@
+// BBGlfwGame: window, fixed-rate main loop, clock, display modes, paths and input callbacks over GLFW 3.
+#include "host/BBGlfwGame.h"
+
+#include <GLFW/glfw3.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+int glfwGraphicsSeq = 0;
+BBGlfwGame* BBGlfwGame::_glfwGame = nullptr;
+
+namespace {
+
+// The real platform: GLFW's clock, sleep, events and the host's window.
+class GlfwLoopPlatform : public HostLoopPlatform {
+public:
+    explicit GlfwLoopPlatform(BBGlfwGame* host) : host_(host) {}
+    double Now() override { return glfwGetTime(); }
+    void Sleep(double seconds) override {
+        if (seconds > 0) usleep(static_cast<useconds_t>(seconds * 1e6));
+    }
+    bool WindowOpen() override { return host_->Window() && !glfwWindowShouldClose(host_->Window()); }
+    bool WindowActive() override {
+        GLFWwindow* w = host_->Window();
+        return w && glfwGetWindowAttrib(w, GLFW_FOCUSED) && !glfwGetWindowAttrib(w, GLFW_ICONIFIED);
+    }
+    void PollEvents() override { glfwPollEvents(); }
+    void WaitEvents() override { glfwWaitEvents(); }
+    void SwapBuffers() override {
+        if (host_->Window()) glfwSwapBuffers(host_->Window());
+    }
+
+private:
+    BBGlfwGame* host_;
+};
+
+void onKey(GLFWwindow*, int key, int scancode, int action, int mods) { BBGlfwGame::_glfwGame->OnKey(key, action); }
+void onChar(GLFWwindow*, unsigned int ch) { BBGlfwGame::_glfwGame->OnChar(ch); }
+void onMouseButton(GLFWwindow*, int button, int action, int mods) {
+    BBGlfwGame::_glfwGame->OnMouseButton(button, action);
+}
+void onMousePos(GLFWwindow*, double x, double y) { BBGlfwGame::_glfwGame->OnMousePos(x, y); }
+void onClose(GLFWwindow*) { BBGlfwGame::_glfwGame->OnWindowClose(); }
+
+}  // namespace
+
+BBGlfwGame::BBGlfwGame() {
+    _glfwGame = this;
+    glfwPlatform_ = new GlfwLoopPlatform(this);
+    platform_ = glfwPlatform_;
+}
+
+BBGlfwGame::~BBGlfwGame() {
+    if (_glfwGame == this) _glfwGame = nullptr;
+    delete glfwPlatform_;
+}
+
+void BBGlfwGame::SetUpdateRate(int rate) {
+    BBGame::SetUpdateRate(rate);
+    if (rate != 0) updatePeriod_ = 1.0 / rate;
+    nextUpdate_ = 0;
+}
+
+int BBGlfwGame::Millisecs() { return static_cast<int>(platform_->Now() * 1000.0); }
+
+int BBGlfwGame::SaveState(const String& text) { return BBGame::SaveState(text); }
+
+String BBGlfwGame::LoadState() { return BBGame::LoadState(); }
+
+void BBGlfwGame::OpenUrl(const String& url) {
+    // The URL is one argument of xdg-open, never shell text.
+    std::string narrow = url.ToLatin1();
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, narrow.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0) {
+        // Reap it in the background so no zombie remains.
+        std::thread([pid] {
+            int status;
+            waitpid(pid, &status, 0);
+        }).detach();
+    }
+}
+
+void BBGlfwGame::SetMouseVisible(bool visible) {
+    if (window_) glfwSetInputMode(window_, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+int BBGlfwGame::GetDeviceWidth() {
+    int w = 0, h = 0;
+    if (window_) glfwGetFramebufferSize(window_, &w, &h);
+    return w;
+}
+
+int BBGlfwGame::GetDeviceHeight() {
+    int w = 0, h = 0;
+    if (window_) glfwGetFramebufferSize(window_, &w, &h);
+    return h;
+}
+
+void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
+    SetGlfwWindow(width, height, 8, 8, 8, 0, 0, 0, (flags & 1) != 0);
+}
+
+Array<BBDisplayMode> BBGlfwGame::GetDisplayModes() {
+    Array<BBDisplayMode> out;
+    for (const BBGlfwVideoMode& m : GetGlfwVideoModes()) {
+        BBDisplayMode d;
+        d.width = m.width;
+        d.height = m.height;
+        out.push_back(d);
+    }
+    return out;
+}
+
+BBDisplayMode* BBGlfwGame::GetDesktopMode() {
+    BBGlfwVideoMode* m = GetGlfwDesktopMode();
+    if (!m) return nullptr;
+    BBDisplayMode* d = new BBDisplayMode();
+    d->width = m->width;
+    d->height = m->height;
+    delete m;
+    return d;
+}
+
+void BBGlfwGame::SetSwapInterval(int interval) {
+    swapInterval_ = interval;
+    if (interval >= 0 && window_) glfwSwapInterval(interval);
+}
+
+BBGlfwVideoMode* BBGlfwGame::GetGlfwDesktopMode() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* vm = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!vm) return nullptr;
+    BBGlfwVideoMode* m = new BBGlfwVideoMode();
+    m->width = vm->width;
+    m->height = vm->height;
+    m->red = vm->redBits;
+    m->green = vm->greenBits;
+    m->blue = vm->blueBits;
+    return m;
+}
+
+Array<BBGlfwVideoMode> BBGlfwGame::GetGlfwVideoModes() {
+    Array<BBGlfwVideoMode> out;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!monitor) return out;
+    int count = 0;
+    const GLFWvidmode* modes = glfwGetVideoModes(monitor, &count);
+    if (!modes) return out;
+    if (count > 1024) count = 1024;
+    for (int i = 0; i < count; ++i) {
+        BBGlfwVideoMode m;
+        m.width = modes[i].width;
+        m.height = modes[i].height;
+        m.red = modes[i].redBits;
+        m.green = modes[i].greenBits;
+        m.blue = modes[i].blueBits;
+        out.push_back(m);
+    }
+    return out;
+}
+
+const String& BBGlfwGame::ExeDir() {
+    if (exeDir_.Empty()) {
+        char buf[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        size_t slash = path.find_last_of('/');
+        exeDir_ = String(slash == std::string::npos ? std::string() : path.substr(0, slash));
+    }
+    return exeDir_;
+}
+
+String BBGlfwGame::PathToFilePath(const String& path) {
+    if (!path.StartsWith("tarvek:")) return path;
+    if (path.StartsWith("tarvek://data/")) return ExeDir() + "/data/" + path.Slice(14);
+    if (path.StartsWith("tarvek://internal/")) {
+        if (internalDir_.Empty()) internalDir_ = ExeDir() + "/internal";
+        return internalDir_ + "/" + path.Slice(18);
+    }
+    if (path.StartsWith("tarvek://external/")) return ExeDir() + "/external/" + path.Slice(18);
+    return String();
+}
+
+void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth,
+                               int stencil, bool fullscreen) {
+    // Release every held key first: the old window's key state goes with it.
+    if (window_) {
+        for (int k = GLFW_KEY_SPACE; k <= GLFW_KEY_LAST; ++k) {
+            int code = TransKey(k);
+            if (code && glfwGetKey(window_, k) == GLFW_PRESS) KeyEvent(kEventKeyUp, code);
+        }
+    }
+    BBGlfwVideoMode* desktop = GetGlfwDesktopMode();
+    if (window_) {
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+    }
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_RED_BITS, red);
+    glfwWindowHint(GLFW_GREEN_BITS, green);
+    glfwWindowHint(GLFW_BLUE_BITS, blue);
+    glfwWindowHint(GLFW_ALPHA_BITS, alpha);
+    glfwWindowHint(GLFW_DEPTH_BITS, depth);
+    glfwWindowHint(GLFW_STENCIL_BITS, stencil);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    window_ = glfwCreateWindow(width, height, "Vexmoor", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
+    ++glfwGraphicsSeq;
+    if (window_) {
+        glfwMakeContextCurrent(window_);
+        if (!fullscreen && desktop) {
+            glfwSetWindowPos(window_, (desktop->width - width) / 2, (desktop->height - height) / 2);
+            glfwSetWindowTitle(window_, "Vexmoor");
+        }
+        if (swapInterval_ >= 0) glfwSwapInterval(swapInterval_);
+        glfwSetKeyCallback(window_, onKey);
+        glfwSetCharCallback(window_, onChar);
+        glfwSetMouseButtonCallback(window_, onMouseButton);
+        glfwSetCursorPosCallback(window_, onMousePos);
+        glfwSetWindowCloseCallback(window_, onClose);
+    }
+    delete desktop;
+}
+
+void BBGlfwGame::Run() {
+    SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, false);
+    StartGame();
+    HostLoopPlatform& p = *platform_;
+    while (p.WindowOpen()) {
+        RenderGame();
+        p.SwapBuffers();
+
+        if (nextUpdate_ != 0) {
+            double wait = nextUpdate_ - p.Now();
+            if (wait > 0) p.Sleep(wait);
+        }
+
+        if (suspended_) {
+            p.WaitEvents();
+        } else {
+            p.PollEvents();
+        }
+
+        bool active = p.WindowActive();
+        if (!active && !suspended_) {
+            SuspendGame();
+            nextUpdate_ = 0;
+        } else if (active && suspended_) {
+            ResumeGame();
+            nextUpdate_ = 0;
+        }
+        if (suspended_) continue;
+
+        if (updateRate_ == 0) {
+            UpdateGame();
+            continue;
+        }
+
+        if (nextUpdate_ == 0) nextUpdate_ = p.Now();
+        for (int i = 0; i < 4; ++i) {
+            UpdateGame();
+            if (nextUpdate_ == 0) break;
+            nextUpdate_ += updatePeriod_;
+            if (nextUpdate_ > p.Now()) break;
+            if (i == 3) nextUpdate_ = 0;  // still behind after four: drop the backlog
+        }
+    }
+}
+
+int BBGlfwGame::TransKey(int key) {
+    if ((key >= 48 && key <= 57) || (key >= 65 && key <= 90)) return key;
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return 112 + (key - GLFW_KEY_F1);
+    if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return 96 + (key - GLFW_KEY_KP_0);
+    switch (key) {
+        case GLFW_KEY_SPACE: return 32;
+        case GLFW_KEY_APOSTROPHE: return 222;
+        case GLFW_KEY_COMMA: return 188;
+        case GLFW_KEY_MINUS: return 189;
+        case GLFW_KEY_PERIOD: return 190;
+        case GLFW_KEY_SLASH: return 191;
+        case GLFW_KEY_SEMICOLON: return 186;
+        case GLFW_KEY_EQUAL: return 187;
+        case GLFW_KEY_LEFT_BRACKET: return 219;
+        case GLFW_KEY_BACKSLASH: return 220;
+        case GLFW_KEY_RIGHT_BRACKET: return 221;
+        case GLFW_KEY_GRAVE_ACCENT: return 192;
+        case GLFW_KEY_ESCAPE: return 27;
+        case GLFW_KEY_ENTER: return 13;
+        case GLFW_KEY_TAB: return 9;
+        case GLFW_KEY_BACKSPACE: return 8;
+        case GLFW_KEY_INSERT: return 45;
+        case GLFW_KEY_DELETE: return 46;
+        case GLFW_KEY_RIGHT: return 39;
+        case GLFW_KEY_LEFT: return 37;
+        case GLFW_KEY_DOWN: return 40;
+        case GLFW_KEY_UP: return 38;
+        case GLFW_KEY_PAGE_UP: return 33;
+        case GLFW_KEY_PAGE_DOWN: return 34;
+        case GLFW_KEY_HOME: return 36;
+        case GLFW_KEY_END: return 35;
+        case GLFW_KEY_KP_DECIMAL: return 110;
+        case GLFW_KEY_KP_DIVIDE: return 111;
+        case GLFW_KEY_KP_MULTIPLY: return 106;
+        case GLFW_KEY_KP_SUBTRACT: return 109;
+        case GLFW_KEY_KP_ADD: return 107;
+        case GLFW_KEY_LEFT_SHIFT:
+        case GLFW_KEY_RIGHT_SHIFT: return 16;
+        case GLFW_KEY_LEFT_CONTROL:
+        case GLFW_KEY_RIGHT_CONTROL: return 17;
+        default: return 0;
+    }
+}
+
+int BBGlfwGame::KeyToChar(int code) {
+    switch (code) {
+        case 8:
+        case 9:
+        case 13:
+        case 27: return code;
+        case 33:
+        case 34:
+        case 35:
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+        case 40:
+        case 45: return code | 0x10000;
+        case 46: return 127;
+        default: return 0;
+    }
+}
+
+void BBGlfwGame::OnKey(int key, int action) {
+    int code = TransKey(key);
+    if (!code) return;
+    if (action == GLFW_RELEASE) {
+        KeyEvent(kEventKeyUp, code);
+        return;
+    }
+    // Press and each automatic repeat.
+    KeyEvent(kEventKeyDown, code);
+    if (int ch = KeyToChar(code)) KeyEvent(kEventKeyChar, ch);
+}
+
+void BBGlfwGame::OnChar(unsigned int character) { KeyEvent(kEventKeyChar, static_cast<int>(character)); }
+
+void BBGlfwGame::OnMouseButton(int button, int action) {
+    if (button > 2) return;
+    double x = 0, y = 0;
+    if (window_) glfwGetCursorPos(window_, &x, &y);
+    MouseEvent(action == GLFW_PRESS ? kEventMouseDown : kEventMouseUp, button, static_cast<float>(x),
+               static_cast<float>(y));
+}
+
+void BBGlfwGame::OnMousePos(double x, double y) {
+    MouseEvent(kEventMouseMove, -1, static_cast<float>(x), static_cast<float>(y));
+}
+
+void BBGlfwGame::OnWindowClose() {
+    KeyEvent(kEventKeyDown, 432);
+    KeyEvent(kEventKeyUp, 432);
+    if (window_) glfwSetWindowShouldClose(window_, GLFW_FALSE);
+}

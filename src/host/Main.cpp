@@ -1,0 +1,31 @@
+// BBTarvekGame::Main: process start-up around the program's own start-up function.
+#include <GLFW/glfw3.h>
+
+#include <clocale>
+
+#include "host/BBGlfwGame.h"
+
+// The program's start-up (defined beside main): gives every global its value and creates the application.
+extern int bb_std_main(int argc, char** argv);
+
+int BBTarvekGame::Main(int argc, char** argv) {
+    if (!glfwInit()) {
+        bbPrint("glfwInit failed");
+        bbExit(-1);
+    }
+    new BBTarvekGame();
+    bbInstallSignalHandlers();
+    if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
+    try {
+        bb_std_main(argc, argv);
+    } catch (ThrowableObject* ex) {
+        glfwTerminate();
+        BBGame::_game->Die(ex);
+    } catch (ThrowableObject& ex) {
+        glfwTerminate();
+        BBGame::_game->Die(&ex);
+    }
+    if (BBGame::_game->Delegate()) BBGlfwGame::_glfwGame->Run();
+    glfwTerminate();
+    return 0;
+}
