@@ -1,0 +1,109 @@
+// URL parsing and a minimal HTTP/1.0 client over the asynchronous sockets: one request, the response read
+// until the server closes, the status and body text reported once on the main thread.
+#pragma once
+
+#include "core/Array.h"
+#include "core/String.h"
+#include "net/DataBuffer.h"
+#include "net/Socket.h"
+
+class c_Url {
+  public:
+    c_Url* m_new(const String& url, const String& defaultScheme, int defaultPort);
+    // Parses url into the fields; absent parts keep the defaults ("/" for the path).
+    c_Url* p_Set2(const String& url);
+    // path, then "?" + query and "#" + fragment when they are not empty.
+    String p_FullPath() const;
+    String p_Domain() const { return domain; }
+    int p_Port() const { return port; }
+
+    String defaultScheme;
+    int defaultPort = 0;
+    String url;
+    String scheme;
+    String username, password;
+    String domain;
+    int port = 0;
+    String path;
+    String query;
+    String fragment;
+};
+
+// A growable list of strings.
+class c_StringStack {
+  public:
+    void p_Push(const String& value) { data_.push_back(value); }
+    String p_Get(int index) const { return data_[static_cast<size_t>(index)]; }
+    int p_Length() const { return Length(data_); }
+    void p_Clear() { data_.clear(); }
+    // The elements with separator between them; one element unchanged, none the empty string.
+    String p_Join(const String& separator) const { return separator.Join(data_); }
+
+  private:
+    Array<String> data_;
+};
+
+class c_HttpRequest;
+
+class c_IOnHttpRequestComplete {
+  public:
+    virtual ~c_IOnHttpRequestComplete() = default;
+    virtual void p_OnHttpRequestComplete(c_HttpRequest* request) = 0;
+};
+
+// One HTTP/1.0 request. Every step runs inside bb_asyncevent_UpdateAsyncEvents; the callback comes exactly
+// once, also when the connection fails (status -1, empty text). Delete a request only after its callback and
+// once its socket is idle (c_Socket::p_Idle), since queued sends still refer to its buffers.
+class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, public c_IOnReceiveComplete {
+  public:
+    static constexpr int kSendBufferSize = 4096;
+    static constexpr int kReceiveBufferSize = 16384;
+
+    c_HttpRequest();
+    ~c_HttpRequest() override;
+    c_HttpRequest(const c_HttpRequest&) = delete;
+    c_HttpRequest& operator=(const c_HttpRequest&) = delete;
+
+    // Prepares the request line and the Host line; nothing is sent yet.
+    c_HttpRequest* p_Open(const String& method, const String& url, c_IOnHttpRequestComplete* onComplete);
+    // Connects and sends the request without a body.
+    void p_Send();
+    // Sends data encoded with encoding as the body, with Content-Type (when mimeType is given) and
+    // Content-Length.
+    void p_Send2(const String& data, const String& mimeType, const String& encoding);
+    // Valid once the callback has come: the status (-1 without a status line) and the body text.
+    int p_Status() const { return status; }
+    String p_ResponseText() const { return responseText; }
+
+    void p_OnConnectComplete(bool connected, c_Socket* source) override;
+    void p_OnSendComplete(c_DataBuffer* data, int offset, int count, c_Socket* source) override;
+    void p_OnReceiveComplete(c_DataBuffer* data, int offset, int count, c_Socket* source) override;
+
+    // The head reader, kept apart from the socket so that it can be driven directly. Scans the received bytes
+    // [offset, offset + count) of receiveBuffer, whose unfinished line always starts at position 0. Answers
+    // where the next receive goes (0 once the head has ended, else after the unfinished line), or -1 when the
+    // request must finish: an empty head, a first line that is no HTTP status line, or a line that fills the
+    // whole buffer.
+    int p_ReadHead(int offset, int count);
+
+    String method;
+    c_Url* requestUrl = nullptr;
+    c_IOnHttpRequestComplete* onComplete = nullptr;
+    c_DataBuffer* bodyBuffer = nullptr;
+    int bodyLength = 0;
+    int status = -1;
+    c_StringStack* responseParts = nullptr;
+    String responseText;
+    c_StringStack* lines = nullptr;
+    c_Socket* socket = nullptr;
+    c_DataBuffer* sendBuffer = nullptr;
+    c_DataBuffer* receiveBuffer = nullptr;
+
+  private:
+    // Receives into receiveBuffer from offset to its end, while the socket is connected.
+    void ReceiveFrom(int offset);
+    // Closes the socket, gathers the body text and calls back, once.
+    void Finish();
+
+    bool finished_ = false;
+};

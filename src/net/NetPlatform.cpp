@@ -1,0 +1,208 @@
+// The platform side of the net layer, all in one place: worker threads over std::thread and the blocking
+// socket calls over POSIX sockets.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "core/Error.h"
+#include "net/Socket.h"
+#include "net/Thread.h"
+
+void BBThread::Start() {
+    if (running.load(std::memory_order_acquire) == 1) return;
+    result = nullptr;
+    running.store(1, std::memory_order_release);
+    try {
+        std::thread([this] {
+            Run__UNSAFE__();
+            // The last touch of this object by the worker: Start may run again as soon as it is seen.
+            running.store(2, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        bbPrint("CreateThread failed!");
+        bbExit(-1);
+    }
+}
+
+namespace {
+// Longest host name handed to the resolver.
+constexpr int kMaxHostLength = 1023;
+
+// Resolves host to an IPv4 address in host byte order; an empty host is 0.0.0.0. False when the name is
+// too long, holds a NUL or does not resolve.
+bool ResolveIPv4(const String& host, unsigned* address) {
+    if (host.Empty()) {
+        *address = 0;
+        return true;
+    }
+    if (host.Length() > kMaxHostLength) return false;
+    const std::string name = host.ToLatin1();
+    if (name.find('\0') != std::string::npos) return false;
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    *address = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(found);
+    return true;
+}
+
+sockaddr_in ToSockaddr(const BBSocketAddress& a) {
+    sockaddr_in sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(a.port));
+    sa.sin_addr.s_addr = htonl(a.address);
+    return sa;
+}
+
+void FromSockaddr(const sockaddr_in& sa, BBSocketAddress* a) {
+    a->port = ntohs(sa.sin_port);
+    a->address = ntohl(sa.sin_addr.s_addr);
+}
+
+// The byte range [offset, offset + count) clipped to the buffer; false when it starts outside it.
+bool ClipRange(BBDataBuffer* buffer, int offset, int* count) {
+    if (!buffer || !buffer->data || offset < 0 || *count < 0 || offset > buffer->length) return false;
+    if (*count > buffer->length - offset) *count = buffer->length - offset;
+    return true;
+}
+}  // namespace
+
+bool BBSocketAddress::Set(const String& host, int newPort) {
+    unsigned resolved = 0;
+    if (newPort < 0 || newPort > 65535 || !ResolveIPv4(host, &resolved)) return false;
+    address = resolved;
+    port = newPort;
+    return true;
+}
+
+String BBSocketAddress::Host() const {
+    char text[INET_ADDRSTRLEN] = {0};
+    in_addr in;
+    in.s_addr = htonl(address);
+    inet_ntop(AF_INET, &in, text, sizeof text);
+    return String(text);
+}
+
+String BBSocketAddress::ToString() const {
+    return Host() + ":" + String(port);
+}
+
+BBSocket::~BBSocket() {
+    Close();
+}
+
+bool BBSocket::Open(int newProtocol) {
+    if (sock.load() >= 0) return false;
+    int fd = -1;
+    if (newProtocol == kStream || newProtocol == kServer) {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0) {
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+    } else if (newProtocol == kDatagram) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    }
+    if (fd < 0) return false;
+    protocol = newProtocol;
+    sock.store(fd);
+    return true;
+}
+
+void BBSocket::Close() {
+    const int fd = sock.exchange(-1);
+    if (fd < 0) return;
+    // shutdown wakes a worker blocked in connect, send or receive on this handle; close alone would not.
+    shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+bool BBSocket::Bind(const String& host, int port) {
+    BBSocketAddress address;
+    if (!address.Set(host, port)) return false;
+    sockaddr_in sa = ToSockaddr(address);
+    return ::bind(sock.load(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+}
+
+bool BBSocket::Connect(const String& host, int port) {
+    BBSocketAddress address;
+    if (!address.Set(host, port) || address.address == 0) return false;
+    sockaddr_in sa = ToSockaddr(address);
+    return ::connect(sock.load(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+}
+
+bool BBSocket::Listen(int backlog) {
+    return ::listen(sock.load(), backlog) == 0;
+}
+
+bool BBSocket::Accept() {
+    acceptedSock = ::accept4(sock.load(), nullptr, nullptr, SOCK_CLOEXEC);
+    return acceptedSock >= 0;
+}
+
+BBSocket* BBSocket::Accepted() {
+    if (acceptedSock < 0) return nullptr;
+    BBSocket* accepted = new BBSocket();
+    accepted->protocol = kStream;
+    accepted->sock.store(acceptedSock);
+    acceptedSock = -1;
+    return accepted;
+}
+
+int BBSocket::Send(BBDataBuffer* buffer, int offset, int count) {
+    if (!ClipRange(buffer, offset, &count)) return -1;
+    return static_cast<int>(
+        ::send(sock.load(), buffer->data + offset, static_cast<size_t>(count), MSG_NOSIGNAL));
+}
+
+int BBSocket::Receive(BBDataBuffer* buffer, int offset, int count) {
+    if (!ClipRange(buffer, offset, &count)) return -1;
+    return static_cast<int>(::recv(sock.load(), buffer->data + offset, static_cast<size_t>(count), 0));
+}
+
+int BBSocket::SendTo(BBDataBuffer* buffer, int offset, int count, const BBSocketAddress* address) {
+    if (!address || !ClipRange(buffer, offset, &count)) return -1;
+    sockaddr_in sa = ToSockaddr(*address);
+    return static_cast<int>(::sendto(sock.load(), buffer->data + offset, static_cast<size_t>(count),
+                                     MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa));
+}
+
+int BBSocket::ReceiveFrom(BBDataBuffer* buffer, int offset, int count, BBSocketAddress* address) {
+    if (!ClipRange(buffer, offset, &count)) return -1;
+    sockaddr_in sa;
+    socklen_t len = sizeof sa;
+    std::memset(&sa, 0, sizeof sa);
+    const int got =
+        static_cast<int>(::recvfrom(sock.load(), buffer->data + offset, static_cast<size_t>(count), 0,
+                                    reinterpret_cast<sockaddr*>(&sa), &len));
+    if (got >= 0 && address) FromSockaddr(sa, address);
+    return got;
+}
+
+bool BBSocket::GetLocalAddress(BBSocketAddress* address) {
+    sockaddr_in sa;
+    socklen_t len = sizeof sa;
+    if (::getsockname(sock.load(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
+    FromSockaddr(sa, address);
+    return true;
+}
+
+bool BBSocket::GetRemoteAddress(BBSocketAddress* address) {
+    sockaddr_in sa;
+    socklen_t len = sizeof sa;
+    if (::getpeername(sock.load(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
+    FromSockaddr(sa, address);
+    return true;
+}
