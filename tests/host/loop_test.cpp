@@ -1,0 +1,144 @@
+// The main loop's schedule on a fake clock: pacing, catch-up limit, rate changes, suspend and resume.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "host/BBGlfwGame.h"
+
+namespace {
+
+// A clock that moves only when the loop sleeps or when a test says work took time.
+class FakePlatform : public HostLoopPlatform {
+public:
+    double now = 100.0;
+    int passesLeft = 0;
+    std::vector<double> sleeps;
+    std::function<bool(int pass)> active = [](int) { return true; };
+    int pass = 0;
+    int waits = 0;
+
+    double Now() override { return now; }
+    void Sleep(double s) override {
+        sleeps.push_back(s);
+        now += s;
+    }
+    bool WindowOpen() override { return passesLeft-- > 0; }
+    bool WindowActive() override { return active(pass); }
+    void PollEvents() override {}
+    void WaitEvents() override { ++waits; }
+    void SwapBuffers() override { ++pass; }
+};
+
+class RecordingDelegate : public BBGameDelegate {
+public:
+    std::vector<char> log;  // S start, U update, R render, P suspend, Q resume
+    std::vector<double> updateTimes;
+    FakePlatform* platform = nullptr;
+    std::function<void(int n)> onUpdate = [](int) {};
+    double updateCost = 0;
+    double renderCost = 0;
+    int updates = 0;
+
+    void StartGame() override { log.push_back('S'); }
+    void SuspendGame() override { log.push_back('P'); }
+    void ResumeGame() override { log.push_back('Q'); }
+    void UpdateGame() override {
+        log.push_back('U');
+        updateTimes.push_back(platform->now);
+        platform->now += updateCost;
+        onUpdate(++updates);
+    }
+    void RenderGame() override {
+        log.push_back('R');
+        platform->now += renderCost;
+    }
+};
+
+// The GLFW host with its window replaced by the fake platform.
+class LoopHost : public BBGlfwGame {
+public:
+    void SetGlfwWindow(int, int, int, int, int, int, int, int, bool) override {}
+};
+
+struct LoopFixture : ::testing::Test {
+    LoopHost host;
+    FakePlatform platform;
+    RecordingDelegate delegate;
+    void SetUp() override {
+        host.SetLoopPlatform(&platform);
+        host.SetDelegate(&delegate);
+        delegate.platform = &platform;
+    }
+    int count(char c) const { return static_cast<int>(std::count(delegate.log.begin(), delegate.log.end(), c)); }
+};
+
+TEST_F(LoopFixture, SixtyHertzPacesOneUpdatePerPeriodAndSleepsUntilDue) {
+    host.SetUpdateRate(60);
+    platform.passesLeft = 120;
+    host.Run();
+    EXPECT_EQ(delegate.log[0], 'S');
+    EXPECT_EQ(count('U'), 120);
+    // From the second pass on, each pass sleeps until the next update is due.
+    ASSERT_GE(platform.sleeps.size(), 100u);
+    for (size_t i = 1; i < platform.sleeps.size(); ++i) EXPECT_NEAR(platform.sleeps[i], 1.0 / 60, 1e-9);
+    for (size_t i = 1; i < delegate.updateTimes.size(); ++i)
+        EXPECT_NEAR(delegate.updateTimes[i] - delegate.updateTimes[i - 1], 1.0 / 60, 1e-9);
+}
+
+TEST_F(LoopFixture, StallRunsAtMostFourUpdatesThenStartsAFreshSchedule) {
+    host.SetUpdateRate(60);
+    platform.passesLeft = 4;
+    delegate.renderCost = 0;
+    int pass = 0;
+    delegate.onUpdate = [&](int n) {
+        if (n == 1) platform.now += 1.0;  // the first update stalls for a second
+    };
+    (void)pass;
+    host.Run();
+    // Pass 1: the stalled update then three catch-up updates, the backlog is dropped;
+    // later passes: one update each on a fresh schedule.
+    std::vector<char> expect = {'S', 'R', 'U', 'U', 'U', 'U', 'R', 'U', 'R', 'U', 'R', 'U'};
+    EXPECT_EQ(delegate.log, expect);
+    // The fresh schedule starts from the second pass's own time: no sleep before it.
+    EXPECT_NEAR(delegate.updateTimes[5] - delegate.updateTimes[4], 1.0 / 60, 1e-9);
+}
+
+TEST_F(LoopFixture, SetUpdateRateInsideAnUpdateEndsTheCatchUpRun) {
+    host.SetUpdateRate(60);
+    platform.passesLeft = 3;
+    delegate.updateCost = 0.1;  // always behind: would otherwise run four per pass
+    delegate.onUpdate = [&](int n) {
+        if (n == 2) host.SetUpdateRate(30);
+    };
+    host.Run();
+    std::vector<char> expect = {'S', 'R', 'U', 'U', 'R', 'U', 'U', 'U', 'U', 'R', 'U', 'U', 'U', 'U'};
+    EXPECT_EQ(delegate.log, expect);
+}
+
+TEST_F(LoopFixture, RateZeroRunsOneUpdatePerFrameWithoutSleeping) {
+    platform.passesLeft = 10;
+    host.Run();
+    EXPECT_EQ(count('U'), 10);
+    EXPECT_EQ(count('R'), 10);
+    EXPECT_TRUE(platform.sleeps.empty());
+}
+
+TEST_F(LoopFixture, FocusLossSuspendsOnceRendersOnEventsAndResumesOnce) {
+    host.SetUpdateRate(60);
+    platform.passesLeft = 12;
+    // Inactive from pass 3 to pass 7.
+    platform.active = [](int pass) { return pass < 3 || pass > 7; };
+    host.Run();
+    EXPECT_EQ(count('P'), 1);
+    EXPECT_EQ(count('Q'), 1);
+    EXPECT_EQ(count('R'), 12);  // every pass renders, suspended or not
+    // No update between the suspend and the resume, and the loop blocked for events meanwhile.
+    auto p = std::find(delegate.log.begin(), delegate.log.end(), 'P');
+    auto q = std::find(delegate.log.begin(), delegate.log.end(), 'Q');
+    EXPECT_EQ(std::count(p, q, 'U'), 0);
+    EXPECT_EQ(platform.waits, 5);
+    EXPECT_TRUE(host.Suspended() == false);
+}
+
+}  // namespace
