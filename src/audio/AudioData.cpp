@@ -1,0 +1,31 @@
+// BBGlfwGame::LoadAudioData: opens a sound file through the host and picks its reader by extension.
+#include "audio/AudioReaders.h"
+#include "host/BBGlfwGame.h"
+
+int64_t AudioFileSize(FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    const off_t size = ftello(file);
+    if (size < 0 || fseeko(file, 0, SEEK_SET) != 0) return -1;
+    return static_cast<int64_t>(size);
+}
+
+unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                         int* hertz) {
+    // The extension is what follows the last dot of the file name, in any case.
+    const int dot = path.FindLast(".");
+    if (dot < 0 || path.Find("/", dot) >= 0) return nullptr;
+    const String extension = path.Slice(dot).ToLower();
+    unsigned char* (*reader)(FILE*, int*, int*, int*, int*) = nullptr;
+    if (extension == ".wav") {
+        reader = ReadWavFile;
+    } else if (extension == ".ogg") {
+        reader = ReadOggFile;
+    } else {
+        return nullptr;
+    }
+    FILE* file = OpenFile(path, "rb");
+    if (!file) return nullptr;
+    unsigned char* pcm = reader(file, length, channels, format, hertz);
+    std::fclose(file);
+    return pcm;
+}
