@@ -12,8 +12,16 @@ if [ ! -s "$tmp/display" ]; then
   echo "could not start Xvfb:" >&2; cat "$tmp/xvfb.log" >&2; kill $xpid 2>/dev/null; exit 1
 fi
 export DISPLAY=":$(cat "$tmp/display")"
+# A window manager, so that focus, iconify and close requests behave as on a desktop.
+wmpid=""
+if command -v openbox >/dev/null 2>&1; then
+  openbox >"$tmp/openbox.log" 2>&1 &
+  wmpid=$!
+  sleep 0.3
+fi
 "$@"
 rc=$?
+[ -n "$wmpid" ] && kill $wmpid 2>/dev/null
 kill $xpid 2>/dev/null
 wait $xpid 2>/dev/null
 rm -rf "$tmp"
