@@ -1,0 +1,84 @@
+// The PNG decoder (stb_image, PNG only, bounded) and the GLFW host's image loading over it.
+#include "graphics/ImageData.h"
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "host/BBGlfwGame.h"
+
+namespace {
+
+// The largest single block the decoder may ask for: the filtered rows of a 4096 x 4096 RGBA picture plus
+// room for interlacing. Hostile files ask for gigabytes before their data is even read; they get nothing.
+constexpr size_t kMaxImageBlock =
+    static_cast<size_t>(kMaxImageDimension) * (kMaxImageDimension * 4 + 1) + (size_t{1} << 20);
+
+void* ImageMalloc(size_t size) {
+    return size <= kMaxImageBlock ? std::malloc(size) : nullptr;
+}
+
+void* ImageRealloc(void* block, size_t size) {
+    return size <= kMaxImageBlock ? std::realloc(block, size) : nullptr;
+}
+
+}  // namespace
+
+// Only the PNG reader is built: the other formats of the library are neither needed nor trusted.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS kMaxImageDimension
+#define STBI_MALLOC(size) ImageMalloc(size)
+#define STBI_REALLOC(block, size) ImageRealloc(block, size)
+#define STBI_FREE(block) std::free(block)
+#include <stb_image.h>
+
+unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* width, int* height, int* depth) {
+    if (!data || size == 0 || size > static_cast<size_t>(kMaxImageFileBytes)) return nullptr;
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &comp)) return nullptr;
+    if (w < 1 || h < 1 || w > kMaxImageDimension || h > kMaxImageDimension || comp < 1 || comp > 4)
+        return nullptr;
+    // Deflate expands at most 1032-fold, so a file too small to hold even one bit per pixel is cut short
+    // or lying about its size: refuse it before the decoder reserves room for the whole picture.
+    const long long leastRowBytes = (w + 7) / 8 + 1;
+    if (leastRowBytes * h > static_cast<long long>(size) * 1032) return nullptr;
+
+    unsigned char* pixels = stbi_load_from_memory(data, length, &w, &h, &comp, 0);
+    if (!pixels) return nullptr;
+    if (comp < 1 || comp > 4) {
+        stbi_image_free(pixels);
+        return nullptr;
+    }
+    *width = w;
+    *height = h;
+    *depth = comp;
+    return pixels;
+}
+
+unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* depth) {
+    if (!file) return nullptr;
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        if (n == 0) break;
+        if (bytes.size() + n > static_cast<size_t>(kMaxImageFileBytes)) return nullptr;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (std::ferror(file)) return nullptr;
+    return gxtkDecodeImage(bytes.data(), bytes.size(), width, height, depth);
+}
+
+unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+    FILE* file = OpenFile(path, "rb");
+    if (!file) return nullptr;
+    unsigned char* pixels = gxtkDecodeImageFile(file, width, height, depth);
+    std::fclose(file);
+    return pixels;
+}

@@ -1,0 +1,18 @@
+// Image file decoding for surfaces: PNG only, with limits on file size, picture size and allocations.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Largest image file read, in bytes; a larger file is refused unread.
+constexpr long kMaxImageFileBytes = 16L << 20;
+// Largest width or height of a decoded image.
+constexpr int kMaxImageDimension = 4096;
+
+// Decodes a PNG held in memory with its own channel count (1 to 4 bytes per pixel). The pixels are
+// std::malloc'd for the caller; null when the data is not a PNG within the limits or is damaged.
+unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* width, int* height, int* depth);
+
+// Reads an open file from its current position to its end (at most kMaxImageFileBytes) and decodes it
+// as gxtkDecodeImage does; the file stays open.
+unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* depth);

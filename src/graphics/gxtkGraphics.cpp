@@ -1,0 +1,337 @@
+// gxtkGraphics: the batching render device over fixed-function OpenGL.
+#include "graphics/gxtkGraphics.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "host/BBGame.h"
+#include "host/BBGlfwGame.h"
+
+namespace {
+
+// One colour byte: truncated toward zero and held to 0..255, so that a value out of range saturates
+// instead of spilling into the neighbouring channel.
+uint32_t ColorByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint32_t>(v);
+}
+
+// True when the rows offset + i * pitch (i < h), each w long, all lie inside an array of length size.
+bool RowsFit(long long size, int w, int h, int offset, int pitch) {
+    if (w <= 0 || h <= 0 || offset < 0 || pitch < 0) return false;
+    return offset + static_cast<long long>(h - 1) * pitch + w <= size;
+}
+
+}  // namespace
+
+gxtkGraphics::gxtkGraphics() {
+    gxtkGL->WindowSize(&width, &height);
+    std::memset(vertexBuffer, 0, sizeof vertexBuffer);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        uint16_t* i = &quadIndexBuffer[q * 6];
+        const uint16_t base = static_cast<uint16_t>(q * 4);
+        i[0] = base;
+        i[1] = static_cast<uint16_t>(base + 1);
+        i[2] = static_cast<uint16_t>(base + 2);
+        i[3] = base;
+        i[4] = static_cast<uint16_t>(base + 2);
+        i[5] = static_cast<uint16_t>(base + 3);
+    }
+}
+
+int gxtkGraphics::BeginRender() {
+    const gxtkGLApi& gl = *gxtkGL;
+    gl.WindowSize(&width, &height);
+    gl.Viewport(0, 0, width, height);
+    gl.MatrixMode(GL_PROJECTION);
+    gl.LoadIdentity();
+    gl.Ortho(0, width, height, 0, -1, 1);
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+    gl.EnableClientState(GL_VERTEX_ARRAY);
+    gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.EnableClientState(GL_COLOR_ARRAY);
+    gl.VertexPointer(2, GL_FLOAT, sizeof(gxtkVertex), &vertexBuffer[0].x);
+    gl.TexCoordPointer(2, GL_FLOAT, sizeof(gxtkVertex), &vertexBuffer[0].u);
+    gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), &vertexBuffer[0].color);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blendMode_ = BlendAlpha;
+    gl.Disable(GL_TEXTURE_2D);
+    batchVertexCount = 0;
+    return 1;
+}
+
+int gxtkGraphics::EndRender() {
+    return Flush();
+}
+
+int gxtkGraphics::Flush() {
+    if (batchVertexCount == 0) return 0;
+    const gxtkGLApi& gl = *gxtkGL;
+    const bool textured = batchSurface != nullptr;
+    if (textured) {
+        gl.Enable(GL_TEXTURE_2D);
+        batchSurface->Bind();
+    }
+    switch (batchPrimitive) {
+        case kPoints:
+            gl.DrawArrays(GL_POINTS, 0, batchVertexCount);
+            break;
+        case kLines:
+            gl.DrawArrays(GL_LINES, 0, batchVertexCount);
+            break;
+        case kTriangles:
+            gl.DrawArrays(GL_TRIANGLES, 0, batchVertexCount);
+            break;
+        case kQuads:
+            gl.DrawElements(GL_TRIANGLES, batchVertexCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndexBuffer);
+            break;
+        default:
+            for (int k = 0; k < batchVertexCount; k += batchPrimitive) {
+                gl.DrawArrays(GL_TRIANGLE_FAN, k, batchPrimitive);
+            }
+            break;
+    }
+    if (textured) gl.Disable(GL_TEXTURE_2D);
+    batchVertexCount = 0;
+    return 0;
+}
+
+gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
+    gxtkSurface* surface = new gxtkSurface();
+    if (!LoadSurface__UNSAFE__(surface, path)) {
+        delete surface;
+        return nullptr;
+    }
+    surface->Bind();
+    return surface;
+}
+
+gxtkSurface* gxtkGraphics::CreateSurface(int w, int h) {
+    gxtkSurface* surface = new gxtkSurface();
+    surface->SetData(nullptr, w, h, 4);
+    surface->Bind();
+    return surface;
+}
+
+bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path) {
+    BBGame* host = BBGame::_game;
+    if (!host || !surface) return false;
+    int w = 0, h = 0, depth = 0;
+    unsigned char* data = host->LoadImageData(path, &w, &h, &depth);
+    if (!data) return false;
+    surface->SetData(data, w, h, depth);
+    return true;
+}
+
+int gxtkGraphics::Cls(float r, float g, float b) {
+    batchVertexCount = 0;
+    gxtkGL->ClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    gxtkGL->Clear(GL_COLOR_BUFFER_BIT);
+    return 0;
+}
+
+int gxtkGraphics::SetAlpha(float a) {
+    alpha = a;
+    return SetColor(colorR, colorG, colorB);
+}
+
+int gxtkGraphics::SetColor(float r, float g, float b) {
+    colorR = r;
+    colorG = g;
+    colorB = b;
+    packedColor = ColorByte(alpha * 255.0f) << 24 | ColorByte(colorB * alpha) << 16 |
+                  ColorByte(colorG * alpha) << 8 | ColorByte(colorR * alpha);
+    return 0;
+}
+
+int gxtkGraphics::SetBlend(int mode) {
+    mode = mode == BlendAdditive ? BlendAdditive : BlendAlpha;
+    // The game sets the blend mode before every entry it replays; only a real change ends the batch.
+    if (mode == blendMode_) return 0;
+    Flush();
+    blendMode_ = mode;
+    gxtkGL->BlendFunc(GL_ONE, mode == BlendAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    return 0;
+}
+
+int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
+    Flush();
+    if (x == 0 && y == 0 && w == Width() && h == Height()) {
+        gxtkGL->Disable(GL_SCISSOR_TEST);
+    } else {
+        gxtkGL->Enable(GL_SCISSOR_TEST);
+        // OpenGL counts scissor rows from the bottom of the window.
+        gxtkGL->Scissor(x, Height() - y - h, w, h);
+    }
+    return 0;
+}
+
+int gxtkGraphics::SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty) {
+    xAxisX = ix;
+    xAxisY = iy;
+    yAxisX = jx;
+    yAxisY = jy;
+    originX = tx;
+    originY = ty;
+    hasTransform = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
+    return 0;
+}
+
+gxtkVertex* gxtkGraphics::Append(int kind, int n, gxtkSurface* surface) {
+    if (kind != batchPrimitive || surface != batchSurface || batchVertexCount + n > kMaxVertices) {
+        Flush();
+        batchPrimitive = kind;
+        batchSurface = surface;
+    }
+    gxtkVertex* v = &vertexBuffer[batchVertexCount];
+    batchVertexCount += n;
+    return v;
+}
+
+void gxtkGraphics::Put(gxtkVertex& v, float x, float y) const {
+    if (hasTransform) {
+        v.x = x * xAxisX + y * yAxisX + originX;
+        v.y = x * xAxisY + y * yAxisY + originY;
+    } else {
+        v.x = x;
+        v.y = y;
+    }
+    v.color = packedColor;
+}
+
+int gxtkGraphics::DrawPoint(float x, float y) {
+    gxtkVertex* v = Append(kPoints, 1, nullptr);
+    Put(v[0], x, y);
+    // Half a pixel lands the point on the centre of the pixel it names.
+    v[0].x += 0.5f;
+    v[0].y += 0.5f;
+    return 0;
+}
+
+int gxtkGraphics::DrawLine(float x0, float y0, float x1, float y1) {
+    gxtkVertex* v = Append(kLines, 2, nullptr);
+    Put(v[0], x0, y0);
+    Put(v[1], x1, y1);
+    for (int i = 0; i < 2; ++i) {
+        v[i].x += 0.5f;
+        v[i].y += 0.5f;
+    }
+    return 0;
+}
+
+int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
+    gxtkVertex* v = Append(kQuads, 4, nullptr);
+    Put(v[0], x, y);
+    Put(v[1], x + w, y);
+    Put(v[2], x + w, y + h);
+    Put(v[3], x, y + h);
+    return 0;
+}
+
+int gxtkGraphics::OvalSegments(float rx, float ry) const {
+    float raw;
+    if (!hasTransform) {
+        raw = std::fabs(std::trunc(rx)) + std::fabs(std::trunc(ry));
+    } else {
+        // The half sizes as they come out on screen, so that a scaled oval stays round.
+        raw = std::trunc(std::sqrt((rx * xAxisX) * (rx * xAxisX) + (rx * xAxisY) * (rx * xAxisY)) +
+                         std::sqrt((ry * yAxisX) * (ry * yAxisX) + (ry * yAxisY) * (ry * yAxisY)));
+    }
+    if (!(raw >= 12.0f)) return 12;
+    if (raw > static_cast<float>(kMaxVertices)) return kMaxVertices;
+    return static_cast<int>(raw) & ~3;
+}
+
+int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
+    const float rx = w * 0.5f, ry = h * 0.5f;
+    const float cx = x + rx, cy = y + ry;
+    const int n = OvalSegments(rx, ry);
+    gxtkVertex* v = Append(n, n, nullptr);
+    for (int i = 0; i < n; ++i) {
+        const float th = static_cast<float>(i) * 6.2831855f / static_cast<float>(n);
+        Put(v[i], cx + rx * std::cos(th), cy - ry * std::sin(th));
+    }
+    return 0;
+}
+
+int gxtkGraphics::DrawPoly(const Array<float>& verts) {
+    const int n = Length(verts) / 2;
+    if (n < 1 || n > kMaxVertices) return 0;
+    gxtkVertex* v = Append(n, n, nullptr);
+    for (int i = 0; i < n; ++i) Put(v[i], verts[2 * i], verts[2 * i + 1]);
+    return 0;
+}
+
+int gxtkGraphics::DrawPoly2(const Array<float>& verts, gxtkSurface* surface, int srcX, int srcY) {
+    const int n = Length(verts) / 4;
+    if (n < 1 || n > kMaxVertices || !surface) return 0;
+    // The texture must exist before its scale can turn pixels into texture coordinates.
+    if (surface->contextSeq != glfwGraphicsSeq) surface->Bind();
+    gxtkVertex* v = Append(n, n, surface);
+    for (int i = 0; i < n; ++i) {
+        const float* q = &verts[4 * i];
+        Put(v[i], q[0], q[1]);
+        v[i].u = (static_cast<float>(srcX) + q[2]) * surface->uScale;
+        v[i].v = (static_cast<float>(srcY) + q[3]) * surface->vScale;
+    }
+    return 0;
+}
+
+void gxtkGraphics::Quad(gxtkSurface* surface, float x, float y, float srcX, float srcY, float srcW,
+                        float srcH) {
+    // The texture must exist before its scale can turn pixels into texture coordinates.
+    if (surface->contextSeq != glfwGraphicsSeq) surface->Bind();
+    gxtkVertex* v = Append(kQuads, 4, surface);
+    const float u0 = srcX * surface->uScale, v0 = srcY * surface->vScale;
+    const float u1 = (srcX + srcW) * surface->uScale, v1 = (srcY + srcH) * surface->vScale;
+    Put(v[0], x, y);
+    Put(v[1], x + srcW, y);
+    Put(v[2], x + srcW, y + srcH);
+    Put(v[3], x, y + srcH);
+    v[0].u = u0;
+    v[0].v = v0;
+    v[1].u = u1;
+    v[1].v = v0;
+    v[2].u = u1;
+    v[2].v = v1;
+    v[3].u = u0;
+    v[3].v = v1;
+}
+
+int gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
+    if (!surface) return 0;
+    Quad(surface, x, y, 0, 0, static_cast<float>(surface->Width()), static_cast<float>(surface->Height()));
+    return 0;
+}
+
+int gxtkGraphics::DrawSurface2(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
+                               int srcH) {
+    if (!surface) return 0;
+    Quad(surface, x, y, static_cast<float>(srcX), static_cast<float>(srcY), static_cast<float>(srcW),
+         static_cast<float>(srcH));
+    return 0;
+}
+
+int gxtkGraphics::ReadPixels(Array<int>& pixels, int x, int y, int w, int h, int offset, int pitch) {
+    Flush();
+    if (!RowsFit(Length(pixels), w, h, offset, pitch)) return 0;
+    std::vector<uint32_t> buffer(static_cast<size_t>(w) * h);
+    gxtkGL->ReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, buffer.data());
+    // OpenGL hands the rows over bottom first; the caller wants the top row first.
+    for (int i = 0; i < h; ++i) {
+        std::memcpy(&pixels[static_cast<size_t>(offset) + static_cast<size_t>(i) * pitch],
+                    &buffer[static_cast<size_t>(h - 1 - i) * w], static_cast<size_t>(w) * 4);
+    }
+    return 0;
+}
+
+int gxtkGraphics::WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w, int h,
+                               int offset, int pitch) {
+    if (!surface || !RowsFit(Length(pixels), w, h, offset, pitch)) return 0;
+    surface->SetSubData(x, y, w, h, &pixels[static_cast<size_t>(offset)], pitch);
+    return 0;
+}

@@ -1,0 +1,183 @@
+// The render device gxtkGraphics, texture surfaces gxtkSurface and the table of OpenGL entry points they
+// call.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "core/Array.h"
+#include "core/String.h"
+
+// Every OpenGL call the device and the surfaces make goes through this table, so that a test can put a
+// recording table in its place and count draw calls and state changes exactly. The real table points
+// straight at the OpenGL 1.1 functions; WindowSize reports the drawable size of the window whose context
+// is current.
+struct gxtkGLApi {
+    void (*Viewport)(GLint x, GLint y, GLsizei width, GLsizei height);
+    void (*MatrixMode)(GLenum mode);
+    void (*LoadIdentity)();
+    void (*Ortho)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+                  GLdouble zFar);
+    void (*EnableClientState)(GLenum array);
+    void (*VertexPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+    void (*TexCoordPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+    void (*ColorPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+    void (*Enable)(GLenum cap);
+    void (*Disable)(GLenum cap);
+    void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
+    void (*DrawArrays)(GLenum mode, GLint first, GLsizei count);
+    void (*DrawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
+    void (*ClearColor)(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
+    void (*Clear)(GLbitfield mask);
+    void (*Scissor)(GLint x, GLint y, GLsizei width, GLsizei height);
+    void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       GLvoid* pixels);
+    void (*GenTextures)(GLsizei n, GLuint* textures);
+    void (*DeleteTextures)(GLsizei n, const GLuint* textures);
+    void (*BindTexture)(GLenum target, GLuint texture);
+    void (*TexParameteri)(GLenum target, GLenum pname, GLint param);
+    void (*TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                       GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+    void (*TexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                          GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
+    void (*PixelStorei)(GLenum pname, GLint param);
+    GLenum (*GetError)();
+    void (*WindowSize)(int* width, int* height);
+};
+
+// The table that reaches the real OpenGL 1.1 and GLFW.
+const gxtkGLApi& gxtkRealGL();
+// The table in use; starts as the real one.
+extern const gxtkGLApi* gxtkGL;
+// Makes api the table in use; null puts the real table back.
+void gxtkSetGL(const gxtkGLApi* api);
+
+// One image: its pixels kept in main memory and an OpenGL texture made from them on demand, re-made
+// whenever the OpenGL context has been replaced since (glfwGraphicsSeq tells).
+class gxtkSurface {
+  public:
+    unsigned char* pixels = nullptr;  // owned (std::malloc), rows back to back, bytesPerPixel per pixel
+    int width = 0, height = 0;
+    int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+    int glFormat = 0;
+    int contextSeq = -1;  // glfwGraphicsSeq when textureId was made, -1 for none
+    GLuint textureId = 0;
+    float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
+
+    gxtkSurface() = default;
+    gxtkSurface(const gxtkSurface&) = delete;
+    gxtkSurface& operator=(const gxtkSurface&) = delete;
+    virtual ~gxtkSurface();
+
+    // Deletes the texture when it belongs to the current context and frees the pixels.
+    virtual int Discard();
+    virtual int Width() { return width; }
+    virtual int Height() { return height; }
+    // Loading is synchronous, so a surface is always loaded.
+    virtual int Loaded() { return 1; }
+    virtual void OnUnsafeLoadComplete() { Bind(); }
+
+    // Takes ownership of data (std::malloc'd), records the size and premultiplies the colour by alpha.
+    void SetData(unsigned char* data, int width, int height, int bytesPerPixel);
+    // Writes a w x h block of 0xAARRGGBB values (rows pitch apart) at (x, y), premultiplied, and uploads
+    // it when the texture exists. RGBA surfaces only; a block that does not lie inside the surface is
+    // ignored.
+    void SetSubData(int x, int y, int w, int h, const int* argb, int pitch);
+    // Makes the texture current, creating and filling it first when this context has none.
+    void Bind();
+};
+
+// One vertex of the batch as OpenGL reads it: position, texture coordinate, colour bytes R, G, B, A.
+struct gxtkVertex {
+    float x, y;
+    float u, v;
+    uint32_t color;
+};
+static_assert(sizeof(gxtkVertex) == 20, "OpenGL reads the batch with a stride of 20 bytes");
+
+// The render device: collects primitives of one kind, texture, blend and scissor into one batch of up
+// to 1024 vertices, transformed and coloured on the CPU, and draws the batch in one call when it has to end.
+class gxtkGraphics {
+  public:
+    static constexpr int kMaxVertices = 1024;
+    static constexpr int kMaxQuads = kMaxVertices / 4;
+
+    // Primitive kinds of a batch; polygons of n >= 5 vertices use n as their kind.
+    enum { kPoints = 1, kLines = 2, kTriangles = 3, kQuads = 4 };
+    enum { BlendAlpha = 0, BlendAdditive = 1 };
+
+    int width = 0, height = 0;
+    uint32_t packedColor = 0;  // premultiplied; bytes in memory R, G, B, A
+    float colorR = 0, colorG = 0, colorB = 0;
+    float alpha = 0;
+    float xAxisX = 1, xAxisY = 0, yAxisX = 0, yAxisY = 1, originX = 0, originY = 0;
+    bool hasTransform = false;
+    gxtkVertex vertexBuffer[kMaxVertices];
+    uint16_t quadIndexBuffer[kMaxQuads * 6];
+    int batchPrimitive = 0;
+    int batchVertexCount = 0;
+    gxtkSurface* batchSurface = nullptr;
+
+    gxtkGraphics();
+    gxtkGraphics(const gxtkGraphics&) = delete;
+    gxtkGraphics& operator=(const gxtkGraphics&) = delete;
+    virtual ~gxtkGraphics() = default;
+
+    virtual int Width() { return width; }
+    virtual int Height() { return height; }
+    // Sets OpenGL up for a frame drawn in window pixels (origin top-left); always 1.
+    virtual int BeginRender();
+    // Draws what is still pending.
+    virtual int EndRender();
+    virtual int DiscardGraphics() { return 0; }
+    // A surface loaded from a data path with its texture made at once, or null.
+    virtual gxtkSurface* LoadSurface(const String& path);
+    // A blank RGBA surface of the given size (no pixels until written) with its texture.
+    virtual gxtkSurface* CreateSurface(int width, int height);
+    // Fills surface from the image file at path; false when nothing could be decoded. Makes no texture.
+    virtual bool LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path);
+    // Drops the pending batch and clears the window to (r, g, b) / 255.
+    virtual int Cls(float r, float g, float b);
+    virtual int SetAlpha(float alpha);
+    virtual int SetColor(float r, float g, float b);
+    // 1 additive, anything else premultiplied alpha blending; a real change ends the batch.
+    virtual int SetBlend(int mode);
+    // Ends the batch; the whole window switches scissor testing off.
+    virtual int SetScissor(int x, int y, int w, int h);
+    virtual int SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty);
+    virtual int DrawPoint(float x, float y);
+    virtual int DrawRect(float x, float y, float w, float h);
+    virtual int DrawLine(float x0, float y0, float x1, float y1);
+    virtual int DrawOval(float x, float y, float w, float h);
+    // A convex polygon of x, y pairs (1..1024 vertices, otherwise nothing).
+    virtual int DrawPoly(const Array<float>& verts);
+    // A textured convex polygon of x, y, u, v quadruples, u and v in pixels from (srcX, srcY).
+    virtual int DrawPoly2(const Array<float>& verts, gxtkSurface* surface, int srcX, int srcY);
+    virtual int DrawSurface(gxtkSurface* surface, float x, float y);
+    virtual int DrawSurface2(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW, int srcH);
+    // Reads a w x h block of the window at (x, y) into pixels as 0xAARRGGBB, row i at offset + i * pitch.
+    // A block that does not fit the array reads nothing.
+    virtual int ReadPixels(Array<int>& pixels, int x, int y, int w, int h, int offset, int pitch);
+    // Writes pixels from index offset on into the surface (see gxtkSurface::SetSubData); rows that do
+    // not fit the array write nothing.
+    virtual int WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w, int h,
+                             int offset, int pitch);
+
+    // Draws and empties the pending batch.
+    int Flush();
+
+    // The segment count DrawOval uses for half sizes rx, ry under the current matrix.
+    int OvalSegments(float rx, float ry) const;
+
+  private:
+    // The blend mode OpenGL is set to, so that setting the same mode again keeps the batch going.
+    int blendMode_ = -1;
+
+    // Room for n more vertices of kind in the batch of surface, flushing first when the batch must end.
+    gxtkVertex* Append(int kind, int n, gxtkSurface* surface);
+    // Stores the point (x, y) through the matrix with the current colour.
+    void Put(gxtkVertex& v, float x, float y) const;
+    // A textured quad of the surface region (srcX, srcY, srcW, srcH) drawn at (x, y).
+    void Quad(gxtkSurface* surface, float x, float y, float srcX, float srcY, float srcW, float srcH);
+};

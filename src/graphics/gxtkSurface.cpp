@@ -1,0 +1,127 @@
+// gxtkSurface: pixels kept in memory, premultiplied alpha, textures (re)made per OpenGL context.
+#include <cstdlib>
+
+#include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
+
+namespace {
+
+const GLenum kFormats[] = {GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+
+// Smallest power of two, counting up from 1, that is at least n.
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+// Colour channels become channel * alpha / 255 so that blending needs no division per frame.
+void Premultiply(unsigned char* p, long long pixelCount, int bytesPerPixel) {
+    if (bytesPerPixel == 2) {
+        for (long long i = 0; i < pixelCount; ++i, p += 2)
+            p[0] = static_cast<unsigned char>(p[0] * p[1] / 255);
+    } else if (bytesPerPixel == 4) {
+        for (long long i = 0; i < pixelCount; ++i, p += 4) {
+            const int a = p[3];
+            p[0] = static_cast<unsigned char>(p[0] * a / 255);
+            p[1] = static_cast<unsigned char>(p[1] * a / 255);
+            p[2] = static_cast<unsigned char>(p[2] * a / 255);
+        }
+    }
+}
+
+}  // namespace
+
+gxtkSurface::~gxtkSurface() {
+    Discard();
+}
+
+int gxtkSurface::Discard() {
+    if (contextSeq == glfwGraphicsSeq) {
+        gxtkGL->DeleteTextures(1, &textureId);
+        contextSeq = -1;
+    }
+    std::free(pixels);
+    pixels = nullptr;
+    return 0;
+}
+
+void gxtkSurface::SetData(unsigned char* data, int w, int h, int bpp) {
+    if (data != pixels) std::free(pixels);
+    pixels = data;
+    width = w;
+    height = h;
+    bytesPerPixel = bpp;
+    glFormat = bpp >= 1 && bpp <= 4 ? static_cast<int>(kFormats[bpp - 1]) : 0;
+    if (pixels && w > 0 && h > 0) Premultiply(pixels, static_cast<long long>(w) * h, bpp);
+}
+
+void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pitch) {
+    if (glFormat != GL_RGBA) return;
+    // The block must lie inside the surface; anything else would write outside the pixels.
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width - w || y > height - h) return;
+    if (!pixels) {
+        pixels = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(width) * height, 4));
+        if (!pixels) return;
+    }
+    for (int r = 0; r < h; ++r) {
+        const int* src = argb + static_cast<long long>(r) * pitch;
+        unsigned char* dst = pixels + (static_cast<size_t>(y + r) * width + x) * 4;
+        for (int c = 0; c < w; ++c, dst += 4) {
+            const uint32_t v = static_cast<uint32_t>(src[c]);
+            const uint32_t a = v >> 24;
+            dst[0] = static_cast<unsigned char>(((v >> 16) & 0xff) * a / 255);
+            dst[1] = static_cast<unsigned char>(((v >> 8) & 0xff) * a / 255);
+            dst[2] = static_cast<unsigned char>((v & 0xff) * a / 255);
+            dst[3] = static_cast<unsigned char>(a);
+        }
+    }
+    // Without a texture in this context the next Bind makes one from the pixels just written.
+    if (contextSeq != glfwGraphicsSeq) return;
+    gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
+    gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (w == width) {
+        gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                              pixels + static_cast<size_t>(y) * width * 4);
+    } else {
+        for (int r = 0; r < h; ++r) {
+            gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, x, y + r, w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                  pixels + (static_cast<size_t>(y + r) * width + x) * 4);
+        }
+    }
+}
+
+void gxtkSurface::Bind() {
+    if (glfwGraphicsSeq == 0) return;
+    if (contextSeq == glfwGraphicsSeq) {
+        gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
+        return;
+    }
+    contextSeq = glfwGraphicsSeq;
+    gxtkGL->GenTextures(1, &textureId);
+    gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
+    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // An error left over from earlier calls must not be taken for a refused texture size.
+    for (int i = 0; i < 16 && gxtkGL->GetError() != GL_NO_ERROR; ++i) {
+    }
+    int texWidth = width, texHeight = height;
+    gxtkGL->TexImage2D(GL_TEXTURE_2D, 0, glFormat, texWidth, texHeight, 0, glFormat, GL_UNSIGNED_BYTE,
+                       nullptr);
+    if (gxtkGL->GetError() != GL_NO_ERROR) {
+        // Drivers without non-power-of-two textures: a larger texture, of which only the image part is used.
+        texWidth = PowerOfTwoAtLeast(width);
+        texHeight = PowerOfTwoAtLeast(height);
+        gxtkGL->TexImage2D(GL_TEXTURE_2D, 0, glFormat, texWidth, texHeight, 0, glFormat, GL_UNSIGNED_BYTE,
+                           nullptr);
+    }
+    uScale = texWidth > 0 ? 1.0f / static_cast<float>(texWidth) : 0.0f;
+    vScale = texHeight > 0 ? 1.0f / static_cast<float>(texHeight) : 0.0f;
+    if (pixels) {
+        gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, glFormat, GL_UNSIGNED_BYTE, pixels);
+    }
+}
