@@ -3,6 +3,7 @@
 
 #include "core/Array.h"
 #include "core/String.h"
+#include "game/world/Grid.h"
 #include "host/App.h"
 
 class c_Image;
@@ -87,6 +88,52 @@ public:
     // Replays the recorded draw list onto the render device (called by p_OnRender).
     int p_RenderDrawList();
 
+    // ---- random numbers, grid, station parameters (world/Random.cpp, world/Grid.cpp, world/Level.cpp) ----
+    // Seeds the shared generator from a station seed; -37171650 seeds it from the clock.
+    void p_SeedRnd(int seed);
+    // One whole number from lo to hi inclusive; advances the generator exactly once.
+    int p_Rand(float lo, float hi);
+    // Zeroes the grid's first 500,000 cells in row order, as the game start does.
+    void p_ResetGrid();
+    // Whether a layer-3 code blocks: in mode 0 doors block except at frames 0 and 1, in mode 1 never.
+    bool p_isSolid(int code, int mode);
+    // Fills cellMatrix 1..9 with the codes of the 3 x 3 cells around world (x, y), crate cells as 3;
+    // elements 0..10 stay 1 when the cell is outside 1..1022.
+    void p_GetMatrix(float x, float y, int unused);
+    // Lights the region under world (x, y) / the given region (0..999; others are ignored).
+    void p_LightRoom(float x, float y);
+    void p_LightRoomb(int region);
+    // Sets station n's parameters, builds its block map (pass 1) and puts the player and camera at the start.
+    void p_GetLev(int n);
+    // Layer value of cell (x, y), 0 beyond the grid, and its store; layers and codes in world/Grid.h.
+    int GridGet(int x, int y, int layer) const { return grid.Get(x, y, layer); }
+    void GridSet(int x, int y, int layer, int value) { grid.Set(x, y, layer, value); }
+
+    // ---- station generator (world/Generator.cpp) ----
+    void p_SecondPass();   // pass 2: cells, floor and lights of the band of buildStep
+    void p_SecondBPass();  // pass 3: wall edges
+    void p_ThirdPass();    // pass 4: wall pieces and neighbour masks; resets the link records and regionLit
+    void p_FourthPass();   // pass 5: doors
+    void p_FifthPass();    // pass 6: alien spawners
+    void p_FifthPassB();   // pass 7: crates and the disk crate
+    // Records a door between regions a and b in the link records.
+    void p_LinkRooms(int a, int b);
+    // Puts a spawner of kind 0..10 and variant 1..6 into cell (x, y) unless its content is positive.
+    void p_PlantSeed(int x, int y, int kind, int variant);
+    // The mode machine's station-building work for one update: runs the slice due at (buildPass, buildStep),
+    // advances both and clears objects 0..5099 on entering pass 6. Returns 1 when this slice finished the
+    // station (buildPass became 7), else 0.
+    int p_BuildSlice();
+    // Builds station n completely at once, as the level start and its 36 building updates do (no drawing).
+    void p_BuildStationNow(int n);
+    // Generator internals.
+    void p_BlockMapPass();
+    int& BlockAt(int bx, int by);
+    bool LinkRecordHolds(int record, int value) const;
+    void LinkRecordAdd(int record, int value);
+    bool CrateFits(int x, int y) const;
+    bool CrateAnchorAccepted(int a, int b) const;
+
     // ---- fields, in declaration order ----
     int controlMode = 0;
     int fullscreen = 0;
@@ -148,6 +195,7 @@ public:
     // Station world: levelSeed, grid, blockMap, regionLit, roomCount, levelTheme, corridorCount.
     int levelSeed = 0;
     Array<float> objects = Array<float>(11000, 0.0f);
+    c_Grid grid;  // 1024 x 1024 cells of 10 layers (world/Grid.h)
     Array<int> blockMap = Array<int>(67000, 0);
     Array<int> regionLit = Array<int>(2100, 0);
     int roomCount = 0;

@@ -1,0 +1,148 @@
+// The station grid: 1024 × 1024 cells of ten small whole-number layers, stored compactly but exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Layer numbers of a cell. Layers 6, 7 and 8 are reserved: the generator sets them to -1 and nothing reads
+// them.
+enum GridLayer {
+    kLayerArea = 0,     // -1 space, 0 corridor floor, 1..99 floor of room n
+    kLayerLight = 1,    // 0 none, 1..16 a ceiling light (tile frame selector)
+    kLayerEdge = 2,     // -1 none, 16..31 edge on the left, 32..47 edge above or inner corner
+    kLayerWall = 3,     // -1 nothing, 0..12 junction, 16..47 straight wall, 100..131 door half
+    kLayerContent = 4,  // 0, 1..15 wall-neighbour mask, 100..206 spawner, 200..231 crate, 251..253, 300..349
+    kLayerRegion = 5,   // block-map value: -1 space, 1..99 room, 100..600 corridor
+    kLayerCounter = 9,  // crate hit points (may run far below 0 under fire), spawner counter
+};
+
+// One cell. Every value the game writes is a small whole number, so each layer gets the narrowest integer
+// that holds all of its values: 16 bytes a cell instead of 40 as Floats. The counter keeps 32 bits because
+// shots keep taking hit points off a crate in a region that is not lit (it only breaks once lit).
+struct GridCell {
+    int32_t counter;                // layer 9
+    int16_t wall, content, region;  // layers 3, 4, 5: -32768..32767
+    int8_t area, light, edge;       // layers 0, 1, 2: -128..127
+    int8_t reserved6, reserved7, reserved8;
+};
+static_assert(sizeof(GridCell) == 16, "a grid cell packs into 16 bytes");
+
+// The cell index (column, row) of a world coordinate: trunc((c + 8) / 16). Coordinates far outside the grid
+// (and NaN) give -1, so callers' range checks reject them without an undefined conversion.
+inline int GridCellOf(float c) {
+    const float f = (c + 8.0f) * 0.0625f;
+    if (!(f > -1.0e6f && f < 1.0e6f)) return -1;
+    return static_cast<int>(f);
+}
+
+// The grid. Cells are stored column by column (x outer), the order in which the generator and the arena
+// walk them. Reads outside 0..1023 on either axis give 0 in every layer (the passes look one cell beyond the
+// last column and row); writes there are ignored.
+class c_Grid {
+  public:
+    static constexpr int kSize = 1024;
+    static constexpr int kCells = kSize * kSize;
+
+    // Zero-filled; the pages stay untouched (not resident) until a station is built into them.
+    c_Grid();
+    c_Grid(const c_Grid&) = delete;
+    c_Grid& operator=(const c_Grid&) = delete;
+
+    static bool InRange(int x, int y) {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(kSize) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(kSize);
+    }
+
+    // Layer value of cell (x, y); 0 outside the grid or for a layer number outside 0..9.
+    int Get(int x, int y, int layer) const {
+        if (!InRange(x, y)) return 0;
+        const GridCell& c = cells_[Index(x, y)];
+        switch (layer) {
+            case 0:
+                return c.area;
+            case 1:
+                return c.light;
+            case 2:
+                return c.edge;
+            case 3:
+                return c.wall;
+            case 4:
+                return c.content;
+            case 5:
+                return c.region;
+            case 6:
+                return c.reserved6;
+            case 7:
+                return c.reserved7;
+            case 8:
+                return c.reserved8;
+            case 9:
+                return c.counter;
+            default:
+                return 0;
+        }
+    }
+
+    // Stores a layer value; values must lie in the layer's range (see GridCell), as every code the game uses
+    // does.
+    void Set(int x, int y, int layer, int value) {
+        if (!InRange(x, y)) return;
+        GridCell& c = cells_[Index(x, y)];
+        switch (layer) {
+            case 0:
+                c.area = static_cast<int8_t>(value);
+                break;
+            case 1:
+                c.light = static_cast<int8_t>(value);
+                break;
+            case 2:
+                c.edge = static_cast<int8_t>(value);
+                break;
+            case 3:
+                c.wall = static_cast<int16_t>(value);
+                break;
+            case 4:
+                c.content = static_cast<int16_t>(value);
+                break;
+            case 5:
+                c.region = static_cast<int16_t>(value);
+                break;
+            case 6:
+                c.reserved6 = static_cast<int8_t>(value);
+                break;
+            case 7:
+                c.reserved7 = static_cast<int8_t>(value);
+                break;
+            case 8:
+                c.reserved8 = static_cast<int8_t>(value);
+                break;
+            case 9:
+                c.counter = value;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Direct access for the generator's loops; the caller keeps (x, y) inside the grid.
+    GridCell& At(int x, int y) { return cells_[Index(x, y)]; }
+    const GridCell& At(int x, int y) const { return cells_[Index(x, y)]; }
+
+    // Zeroes every layer of the first `count` cells in row order (y × 1024 + x), as clearing the first
+    // 10 × count Floats of a row-ordered Float grid would.
+    void ClearRowOrderPrefix(int count);
+
+    // The raw cell block (kCells cells), for snapshots.
+    GridCell* Data() { return cells_.get(); }
+    const GridCell* Data() const { return cells_.get(); }
+    static constexpr size_t Bytes() { return sizeof(GridCell) * static_cast<size_t>(kCells); }
+
+  private:
+    static size_t Index(int x, int y) { return static_cast<size_t>(x) * kSize + static_cast<size_t>(y); }
+
+    struct FreeDeleter {
+        void operator()(GridCell* p) const;
+    };
+    std::unique_ptr<GridCell[], FreeDeleter> cells_;
+};

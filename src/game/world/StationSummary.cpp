@@ -1,0 +1,88 @@
+// A built station's summary: parameters, crates, spawners, doors and hashes of its layers, one item a line.
+#include "game/world/StationSummary.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <initializer_list>
+
+#include "game/MyApp.h"
+#include "game/world/Grid.h"
+
+namespace {
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+constexpr int kHashedLayers[] = {0, 1, 2, 3, 4, 5, 9};
+
+uint64_t FeedInt(uint64_t h, int value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        h ^= (v >> (8 * i)) & 0xffu;
+        h *= kFnvPrime;
+    }
+    return h;
+}
+
+std::string Hex(uint64_t h) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
+    return buf;
+}
+
+// One summary line: a word followed by whole numbers.
+std::string Line(const char* word, std::initializer_list<int> values) {
+    std::string line = word;
+    for (const int v : values) line += " " + std::to_string(v);
+    return line + "\n";
+}
+
+}  // namespace
+
+uint64_t StationLayerHash(const c_Grid& grid, int layer) {
+    uint64_t h = kFnvOffset;
+    for (int y = 0; y < c_Grid::kSize; ++y) {
+        for (int x = 0; x < c_Grid::kSize; ++x) h = FeedInt(h, grid.Get(x, y, layer));
+    }
+    return h;
+}
+
+uint64_t StationCellsHash(const c_Grid& grid) {
+    uint64_t h = kFnvOffset;
+    for (int y = 0; y < c_Grid::kSize; ++y) {
+        for (int x = 0; x < c_Grid::kSize; ++x) {
+            for (const int layer : kHashedLayers) h = FeedInt(h, grid.Get(x, y, layer));
+        }
+    }
+    return h;
+}
+
+std::string StationSummary(const c_MyApp& app) {
+    const c_Grid& g = app.grid;
+    std::string out = Line("station", {app.level}) + Line("theme", {app.levelTheme}) +
+                      Line("rooms", {app.roomCount}) + Line("corridors", {app.corridorCount}) +
+                      Line("seed", {app.levelSeed});
+    // Each group in cell order: x ascending, then y ascending.
+    for (int x = 0; x < c_Grid::kSize; ++x) {
+        for (int y = 0; y < c_Grid::kSize; ++y) {
+            const GridCell& c = g.At(x, y);
+            if (c.content >= 200 && c.content <= 249) out += Line("crate", {x, y, c.content, c.counter});
+        }
+    }
+    for (int x = 0; x < c_Grid::kSize; ++x) {
+        for (int y = 0; y < c_Grid::kSize; ++y) {
+            const GridCell& c = g.At(x, y);
+            if (c.content >= 100 && c.content <= 199) out += Line("spawner", {x, y, c.content});
+        }
+    }
+    for (int x = 0; x < c_Grid::kSize; ++x) {
+        for (int y = 0; y < c_Grid::kSize; ++y) {
+            const GridCell& c = g.At(x, y);
+            if (c.wall >= 100 && c.wall <= 131) out += Line("door", {x, y, c.wall});
+        }
+    }
+    for (const int layer : kHashedLayers) {
+        out += "layer " + std::to_string(layer) + " " + Hex(StationLayerHash(g, layer)) + "\n";
+    }
+    out += "cells " + Hex(StationCellsHash(g)) + "\n";
+    return out;
+}
