@@ -58,6 +58,8 @@ public:
     int p_BankLoad();
     // The loading screen; the argument is always 1.
     int p_WaitStart(int kind);
+    // Eases the background fill towards (red, green, blue) and starts a new frame of drawing.
+    int p_DoBG(int red, int green, int blue, float alpha);
 
     // ---- sound effects and tunes (Sound.cpp) ----
     int p_LoadSFX(int n);
@@ -227,6 +229,9 @@ public:
     // Sound: position of the last effect in sfxChannels, and the tune last asked for.
     int sfxChannelCursor = 0;
     String currentTune;
+    // Background fill: the colour it eases towards and the current colour.
+    float bgTargetRed = 0, bgTargetGreen = 0, bgTargetBlue = 0;
+    float bgRed = 0, bgGreen = 0, bgBlue = 0;
 };
 
 // Gives every module global of the game and the framework its start-up value.

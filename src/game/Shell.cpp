@@ -1,7 +1,11 @@
 // The game object's life: module globals, creation, the five host callbacks and the mode machine.
 #include <cmath>
 
+#include "audio/Audio.h"
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
+#include "input/InputDevice.h"
+#include "net/AsyncEvent.h"
 
 int bb_Orvantide_GameNum = 0;
 int bb_Orvantide_J_On_Allow = 0;
@@ -19,6 +23,7 @@ Array<String> bb_Orvantide_CreditText;
 
 void bbInit() {
     bb_app_InitGlobals();
+    bb_graphics_InitGlobals();
     bb_Orvantide_GameNum = 415;
     bb_Orvantide_J_On_Allow = 0;
     bb_Orvantide_J_On_Able = 0;
@@ -48,6 +53,11 @@ c_MyApp::~c_MyApp() {}
 
 namespace {
 
+constexpr float kDegToRad = 0.0174532924f;
+constexpr int KEY_F2 = 113;
+constexpr int KEY_F4 = 115;
+constexpr int KEY_F11 = 122;
+
 // One tick of a frames-per-second counter: the instant rate and a smoothed rate over about ten ticks.
 void TickRate(int& lastMs, int& fpsNow, int& fps) {
     int now = bb_app_Millisecs();
@@ -75,6 +85,127 @@ void ApplySuspendPause(c_MyApp& app) {
 void ReleaseControls(c_MyApp& app) {
     bb_Orvantide_iCadeControls = 0;
     for (int i = 0; i <= 18; ++i) app.virtualButtons[i] = 0;
+}
+
+// Truncates toward zero; values outside the Int range (or not numbers, before the first render has
+// given the screen a scale) are pinned instead of overflowing.
+int TruncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+void SamplePointer(c_MyApp& app) {
+    const float os = bb_Orvantide_overscan;
+    const float G = bb_app__devWidth > 0
+                        ? os * static_cast<float>(bb_app__devHeight) / static_cast<float>(bb_app__devWidth)
+                        : 0.0f;
+    app.pointerPrevX = app.pointerX;
+    app.pointerPrevY = app.pointerY;
+    app.pointerX = TruncToInt((bb_input_MouseX() - os) / app.screenScaleX);
+    app.pointerY = TruncToInt((bb_input_MouseY() - G) / app.screenScaleY);
+    const bool leftDown = bb_input_MouseDown(0);
+    // A fresh press has no drag.
+    if (app.pointerWasDown == 0 && leftDown) {
+        app.pointerPrevX = app.pointerX;
+        app.pointerPrevY = app.pointerY;
+    }
+    app.pointerDown = leftDown ? 1 : 0;
+    app.mouseHits = bb_input_MouseHit(0);
+    for (int i = 0; i < 10; ++i) {
+        app.touchDown[i] = 0;
+        app.touchX[i] = static_cast<int>(kNoValue);
+        app.touchY[i] = static_cast<int>(kNoValue);
+        if (bb_input_TouchDown(i)) {
+            app.touchDown[i] = 1;
+            app.touchX[i] = TruncToInt((bb_input_TouchX(i) - os) / app.screenScaleX);
+            app.touchY[i] = TruncToInt((bb_input_TouchY(i) - G) / app.screenScaleY);
+            app.pointerDown = 1;
+        }
+    }
+    app.pointerWasDown = leftDown ? 1 : 0;
+    if (app.pointerDown == 0) app.clickLatch = 0;
+    if (app.inputDelay > 0) app.inputDelay -= 1;
+}
+
+// One slice of building the station, with its progress screen.
+void BuildStationSlice(c_MyApp& app) {
+    app.p_DoBG(0, 0, 0, -123);
+    app.drawSizeX = app.drawSizeY = 2;
+    app.p_Text(bb_Orvantide_jscrw * 0.5f, bb_Orvantide_jscrh - 32,
+               String("Entering Station ") + String(app.buildPass) + ":" + String(app.buildStep));
+    if (app.p_BuildSlice() == 1) {
+        static const char* const kTunes[3] = {"IngameA", "IngameB", "IngameC"};
+        app.p_PlayTune(String(kTunes[((app.level % 3) + 3) % 3]), 1);
+    }
+}
+
+void RunMode(c_MyApp& app) {
+    switch (app.mode) {
+        case 2:
+            app.p_LoadMenu();
+            app.p_PlayTune(String("Morse4"), 0);
+            app.mode = 1;
+            break;
+        case 10:
+            if (app.paused) break;
+            if (app.buildPass <= 6) BuildStationSlice(app);
+            break;
+        case 11:
+            app.p_LoadGame();
+            app.buildStep = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// A line along direction a (degrees, 0 up) from radius r1 to radius r2 around (px, py).
+void RadialLine(c_MyApp& app, float px, float py, float a, float r1, float r2) {
+    const float rad = a * kDegToRad;
+    const float s = std::sin(rad), c = std::cos(rad);
+    app.p_Line(px + s * r1, py - c * r1, px + s * r2, py - c * r2);
+}
+
+void DrawCursor(c_MyApp& app) {
+    const int px = app.pointerX, py = app.pointerY;
+    if (!(px > 1 && static_cast<float>(px) < bb_Orvantide_jscrw - 1 && py > 1 &&
+          static_cast<float>(py) < bb_Orvantide_jscrh - 1))
+        return;
+    const float x = static_cast<float>(px), y = static_cast<float>(py);
+    app.p_ResetDraw();
+    app.p_Alpha(0.85f);
+    for (app.loopIndex = 0; app.loopIndex <= 3; ++app.loopIndex) {
+        const float q90 = static_cast<float>(app.loopIndex * 90);
+        // The inner yellow spokes turn once every six seconds.
+        const int spin = TruncToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
+        const float rad = static_cast<float>(spin) * kDegToRad;
+        app.p_SetCol(255, 255, 0);
+        app.p_Line(x + 8 * std::sin(rad), y - 8 * std::cos(rad), x + 2 * std::sin(rad),
+                   y - 3 * std::cos(rad));
+        app.p_SetCol(255, 125, 0);
+        for (float d : {0.0f, -0.3f, 0.3f}) RadialLine(app, x, y, q90 + d, 9, 4);
+        app.p_SetCol(0, 125, 255);
+        for (float d : {0.0f, -0.3f, 0.3f}) RadialLine(app, x, y, q90 + 45 + d, 7, 5);
+    }
+    app.p_Alpha(0.35f);
+    app.p_SetCol(100, 255, 100);
+    app.p_Oval(x, y, 3, 3);
+}
+
+// The side panel of the menu eases in to its place and out again.
+void SlidePanel(c_MyApp& app) {
+    if (app.menuPanelB == 1) {
+        const float target = bb_Orvantide_jscrw - 140;
+        if (app.panelSlide < target) {
+            app.panelSlide += (target - app.panelSlide) / 8;
+            if (target - app.panelSlide < 8) app.panelSlide = target;
+        }
+    } else if (app.panelSlide > 0) {
+        app.panelSlide -= app.panelSlide / 8;
+        if (app.panelSlide < 8) app.panelSlide = 0;
+    }
 }
 
 }  // namespace
@@ -124,13 +255,59 @@ int c_MyApp::p_OnResume() {
 
 int c_MyApp::p_OnUpdate() {
     frameCount += 1;
+    virtualButtons[19] = bb_input_KeyHit(KEY_BACK);
+    if (bb_input_KeyHit(KEY_F1) > 0) bb_Orvantide_DebugMode = 1 - bb_Orvantide_DebugMode;
+    if (bb_input_KeyHit(KEY_F2) > 0) hudHidden = 1 - hudHidden;
+    if (bb_input_KeyHit(KEY_F11) > 0) p_FullscreenFlip();
+    // F4 and the window's close button leave at once; settings were saved when they changed.
+    if (bb_input_KeyHit(KEY_F4) > 0 || bb_input_KeyHit(KEY_CLOSE) > 0) bb_app_EndApp();
+    bb_asyncevent_UpdateAsyncEvents();
+    if (bb_Orvantide_HasMusicStream == 1 && musicOn == 1) {
+        if (paused) {
+            bb_audio_PauseMusic();
+        } else {
+            bb_audio_ResumeMusic();
+        }
+    }
     TickRate(updateLastMs, updateFpsNow, updateFps);
-    if (inputDelay > 0) inputDelay -= 1;
+    SamplePointer(*this);
+    // While the options box is open nothing underneath reacts to controls or the pointer.
+    if (optionsOpen == 1) {
+        controlLatch = 1;
+        clickLatch = 1;
+    }
+
+    if (loadStep == 0) {
+        RunMode(*this);
+        DrawCursor(*this);
+        if (optionsOpen == 0 && optionsSlide > 0) optionsSlide -= 1;
+        if (optionsOpen == 1 && optionsSlide <= 29) optionsSlide += 1;
+        SlidePanel(*this);
+    }
+    if (loadStep > 0) p_Loader();
+
+    // A press counts for one update; held controls (2) stay.
+    for (int i = 0; i <= 18; ++i)
+        if (virtualButtons[i] == 1) virtualButtons[i] = 0;
+
+    if (bb_Orvantide_DebugMode == 1) {
+        p_ResetDraw();
+        p_Text(16, bb_Orvantide_jscrh - 16,
+               String(renderFps) + ":" + String(screenScaleX) + "," + String(screenScaleY), 0, 0, 0);
+    }
     return 0;
 }
 
 int c_MyApp::p_OnRender() {
     TickRate(renderLastMs, renderFpsNow, renderFps);
+
+    // No clear: a fill with alpha below 1 lets the previous frame show through.
+    bb_graphics_SetColor(clearRed, clearGreen, clearBlue);
+    bb_graphics_SetAlpha(clearAlpha);
+    bb_graphics_DrawRect(-1, -1, static_cast<float>(bb_app__devWidth + 2),
+                         static_cast<float>(bb_app__devHeight + 2));
+    bb_graphics_SetColor(255, 255, 255);
+    bb_graphics_SetAlpha(1);
 
     const int devW = bb_app__devWidth;
     const int devH = bb_app__devHeight;
@@ -154,5 +331,9 @@ int c_MyApp::p_OnRender() {
         bb_Orvantide_jscrh = H / k;
     }
     landscape = bb_Orvantide_jscrh <= bb_Orvantide_jscrw ? 1 : 0;
+
+    if (drawListLength > 14) p_RenderDrawList();
+    bb_graphics_SetAlpha(0.5f);
+    bb_graphics_SetColor(255, 255, 255);
     return 0;
 }

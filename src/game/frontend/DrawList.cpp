@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
@@ -180,5 +181,36 @@ int c_MyApp::p_MouseIn_Radius(float cx, float cy, float width, float height) {
         const float dx = static_cast<float>(touchX[i]) - cx, dy = static_cast<float>(touchY[i]) - cy;
         if (dx * dx + dy * dy <= r2) return 1;
     }
+    return 0;
+}
+
+int c_MyApp::p_RenderDrawList() {
+    const float sx = screenScaleX, sy = screenScaleY;
+    const float ox = bb_Orvantide_overscan;
+    const float oy = bb_app__devWidth > 0
+                         ? ox * static_cast<float>(bb_app__devHeight) / static_cast<float>(bb_app__devWidth)
+                         : 0.0f;
+    for (int at = 0; at + kEntrySize <= drawListLength; at += kEntrySize) {
+        const float* e = &drawList[static_cast<size_t>(at)];
+        bb_graphics_SetAlpha(e[7]);
+        bb_graphics_SetColor(e[10], e[11], e[12]);
+        bb_graphics_SetBlend(e[13] == 3 ? 1 : 0);
+        const float x = e[1] * sx + ox, y = e[2] * sy + oy;
+        if (e[0] == kKindRect) {
+            bb_graphics_DrawRect(x, y, e[4] * sx, e[5] * sy);
+        } else if (e[0] == kKindOval) {
+            bb_graphics_DrawEllipse(x, y, e[4] * sx, e[5] * sy);
+        } else if (e[0] == kKindLine) {
+            bb_graphics_DrawLine(x, y, e[4] * sx + ox, e[5] * sy + oy);
+        } else if (e[0] >= 0 && e[0] < static_cast<float>(Length(images))) {
+            c_Image* image = images[static_cast<size_t>(e[0])];
+            if (image) {
+                bb_graphics_DrawImage2(image, x, y, e[3], e[4] * sx * imageScale, e[5] * sy * imageScale,
+                                       static_cast<int>(e[6]));
+            }
+        }
+    }
+    bb_graphics_SetAlpha(0.5f);
+    bb_graphics_SetColor(255, 255, 255);
     return 0;
 }

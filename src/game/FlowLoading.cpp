@@ -1,0 +1,64 @@
+// The loading screen with its spinner, and the eased background fill that starts every frame.
+#include <algorithm>
+#include <cmath>
+
+#include "game/MyApp.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.0174532924f;
+
+// Eleven dots trailing round a circle, each 4 degrees on and a tenth more opaque than the one before.
+void SpinnerRing(c_MyApp& app, float angle, float ringRadius, float dotRadius) {
+    const float cx = bb_Orvantide_jscrw / 2, cy = bb_Orvantide_jscrh / 2;
+    for (int j = 0; j <= 10; ++j) {
+        const float a = (angle + 4.0f * static_cast<float>(j)) * kDegToRad;
+        app.p_Alpha(static_cast<float>(j) / 10.0f);
+        app.p_Oval(cx + std::sin(a) * ringRadius, cy - std::cos(a) * ringRadius, dotRadius, dotRadius);
+    }
+}
+
+}  // namespace
+
+int c_MyApp::p_DoBG(int red, int green, int blue, float alpha) {
+    // Arguments below -122 keep the current target.
+    if (red >= -122) bgTargetRed = static_cast<float>(red);
+    if (green >= -122) bgTargetGreen = static_cast<float>(green);
+    if (blue >= -122) bgTargetBlue = static_cast<float>(blue);
+    bgRed -= (bgRed - bgTargetRed) * 0.125f;
+    bgGreen -= (bgGreen - bgTargetGreen) * 0.125f;
+    bgBlue -= (bgBlue - bgTargetBlue) * 0.125f;
+    const float fillAlpha = alpha == -123.0f ? 1.0f : std::clamp(alpha, 0.0f, 1.0f);
+    if (bgRed > kNoValue) {
+        clearRed = bgRed;
+        clearGreen = bgGreen;
+        clearBlue = bgBlue;
+        clearAlpha = fillAlpha;
+    }
+    p_ResetDraw();
+    drawListLength = 0;
+    return 0;
+}
+
+int c_MyApp::p_WaitStart(int kind) {
+    p_DoBG(0, 0, 0, -123);
+    const float m = static_cast<float>(static_cast<int>(std::min(bb_Orvantide_jscrw, bb_Orvantide_jscrh)));
+    spinnerAngle += 3;
+    const float a = static_cast<float>(spinnerAngle);
+
+    p_SetCol(0, 125, 255);
+    SpinnerRing(*this, a, 0.45f * m, 16);
+
+    p_SetSize(2);
+    p_SetCol(255, 255, 255, 1);
+    p_DrawImg(93, bb_Orvantide_jscrw / 2, bb_Orvantide_jscrh * 0.48f, 0);
+
+    p_SetCol(255, 125, 0);
+    SpinnerRing(*this, a + 120, 0.4f * m, 12);
+    SpinnerRing(*this, a + 240, 0.35f * m, 8);
+
+    p_SetSize(1);
+    p_SetCol(255, 255, 255, 1);
+    p_Text(bb_Orvantide_jscrw / 2, bb_Orvantide_jscrh - 32, String("Loading..."));
+    return 0;
+}

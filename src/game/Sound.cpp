@@ -1,0 +1,61 @@
+// Sound effects on 24 rotating channels and one tune at a time on the music channel.
+#include "audio/Audio.h"
+#include "game/MyApp.h"
+
+namespace {
+
+// Effects take channels 1, 2, ..., 23, 0, 1, ... in turn; 24..31 stay free and 32 plays the music.
+constexpr int kEffectChannels = 24;
+
+bool EffectsOn(const c_MyApp& app) {
+    return app.settings[5] == 1 || app.settings[5] == 2;
+}
+bool MusicOn(const c_MyApp& app) {
+    return app.settings[5] == 1 || app.settings[5] == 3;
+}
+
+}  // namespace
+
+int c_MyApp::p_LoadSFX(int n) {
+    if (n < 0 || n >= Length(sounds)) return 0;
+    delete sounds[n];
+    sounds[n] = nullptr;
+    const String name = n < 10 ? String("sfx/00") + String(n) : String("sfx/0") + String(n);
+    sounds[n] = bb_audio_LoadSound(name + ".wav");
+    return 0;
+}
+
+int c_MyApp::p_PlaySFX(int n, float rate, float volume, float pan) {
+    if (!EffectsOn(*this) || n < 0 || n >= Length(sounds) || sounds[n] == nullptr) return 0;
+    sfxChannelCursor = (sfxChannelCursor + 1) % kEffectChannels;
+    const int channel = sfxChannels[sfxChannelCursor];
+    // No priorities: the 25th effect in a row cuts off the first if it still plays.
+    bb_audio_StopChannel(channel);
+    bb_audio_PlaySound(sounds[n], channel, 0);
+    bb_audio_SetChannelRate(channel, rate);
+    bb_audio_SetChannelVolume(channel, volume);
+    bb_audio_SetChannelPan(channel, pan);
+    return 0;
+}
+
+int c_MyApp::p_PlayTune(const String& name, int loop) {
+    if (bb_Orvantide_HasMusicStream == 0) return 0;
+    // "-1" restarts the tune last asked for (after the sound setting changed).
+    String tune = name;
+    if (tune == String("-1") && !currentTune.Empty()) tune = currentTune;
+    if (tune.Empty()) return 0;
+    currentTune = tune;
+    if (musicOn == 1) p_StopTune();
+    // With music switched off the tune is only remembered, so that switching it on can restart it.
+    if (MusicOn(*this)) {
+        bb_audio_PlayMusic(String("sfx/") + tune + ".ogg", loop != 0 ? 1 : 0);
+        musicOn = 1;
+    }
+    return 0;
+}
+
+int c_MyApp::p_StopTune() {
+    bb_audio_StopMusic();
+    musicOn = 0;
+    return 0;
+}
