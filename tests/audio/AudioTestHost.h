@@ -1,0 +1,54 @@
+// The host and the one audio device shared by the tests of a test program, and a polling wait.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "audio/gxtkAudio.h"
+#include "host/BBGlfwGame.h"
+
+namespace audiotest {
+
+// The real desktop host, except that the data directory can be pointed at a test's own folder.
+class TestHost : public BBGlfwGame {
+  public:
+    String dataRoot;
+
+    String PathToFilePath(const String& path) override {
+        if (!dataRoot.Empty() && path.StartsWith("tarvek://data/")) return dataRoot + "/" + path.Slice(14);
+        return BBGlfwGame::PathToFilePath(path);
+    }
+};
+
+inline TestHost& Host() {
+    static TestHost* host = new TestHost();
+    return *host;
+}
+
+// One device per process, as in the game (OpenAL reads its configuration once per process); it is
+// opened on first use with the backend the environment selects (null under CTest).
+inline gxtkAudio& Device() {
+    Host();
+    static gxtkAudio* device = new gxtkAudio();
+    return *device;
+}
+
+// Polls until the condition holds; false if it still does not after the given time. OpenAL Soft mixes
+// in real time even with its null backend, so the end of a sound is something to wait for.
+inline bool WaitUntil(const std::function<bool()>& condition, double seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+inline ALint SourceInt(ALuint source, ALenum param) {
+    ALint value = -1;
+    alGetSourcei(source, param, &value);
+    return value;
+}
+
+}  // namespace audiotest
