@@ -1,0 +1,269 @@
+// Saved settings, badges and scores: round trips, each check failing alone, repairs and damaged files.
+#include <sstream>
+
+#include "game/GameFixture.h"
+
+namespace {
+
+std::vector<std::string> SplitParts(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : text) {
+        if (c == '|') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+std::string JoinParts(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "|" : "") + parts[i];
+    return out;
+}
+
+// Part indices of a full text: settings 0..24 and check 25, badge words 26..33 and check 34, then
+// station s's record at 35 + 9 (s - 1): A0 B0 A1 B1 A2 B2 A3 B3 check.
+int RecordPart(int station, int k) {
+    return 35 + 9 * (station - 1) + k;
+}
+
+struct Persistence : GameTest {
+    // A game state with something in every section.
+    void Fill() {
+        for (int i = 0; i < 25; ++i) app->settings[i] = 100 + 7 * i;
+        app->settings[5] = 2;
+        app->badges[0] = true;
+        app->badges[31] = true;
+        app->badges[77] = true;
+        app->badges[255] = true;
+        auto station = [this](int s, int a0, int a1, int a2, int a3, int state, int unfinished) {
+            const int base = 4 * (s - 1);
+            app->scoreTable[base] = a0;
+            app->scoreTable[base + 1] = a1;
+            app->scoreTable[base + 2] = a2;
+            app->scoreTable[base + 3] = a3;
+            app->scoreTable[3996 + base] = state;
+            app->scoreTable[3996 + base + 1] = unfinished;
+        };
+        station(1, 5000, 4000, 300, 20, 2, 1);
+        station(5, 900, 800, 0, 0, 1, 3);
+        station(500, 123456, 0, 0, 0, 0, 2);
+        station(999, 77, 66, 55, 44, 2, 0);
+    }
+    // Defaults as the game has them before loading.
+    void Clear() {
+        for (int& v : app->settings) v = 0;
+        app->settings[5] = 1;
+        for (size_t i = 0; i < app->badges.size(); ++i) app->badges[i] = false;
+        for (int& v : app->scoreTable) v = 0;
+        app->menuRow = 0;
+    }
+    std::string LoadPrinting() {
+        testing::internal::CaptureStdout();
+        app->p_Load();
+        return testing::internal::GetCapturedStdout();
+    }
+    int Place(int station, int k) const { return app->scoreTable[4 * (station - 1) + k]; }
+    int Progress(int station, int k) const { return app->scoreTable[3996 + 4 * (station - 1) + k]; }
+};
+
+TEST_F(Persistence, NoFileLeavesDefaultsRepaired) {
+    bb_Orvantide_overscan = 12;
+    const std::string out = LoadPrinting();
+    EXPECT_EQ(out, "Highscores Loaded\n");
+    EXPECT_EQ(app->settings[5], 1);
+    EXPECT_EQ(app->settings[10], 64);
+    EXPECT_EQ(app->settings[11], 64);
+    EXPECT_EQ(app->settings[12], 10);
+    EXPECT_EQ(app->settings[14], 1);
+    EXPECT_EQ(bb_Orvantide_overscan, 0);
+    EXPECT_EQ(app->menuRow, 0);
+    EXPECT_EQ(app->menuScroll, 0);
+}
+
+TEST_F(Persistence, SaveAndLoadRoundTrip) {
+    Fill();
+    app->p_Save();
+    const std::string text = SavedText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '|');
+    EXPECT_EQ(SplitParts(text).size(), 9072u) << "9071 values, each followed by the separator";
+
+    const Array<int> settings = app->settings;
+    const Array<bool> badges = app->badges;
+    const Array<int> scores = app->scoreTable;
+    Clear();
+    const std::string out = LoadPrinting();
+    EXPECT_EQ(out, "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
+    EXPECT_EQ(app->badges, badges);
+    for (int i = 0; i < 7992; ++i) ASSERT_EQ(app->scoreTable[i], scores[i]) << "element " << i;
+    // Settings 10..12 were already valid, 14 is always forced to 1.
+    for (int i = 0; i < 25; ++i)
+        if (i != 14) {
+            EXPECT_EQ(app->settings[i], settings[i]) << "setting " << i;
+        }
+    EXPECT_EQ(app->settings[14], 1);
+    EXPECT_EQ(app->menuRow, 999) << "the menu opens on the last station with progress";
+    EXPECT_EQ(app->menuScroll, -32 * 999);
+}
+
+TEST_F(Persistence, BadgeThirtyOneMakesANegativeWordThatLoadsBack) {
+    app->badges[31] = true;
+    app->p_Save();
+    const auto parts = SplitParts(SavedText());
+    EXPECT_EQ(parts[26], "-2147483648");
+    app->badges[31] = false;
+    LoadPrinting();
+    EXPECT_TRUE(app->badges[31]);
+    for (int i = 0; i < 256; ++i)
+        if (i != 31) {
+            EXPECT_FALSE(app->badges[i]) << i;
+        }
+}
+
+// Each damage touches one section; that section falls back to its defaults and the others load.
+TEST_F(Persistence, EachCheckFailsAlone) {
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<std::string>& parts);
+        bool settingsOk, badgesOk, station5Ok;
+    };
+    const Case cases[] = {
+        {"a changed digit in a setting", [](auto& p) { p[3] = "131"; }, false, true, true},
+        {"two settings swapped", [](auto& p) { std::swap(p[1], p[2]); }, false, true, true},
+        {"the settings check", [](auto& p) { p[25] = "1"; }, false, true, true},
+        {"a badge word", [](auto& p) { p[28] = "8193"; }, true, false, true},
+        {"the badge check", [](auto& p) { p[34] = "0"; }, true, false, true},
+        {"a changed digit in a high score", [](auto& p) { p[RecordPart(5, 0)] = "901"; }, true, true, false},
+        {"two places swapped", [](auto& p) { std::swap(p[RecordPart(5, 0)], p[RecordPart(5, 2)]); }, true,
+         true, false},
+        {"a place swapped with a progress value",
+         [](auto& p) { std::swap(p[RecordPart(5, 2)], p[RecordPart(5, 3)]); }, true, true, false},
+        {"a progress value", [](auto& p) { p[RecordPart(5, 1)] = "2"; }, true, true, false},
+        {"the record check", [](auto& p) { p[RecordPart(5, 8)] = "7"; }, true, true, false},
+        {"a number with letters", [](auto& p) { p[RecordPart(5, 0)] = "9x00"; }, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        Fill();
+        app->p_Save();
+        auto parts = SplitParts(SavedText());
+        c.damage(parts);
+        WriteSavedText(JoinParts(parts));
+        Clear();
+        const std::string out = LoadPrinting();
+        EXPECT_EQ(out.find("Settings Loaded") != std::string::npos, c.settingsOk) << out;
+        EXPECT_EQ(out.find("Settings Checksum Invalid") != std::string::npos, !c.settingsOk) << out;
+        EXPECT_EQ(out.find("Badge Checksum Invalid") != std::string::npos, !c.badgesOk) << out;
+        EXPECT_EQ(app->settings[0], c.settingsOk ? 100 : 0);
+        EXPECT_EQ(app->settings[5], c.settingsOk ? 2 : 1);
+        EXPECT_EQ(app->badges[77], c.badgesOk);
+        EXPECT_EQ(Place(5, 0), c.station5Ok ? 900 : 0);
+        EXPECT_EQ(Progress(5, 0), c.station5Ok ? 1 : 0);
+        EXPECT_EQ(Progress(5, 1), c.station5Ok ? 3 : 0);
+        // The neighbours of the damaged record are untouched.
+        EXPECT_EQ(Place(1, 0), 5000);
+        EXPECT_EQ(Place(500, 0), 123456);
+        EXPECT_EQ(Place(999, 3), 44);
+    }
+}
+
+TEST_F(Persistence, ACutFileKeepsTheRecordsReadSoFar) {
+    Fill();
+    app->p_Save();
+    auto parts = SplitParts(SavedText());
+    // Keep the records of stations 1..600 and the start of 601. A record is read only while more than
+    // 20 parts follow its first one, so the last whole record before the cut (600) is skipped as well.
+    parts.resize(static_cast<size_t>(RecordPart(601, 4)));
+    WriteSavedText(JoinParts(parts));
+    Clear();
+    const std::string out = LoadPrinting();
+    EXPECT_EQ(out, "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
+    EXPECT_EQ(Place(1, 0), 5000);
+    EXPECT_EQ(Place(500, 0), 123456);
+    EXPECT_EQ(Place(999, 0), 0);
+    EXPECT_EQ(app->menuRow, 5) << "the last station with progress that was read";
+}
+
+TEST_F(Persistence, DamagedTextsLoadWhatTheirChecksAccept) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string printed;
+    };
+    const std::string nul("\0\0\xff|", 4);
+    const Case cases[] = {
+        {"empty", "", "Highscores Loaded\n"},
+        {"one separator", "|", "Highscores Loaded\n"},
+        {"binary garbage", nul + "\x89PNG\r\n\x1a\n|||", "Highscores Loaded\n"},
+        {"letters", "a|b|c|d|e|f|g|h|i|j|k", "Badges Loaded\nHighscores Loaded\n"},
+        // Exactly 25 parts has no check value at all.
+        {"settings without their check", "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25",
+         "Settings Checksum Invalid\nHighscores Loaded\n"},
+        {"huge numbers", std::string(40, '9') + "|-" + std::string(40, '9') + "|" + std::string(40, '|'),
+         "Settings Checksum Invalid\nBadges Loaded\nHighscores Loaded\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        WriteSavedText(c.text);
+        EXPECT_EQ(LoadPrinting(), c.printed);
+        EXPECT_EQ(app->settings[5], 1);
+        EXPECT_EQ(app->settings[10], 64);
+        // The next save writes a clean file that loads whole.
+        app->p_Save();
+        Clear();
+        EXPECT_EQ(LoadPrinting(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
+    }
+}
+
+TEST_F(Persistence, ShortTextsReadTheBadgesFromTheStart) {
+    // With fewer than 25 parts the badge words start at part 0 and their check is part 8.
+    WriteSavedText("0|0|0|0|0|0|0|5|5|");
+    EXPECT_EQ(LoadPrinting(), "Badges Loaded\nHighscores Loaded\n");
+    EXPECT_TRUE(app->badges[224]);
+    EXPECT_TRUE(app->badges[226]);
+    EXPECT_FALSE(app->badges[225]);
+    WriteSavedText("0|0|0|0|0|0|0|5|4|");
+    EXPECT_EQ(LoadPrinting(), "Badge Checksum Invalid\nHighscores Loaded\n");
+    EXPECT_FALSE(app->badges[224]);
+}
+
+TEST_F(Persistence, RepairsOutOfRangeSettings) {
+    Fill();
+    app->settings[10] = 3;
+    app->settings[11] = 64;
+    app->settings[12] = 7;
+    app->settings[14] = 9;
+    app->p_Save();
+    Clear();
+    LoadPrinting();
+    EXPECT_EQ(app->settings[10], 64);
+    EXPECT_EQ(app->settings[11], 64);
+    EXPECT_EQ(app->settings[12], 10);
+    EXPECT_EQ(app->settings[14], 1);
+}
+
+TEST_F(Persistence, DebugModePrintsTheText) {
+    bb_Orvantide_DebugMode = 1;
+    testing::internal::CaptureStdout();
+    app->p_Save();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, SavedText() + "\n");
+}
+
+TEST_F(Persistence, BadgeNames) {
+    EXPECT_EQ(app->p_BadgeName(0), String("Test Badge"));
+    EXPECT_EQ(app->p_BadgeID(0), String("Test Badge|This is a Test Badge which has no purpose."));
+    EXPECT_EQ(app->p_BadgeName(7), String("Odd Badge"));
+    EXPECT_EQ(app->p_BadgeName(255), String("Odd Badge"));
+    EXPECT_EQ(app->p_BadgeID(255), String("Odd Badge|This badge hasn't been defined!"));
+}
+
+}  // namespace
