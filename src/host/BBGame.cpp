@@ -1,6 +1,8 @@
 // BBGame: guarded entry points, files, saved state and the fatal stop of the portable host.
 #include "host/BBGame.h"
 
+#include "host/InputRecorder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -141,21 +143,44 @@ void BBGame::StartGame() {
     BB_GUARDED(delegate_->StartGame())
 }
 
+namespace {
+void record(InputRecorder* r, InputEvent::Kind kind, int a = 0, float x = 0, float y = 0) {
+    if (!r) return;
+    InputEvent e;
+    e.kind = kind;
+    e.a = a;
+    e.x = x;
+    e.y = y;
+    r->Record(e);
+}
+}  // namespace
+
 void BBGame::SuspendGame() {
     if (!started_ || suspended_) return;
     suspended_ = true;
+    record(recorder_, InputEvent::FocusLost);
     BB_GUARDED(delegate_->SuspendGame())
 }
 
 void BBGame::ResumeGame() {
     if (!started_ || !suspended_) return;
     suspended_ = false;
+    record(recorder_, InputEvent::FocusGained);
     BB_GUARDED(delegate_->ResumeGame())
 }
 
 void BBGame::UpdateGame() {
     if (!started_ || suspended_) return;
+    if (recorder_) {
+        recorder_->SetUpdate(updateCount_ + 1);
+        recorder_->RecordDeviceSize(GetDeviceWidth(), GetDeviceHeight());
+    }
     BB_GUARDED(delegate_->UpdateGame())
+    ++updateCount_;
+    if (recorder_) {
+        recorder_->SetUpdate(updateCount_ + 1);
+        recorder_->Flush();
+    }
 }
 
 void BBGame::RenderGame() {
@@ -165,11 +190,19 @@ void BBGame::RenderGame() {
 
 void BBGame::KeyEvent(int event, int data) {
     if (!started_) return;
+    if (recorder_ && event >= 1 && event <= 3) {
+        static const InputEvent::Kind kinds[] = {InputEvent::KeyDown, InputEvent::KeyUp, InputEvent::Char};
+        record(recorder_, kinds[event - 1], data);
+    }
     BB_GUARDED(delegate_->KeyEvent(event, data))
 }
 
 void BBGame::MouseEvent(int event, int data, float x, float y) {
     if (!started_) return;
+    if (recorder_ && event >= 4 && event <= 6) {
+        static const InputEvent::Kind kinds[] = {InputEvent::MouseDown, InputEvent::MouseUp, InputEvent::MouseMove};
+        record(recorder_, kinds[event - 4], data, x, y);
+    }
     BB_GUARDED(delegate_->MouseEvent(event, data, x, y))
 }
 

@@ -7,6 +7,8 @@
 #include "core/Error.h"
 #include "core/String.h"
 
+class InputRecorder;
+
 // Receiver of every host event; each operation does nothing by default.
 class BBGameDelegate {
 public:
@@ -108,7 +110,15 @@ public:
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
 
+    // Records every input event, focus change and resize that reaches the entry points (null: none).
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+    InputRecorder* Recorder() { return recorder_; }
+    // Updates run so far.
+    int UpdateCount() const { return updateCount_; }
+
 protected:
+    InputRecorder* recorder_ = nullptr;
+    int updateCount_ = 0;
     BBGameDelegate* delegate_ = nullptr;
     bool keyboardEnabled_ = false;
     int updateRate_ = 0;

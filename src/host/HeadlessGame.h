@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/BBGame.h"
+#include "host/InputScript.h"
 
 class HeadlessGame : public BBGame {
 public:
@@ -14,6 +15,15 @@ public:
     bool hasDesktop = true;
     int desktopWidth = 1920, desktopHeight = 1080;
 
+    // Game pads as the game reads them (after the layout mapping).
+    struct Pad {
+        bool connected = false;
+        float axes[6] = {0, 0, 0, 0, 0, 0};  // left x, y, trigger, right x, y, trigger
+        bool buttons[32] = {};
+    } pads[4];
+
+    bool PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
+                      Array<bool>& buttons) override;
     int Millisecs() override { return static_cast<int>(timeMs); }
     int GetDeviceWidth() override { return deviceWidth; }
     int GetDeviceHeight() override { return deviceHeight; }
@@ -27,6 +37,8 @@ public:
     void MoveMouse(float x, float y) { MouseEvent(kEventMouseMove, -1, x, y); }
     void PressMouse(int button, float x, float y) { MouseEvent(kEventMouseDown, button, x, y); }
     void ReleaseMouse(int button, float x, float y) { MouseEvent(kEventMouseUp, button, x, y); }
+    // Delivers one scripted event as the real host would.
+    void Apply(const InputEvent& e);
     // One update followed by one render, with the clock moved by one update period first.
     void Step(double ms = 1000.0 / 60.0) {
         timeMs += ms;

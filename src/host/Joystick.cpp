@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "host/BBGlfwGame.h"
+#include "host/InputRecorder.h"
 
 int pjoys[4] = {-1, -1, -1, -1};
 
@@ -113,5 +114,7 @@ bool PollPad(JoystickSource& source, int pad, Array<float>& joyx, Array<float>& 
 
 bool BBGlfwGame::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
                               Array<bool>& buttons) {
-    return PollPad(*GlfwJoysticks(), port, joyx, joyy, joyz, buttons);
+    const bool connected = PollPad(*GlfwJoysticks(), port, joyx, joyy, joyz, buttons);
+    if (recorder_) recorder_->RecordPad(port, connected, joyx, joyy, joyz, buttons);
+    return connected;
 }

@@ -2,8 +2,10 @@
 #include <GLFW/glfw3.h>
 
 #include <clocale>
+#include <cstdlib>
 
 #include "host/BBGlfwGame.h"
+#include "host/InputRecorder.h"
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
 extern int bb_std_main(int argc, char** argv);
@@ -14,6 +16,16 @@ int BBTarvekGame::Main(int argc, char** argv) {
         bbExit(-1);
     }
     new BBTarvekGame();
+    // VEXMOOR_RECORD=path writes the session's input as a replayable script.
+    if (const char* path = std::getenv("VEXMOOR_RECORD")) {
+        auto* recorder = new InputRecorder(path);
+        if (recorder->Ok()) {
+            BBGame::_game->SetRecorder(recorder);
+        } else {
+            bbPrint(String("Cannot record input to ") + String(path));
+            delete recorder;
+        }
+    }
     bbInstallSignalHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     try {

@@ -1,0 +1,68 @@
+// InputRecorder: input events and pad changes of a real session, as script lines.
+#include "host/InputRecorder.h"
+
+InputRecorder::InputRecorder(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_) std::fputs("# input recorded from a session; replay with vexmoor-replay\n", file_);
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+void InputRecorder::Record(InputEvent e) {
+    if (!file_) return;
+    e.update = update_;
+    std::string line = FormatInputEvent(e);
+    line.push_back('\n');
+    std::fputs(line.c_str(), file_);
+}
+
+void InputRecorder::RecordPad(int pad, bool connected, const Array<float>& joyx, const Array<float>& joyy,
+                              const Array<float>& joyz, const Array<bool>& buttons) {
+    if (pad < 0 || pad > 3) return;
+    PadSeen& seen = pads_[pad];
+    InputEvent e;
+    e.a = pad;
+    if (connected != seen.connected) {
+        e.kind = connected ? InputEvent::PadConnect : InputEvent::PadDisconnect;
+        Record(e);
+        seen = PadSeen();
+        seen.connected = connected;
+    }
+    if (!connected) return;
+    const float axes[6] = {joyx[0], joyy[0], joyz[0], joyx[1], joyy[1], joyz[1]};
+    for (int i = 0; i < 6; ++i) {
+        if (axes[i] == seen.axes[i]) continue;
+        e.kind = InputEvent::PadAxis;
+        e.b = i;
+        e.x = axes[i];
+        Record(e);
+        seen.axes[i] = axes[i];
+    }
+    for (int b = 0; b < 32; ++b) {
+        const bool down = buttons[static_cast<size_t>(b)];
+        if (down == seen.buttons[b]) continue;
+        e.kind = down ? InputEvent::PadButtonDown : InputEvent::PadButtonUp;
+        e.b = b;
+        Record(e);
+        seen.buttons[b] = down;
+    }
+}
+
+void InputRecorder::RecordDeviceSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    if (width_ >= 0 && width > 0 && height > 0) {
+        InputEvent e;
+        e.kind = InputEvent::Resize;
+        e.a = width;
+        e.b = height;
+        Record(e);
+    }
+    width_ = width;
+    height_ = height;
+}
+
+void InputRecorder::Flush() {
+    if (file_) std::fflush(file_);
+}

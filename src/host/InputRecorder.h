@@ -1,0 +1,36 @@
+// InputRecorder: writes every input event of a real session as an input script, keyed by update.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "core/Array.h"
+#include "host/InputScript.h"
+
+class InputRecorder {
+public:
+    // Opens the script file; Ok() tells whether it could be created.
+    explicit InputRecorder(const std::string& path);
+    ~InputRecorder();
+    bool Ok() const { return file_ != nullptr; }
+
+    // The update that events arriving now belong to (the next one to run, or the one running).
+    void SetUpdate(int update) { update_ = update; }
+    void Record(InputEvent e);
+    // Records what changed in a pad's state since it was last seen.
+    void RecordPad(int pad, bool connected, const Array<float>& joyx, const Array<float>& joyy,
+                   const Array<float>& joyz, const Array<bool>& buttons);
+    void RecordDeviceSize(int width, int height);
+    // Writes buffered lines, so a session that is killed keeps what it recorded.
+    void Flush();
+
+private:
+    FILE* file_ = nullptr;
+    int update_ = 1;
+    struct PadSeen {
+        bool connected = false;
+        float axes[6] = {0, 0, 0, 0, 0, 0};
+        bool buttons[32] = {};
+    } pads_[4];
+    int width_ = -1, height_ = -1;
+};

@@ -1,0 +1,34 @@
+// Input scripts: one input event per line, keyed by the update it arrives before; read by the replay
+// runner and written by the recorder of a real session.
+//
+//   <update> key down|up <code 1..511>      <update> char <code>
+//   <update> mouse down|up <button 0..2> <x> <y>     <update> mouse move <x> <y>
+//   <update> pad <0..3> connect|disconnect           <update> pad <0..3> axis <0..5> <value>
+//   <update> pad <0..3> button <0..31> down|up       <update> focus lost|gained
+//   <update> resize <width> <height>                 <update> end
+// Blank lines and lines starting with # are ignored. Events of update u are delivered after update u - 1
+// and before update u; "end" names the last update to run. Pad axes 0..5 are left x, left y, left trigger,
+// right x, right y, right trigger as the game reads them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct InputEvent {
+    enum Kind { KeyDown, KeyUp, Char, MouseDown, MouseUp, MouseMove, PadConnect, PadDisconnect, PadAxis,
+                PadButtonDown, PadButtonUp, FocusLost, FocusGained, Resize, End };
+    int update = 0;
+    Kind kind = End;
+    int a = 0, b = 0;      // code / button / pad / width, axis or button index / height
+    float x = 0, y = 0;    // pointer position or axis value (x)
+};
+
+struct InputScript {
+    std::vector<InputEvent> events;  // in file order, updates never decreasing
+    int lastUpdate = 0;              // the "end" update, or the last event's update
+};
+
+// Parses a script; on error returns false with "line N: what is wrong" in error.
+bool ParseInputScript(const std::string& text, InputScript& out, std::string& error);
+// One event as a script line (without line feed).
+std::string FormatInputEvent(const InputEvent& e);

@@ -1,0 +1,152 @@
+// Input scripts: parsing, line-numbered errors, and a recorded session replaying to the same events.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/HeadlessGame.h"
+#include "host/InputRecorder.h"
+#include "host/InputScript.h"
+
+namespace {
+
+TEST(InputScript, ParsesEveryEventKind) {
+    const char* text =
+        "# a comment\n"
+        "\n"
+        "1 key down 38\n"
+        "1 char 97\n"
+        "2 mouse down 0 10.5 20\n"
+        "2 mouse move 11 21\n"
+        "3 mouse up 0 11 21\n"
+        "3 key up 38\n"
+        "4 pad 0 connect\n"
+        "4 pad 0 axis 1 -0.75\n"
+        "4 pad 0 button 9 down\n"
+        "5 pad 0 button 9 up\n"
+        "5 pad 0 disconnect\n"
+        "6 focus lost\n"
+        "7 focus gained\n"
+        "8 resize 1280 720\n"
+        "90 end\n";
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(ParseInputScript(text, s, err)) << err;
+    ASSERT_EQ(s.events.size(), 15u);
+    EXPECT_EQ(s.lastUpdate, 90);
+    EXPECT_EQ(s.events[2].kind, InputEvent::MouseDown);
+    EXPECT_FLOAT_EQ(s.events[2].x, 10.5f);
+    EXPECT_EQ(s.events[7].kind, InputEvent::PadAxis);
+    EXPECT_FLOAT_EQ(s.events[7].x, -0.75f);
+    // Formatting then parsing again gives the same events.
+    std::string again;
+    for (const InputEvent& e : s.events) again += FormatInputEvent(e) + "\n";
+    InputScript s2;
+    ASSERT_TRUE(ParseInputScript(again, s2, err)) << err;
+    ASSERT_EQ(s2.events.size(), s.events.size());
+    for (size_t i = 0; i < s.events.size(); ++i) EXPECT_EQ(FormatInputEvent(s2.events[i]), FormatInputEvent(s.events[i]));
+}
+
+TEST(InputScript, BadLinesNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 key down 38\n2 jump\n", "line 2: unknown event \"jump\""},
+        {"x key down 38\n", "line 1: update number must be a whole number from 1: \"x\""},
+        {"1 key down 512\n", "line 1: key code 512 is outside 1..511"},
+        {"1 key down 0\n", "line 1: key code 0 is outside 1..511"},
+        {"1 key down ab\n", "line 1: key code is not a whole number: \"ab\""},
+        {"1 mouse move 1 nan\n", "line 1: y is not a number: \"nan\""},
+        {"5 key down 1\n4 key up 1\n", "line 2: update numbers must not decrease"},
+        {"1 end\n2 key down 1\n", "line 2: event after \"end\""},
+        {"1 pad 4 connect\n", "line 1: pad 4 is outside 0..3"},
+        {"1 key\n", "line 1: expected: key down|up CODE"},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(ParseInputScript(c.text, s, err)) << c.text;
+        EXPECT_EQ(err, c.error);
+    }
+}
+
+// A delegate that only logs what reaches it.
+struct LogDelegate : BBGameDelegate {
+    std::ostringstream log;
+    void UpdateGame() override { log << "U;"; }
+    void SuspendGame() override { log << "P;"; }
+    void ResumeGame() override { log << "Q;"; }
+    void KeyEvent(int e, int d) override { log << "K" << e << ":" << d << ";"; }
+    void MouseEvent(int e, int d, float x, float y) override { log << "M" << e << ":" << d << ":" << x << ":" << y << ";"; }
+};
+
+TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
+    char path[] = "/tmp/vexrecXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    LogDelegate live;
+    {
+        HeadlessGame game;
+        InputRecorder rec(path);
+        game.SetRecorder(&rec);
+        game.SetDelegate(&live);
+        game.StartGame();
+        game.PressKey(38);
+        game.TypeChar(97);
+        game.UpdateGame();
+        game.MoveMouse(3, 4);
+        game.UpdateGame();
+        game.SuspendGame();
+        game.ResumeGame();
+        game.deviceWidth = 800;
+        game.UpdateGame();
+        game.ReleaseKey(38);
+        game.UpdateGame();
+        game.SetRecorder(nullptr);
+    }
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(ParseInputScript(text, script, err)) << err << "\n" << text;
+    EXPECT_NE(text.find("3 resize 800 480"), std::string::npos) << text;
+
+    LogDelegate replayed;
+    HeadlessGame game;
+    game.SetDelegate(&replayed);
+    game.StartGame();
+    size_t next = 0;
+    for (int u = 1; u <= 4; ++u) {
+        while (next < script.events.size() && script.events[next].update == u) game.Apply(script.events[next++]);
+        game.UpdateGame();
+    }
+    EXPECT_EQ(replayed.log.str(), live.log.str());
+    EXPECT_EQ(game.deviceWidth, 800);
+}
+
+TEST(HeadlessPads, ScriptedPadsReachThePoll) {
+    HeadlessGame game;
+    InputEvent e;
+    e.kind = InputEvent::PadConnect;
+    e.a = 0;
+    game.Apply(e);
+    e.kind = InputEvent::PadAxis;
+    e.b = 4;
+    e.x = 0.5f;
+    game.Apply(e);
+    e.kind = InputEvent::PadButtonDown;
+    e.b = 7;
+    game.Apply(e);
+    Array<float> x(2), y(2), z(2);
+    Array<bool> b(32);
+    ASSERT_TRUE(game.PollJoystick(0, x, y, z, b));
+    EXPECT_EQ(y[1], 0.5f);
+    EXPECT_TRUE(b[7]);
+    EXPECT_FALSE(game.PollJoystick(1, x, y, z, b));
+}
+
+}  // namespace
