@@ -90,6 +90,33 @@ public:
     // Replays the recorded draw list onto the render device (called by p_OnRender).
     int p_RenderDrawList();
 
+    // ---- controls mapping (player/Controls.cpp) ----
+    // Non-zero while the control is active for joystick joy (0..3; -1 keyboard and virtual buttons only);
+    // useStick 1 lets the left stick count as the four directions.
+    int p_PlayKey(int control, int useStick, int joy);
+    // How many of the four joysticks see the control (keyboard and virtual buttons count for each).
+    int p_PlayKeyAll(int control, int useStick);
+    // Axis of stick 0 (left) or 1 (right) of joystick joy; 0 for joy < 0. Y follows the stick's flip setting.
+    float p_StickX(int stick, int joy);
+    float p_StickY(int stick, int joy);
+    // 1 switches iCade input on (character input enabled, queue drained), 0 off (virtual slots 0..18 cleared).
+    int p_iCade(int on);
+    // Sets moveX, moveY from joystick 0's left stick and the ramped direction controls.
+    int p_AnalogueControl();
+    // Drains the character queue into the virtual buttons while iCade input is on.
+    int p_iCadeDecode();
+    // Ends the one-update presses (value 1) of virtual slots 0..18; latched ones (2) stay.
+    int p_ClearMomentary();
+    // The update's control latch: released when no control is held; back closes the menu panels.
+    int p_ControlLatch();
+
+    // ---- main menu and options box (frontend/Menu.cpp, frontend/OptionBox.cpp) ----
+    // One update of the main menu: draws it and handles its input; starting a station sets mode 11.
+    int p_Menu();
+    // One update of the options box (while open or sliding); always 0.
+    int p_OptionBox();
+
+
     // ---- random numbers, grid, station parameters (world/Random.cpp, world/Grid.cpp, world/Level.cpp) ----
     // Seeds the shared generator from a station seed; -37171650 seeds it from the clock.
     void p_SeedRnd(int seed);
@@ -214,6 +241,17 @@ public:
     int gameOverTimer = 0;
     int optionsSlide = 0;
     int optionsKeyLatch = 0, optionsPointerLatch = 0, optionsItem = 0;
+    // Main menu: focus (0 options, 1 dial, 2 right panel), dial scroll and drag, the gear shared with the
+    // options box, and the credits page.
+    int menuFocus = 0;
+    float scrollShown = 0, scrollVelocity = 0;
+    int dragLastX = -1, dragLastY = -1;
+    int rowTouched = 0;
+    float gearAngle = 0;
+    int stationLocked = 0;
+    float panelWidth = 0;
+    float creditsOffset = 0;
+    int creditsLine = 0;
 
     // Further arrays created with the object.
     Array<c_Sound*> sounds = Array<c_Sound*>(100, nullptr);

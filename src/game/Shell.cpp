@@ -143,6 +143,9 @@ void BuildStationSlice(c_MyApp& app) {
 
 void RunMode(c_MyApp& app) {
     switch (app.mode) {
+        case 1:
+            app.p_Menu();
+            break;
         case 2:
             app.p_LoadMenu();
             app.p_PlayTune(String("Morse4"), 0);
@@ -271,24 +274,20 @@ int c_MyApp::p_OnUpdate() {
     }
     TickRate(updateLastMs, updateFpsNow, updateFps);
     SamplePointer(*this);
-    // While the options box is open nothing underneath reacts to controls or the pointer.
-    if (optionsOpen == 1) {
-        controlLatch = 1;
-        clickLatch = 1;
-    }
+    p_ControlLatch();
 
     if (loadStep == 0) {
         RunMode(*this);
         DrawCursor(*this);
+        if (optionsOpen == 1 || optionsSlide > 0) p_OptionBox();
         if (optionsOpen == 0 && optionsSlide > 0) optionsSlide -= 1;
         if (optionsOpen == 1 && optionsSlide <= 29) optionsSlide += 1;
         SlidePanel(*this);
     }
     if (loadStep > 0) p_Loader();
 
-    // A press counts for one update; held controls (2) stay.
-    for (int i = 0; i <= 18; ++i)
-        if (virtualButtons[i] == 1) virtualButtons[i] = 0;
+    p_iCadeDecode();
+    p_ClearMomentary();
 
     if (bb_Orvantide_DebugMode == 1) {
         p_ResetDraw();

@@ -1,0 +1,187 @@
+// The options box: a panel sliding over the menus with the sound mode, iCade input, display mode and
+// the two thumbstick directions, driven by pointer and controls.
+#include "game/MyApp.h"
+
+namespace {
+
+constexpr int kFullyOpen = 30;
+constexpr int kRows = 5;
+constexpr int kSoundTick = 99;
+
+bool AnyActive(c_MyApp& app, std::initializer_list<int> controls) {
+    for (int c : controls)
+        if (app.p_PlayKeyAll(c, 1) != 0) return true;
+    return false;
+}
+
+String SoundLabel(int value) {
+    if (bb_Orvantide_HasMusicStream == 0) {
+        if (value == 0) return String("Sound : Off");
+        if (value == 1) return String("Sound : On");
+        return String();
+    }
+    switch (value) {
+        case 0:
+            return String("Sound : Off");
+        case 1:
+            return String("Sound : SFX + Music");
+        case 2:
+            return String("Sound : SFX");
+        case 3:
+            return String("Sound : Music");
+        default:
+            return String();
+    }
+}
+
+String StickLabel(const char* side, int value) {
+    if (value == 1) return String(side) + " Thumbstick Y Normal";
+    if (value == 0) return String(side) + " Thumbstick Y Flipped";
+    return String();
+}
+
+String RowLabel(const c_MyApp& app, int row) {
+    switch (row) {
+        case 1:
+            return SoundLabel(app.settings[5]);
+        case 2:
+            return String(bb_Orvantide_iCadeControls == 1 ? "iCade : On" : "iCade : Off");
+        // The display row names the mode it switches to.
+        case 3:
+            return String(app.fullscreen == 1 ? "Windowed" : "Fullscreen");
+        case 4:
+            return StickLabel("Left", app.settings[15]);
+        default:
+            return StickLabel("Right", app.settings[16]);
+    }
+}
+
+void CloseBox(c_MyApp& app) {
+    app.optionsOpen = 0;
+    app.p_PlaySFX(kSoundTick);
+    // Changed settings reach the saved file when the box closes.
+    app.p_Save();
+}
+
+// The row's action and its click; the click follows a new sound mode, and comes before the switches
+// that reach the host.
+void ActOnRow(c_MyApp& app, int row) {
+    switch (row) {
+        case 1:
+            if (bb_Orvantide_HasMusicStream == 0) {
+                app.settings[5] = 1 - app.settings[5];
+            } else {
+                app.settings[5] = (app.settings[5] + 1) % 4;
+                if (app.settings[5] == 0 || app.settings[5] == 2) {
+                    app.p_StopTune();
+                } else if (app.mode > 9) {
+                    app.p_PlayTune(String("-1"), 1);
+                }
+            }
+            app.p_PlaySFX(kSoundTick);
+            break;
+        case 2:
+            bb_Orvantide_iCadeControls = 1 - bb_Orvantide_iCadeControls;
+            app.p_iCade(bb_Orvantide_iCadeControls);
+            app.p_PlaySFX(kSoundTick);
+            // Every virtual button goes, the back key's count included.
+            for (int i = 0; i < Length(app.virtualButtons); ++i) app.virtualButtons[i] = 0;
+            break;
+        case 3:
+            app.p_PlaySFX(kSoundTick);
+            app.p_FullscreenFlip();
+            break;
+        default: {
+            int& value = app.settings[row == 4 ? 15 : 16];
+            value = (value + 1) % 2;
+            app.p_PlaySFX(kSoundTick);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int c_MyApp::p_OptionBox() {
+    const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
+    const float top = static_cast<float>((kFullyOpen - optionsSlide) * 24);
+
+    p_ResetDraw();
+    controlLatch = 1;
+    clickLatch = 1;
+    // The box ignores input while it slides.
+    if (optionsSlide != kFullyOpen) {
+        optionsKeyLatch = 1;
+        optionsPointerLatch = 1;
+    }
+
+    p_SetCol(150, 75, 0, 0.85f);
+    p_Rect(50, top, W - 100, H);
+
+    gearAngle += 0.2f;
+    const float gx = static_cast<float>(12 * optionsSlide - 260);
+    p_SetCol(255, 255, 255, 1);
+    p_SetSize(optionsItem == 0 ? 2.0f : 1.5f);
+    p_SetRot(-0.66f * gearAngle);
+    p_DrawImg(95, gx, 60, 8);
+    p_SetRot(0.33f * gearAngle);
+    p_DrawImg(95, gx, 60, 9);
+    p_SetRot(gearAngle);
+    const bool backHit = p_Button(95, gx, 60, 10) != 0;
+
+    if ((AnyActive(*this, {99}) || backHit) && optionsPointerLatch == 0 && optionsKeyLatch == 0) {
+        CloseBox(*this);
+        controlLatch = 1;
+        clickLatch = 1;
+    }
+
+    p_ResetDraw();
+    p_SetSize(2);
+    p_Text(gx + 76, 60, String("<[BACK]"), 0, 1, 0);
+
+    for (int k = 1; k <= kRows; ++k) {
+        const float y = top + 130 + 40 * static_cast<float>(k - 1);
+        if (optionsItem == k) {
+            p_SetCol(0, 180, 255, 0.5f);
+        } else {
+            p_SetCol(0, 0, 160, 0.5f);
+        }
+        const bool touched = p_Touch(84, y - 2, W - 168, 24) != 0;
+        if (touched) optionsItem = k;
+        const bool act = touched || (optionsItem == k && AnyActive(*this, {10, 11, 12, 13, 14, 15}));
+
+        p_SetCol(255, 255, 255, 1);
+        p_SetSize(2);
+        p_Text(100, y, RowLabel(*this, k), 0, 0, 0);
+        if (k == 1) {
+            const int highest = bb_Orvantide_HasMusicStream == 0 ? 1 : 3;
+            if (settings[5] < 0 || settings[5] > highest) settings[5] = 0;
+        }
+
+        if (act && optionsPointerLatch == 0 && optionsKeyLatch == 0) {
+            ActOnRow(*this, k);
+            optionsPointerLatch = 1;
+            optionsKeyLatch = 1;
+        }
+    }
+
+    if (optionsKeyLatch == 0) {
+        if (AnyActive(*this, {15, 10, 11}) && optionsItem == 0) {
+            optionsKeyLatch = 1;
+            CloseBox(*this);
+        } else if (AnyActive(*this, {0, 3}) && optionsItem > 0) {
+            optionsItem -= 1;
+            optionsKeyLatch = 1;
+            p_PlaySFX(kSoundTick);
+        } else if (AnyActive(*this, {8, 5}) && optionsItem < kRows) {
+            optionsItem += 1;
+            optionsKeyLatch = 1;
+            p_PlaySFX(kSoundTick);
+        }
+    }
+
+    if (pointerDown == 0) optionsPointerLatch = 0;
+    if (!AnyActive(*this, {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99})) optionsKeyLatch = 0;
+    p_ResetDraw();
+    return 0;
+}

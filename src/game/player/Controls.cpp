@@ -1,0 +1,241 @@
+// Controls mapping: keyboard, pad buttons, sticks and iCade letters onto the game's control numbers,
+// the movement vector with its digital ramps, and the update's control latch.
+#include <algorithm>
+#include <cmath>
+
+#include "game/MyApp.h"
+#include "input/InputDevice.h"
+
+namespace {
+
+constexpr int kPads = 4;
+constexpr float kStickThreshold = 0.4f;
+constexpr float kDeadZone = 0.2f;
+constexpr float kRampPush = 0.15f;
+constexpr float kRampDecay = 0.2f;
+
+// Keys, pad buttons and virtual slots of one control; -1 ends each list.
+struct ControlSources {
+    int keys[5];
+    int icadeKeys[4];  // the keys left when the letters belong to the iCade decoder
+    int buttons[4];
+    int slots[4];
+};
+
+// Controls 0, 3, 5, 8 and 10..15 and the back controls, as the tables of both iCade modes give them.
+const ControlSources* SourcesOf(int control) {
+    static const ControlSources kUp = {{38, 87, -1}, {38, -1}, {9, -1}, {0, -1}};
+    static const ControlSources kLeft = {{37, 65, -1}, {37, -1}, {8, -1}, {3, -1}};
+    static const ControlSources kRight = {{39, 68, -1}, {39, -1}, {10, -1}, {5, -1}};
+    static const ControlSources kDown = {{40, 83, -1}, {40, -1}, {11, -1}, {8, -1}};
+    static const ControlSources kFire = {{90, 74, 32, 13, -1}, {32, 13, -1}, {0, -1}, {10, -1}};
+    static const ControlSources kStrafe = {{88, 75, 17, -1}, {17, -1}, {1, -1}, {11, -1}};
+    static const ControlSources kStand = {{67, 76, 16, -1}, {16, -1}, {2, -1}, {12, -1}};
+    static const ControlSources k13 = {{86, 73, -1}, {-1}, {3, -1}, {13, -1}};
+    static const ControlSources k14 = {{66, 85, -1}, {-1}, {4, -1}, {14, -1}};
+    static const ControlSources k15 = {{78, 79, -1}, {-1}, {5, -1}, {15, -1}};
+    static const ControlSources kBack = {
+        {27, 192, 46, 8, -1}, {27, 46, 8, -1}, {6, 7, 14, -1}, {16, 17, 19, -1}};
+    switch (control) {
+        case 0:
+            return &kUp;
+        case 3:
+            return &kLeft;
+        case 5:
+            return &kRight;
+        case 8:
+            return &kDown;
+        case 10:
+            return &kFire;
+        case 11:
+            return &kStrafe;
+        case 12:
+            return &kStand;
+        case 13:
+            return &k13;
+        case 14:
+            return &k14;
+        case 15:
+            return &k15;
+        case 98:
+        case 99:
+            return &kBack;
+        default:
+            return nullptr;
+    }
+}
+
+bool AnyKeyDown(const int* codes) {
+    for (; *codes >= 0; ++codes)
+        if (bb_input_KeyDown(*codes)) return true;
+    return false;
+}
+
+// The letter pairs of an iCade-style controller: the press letter latches the slot, the release letter
+// frees it.
+struct ICadePair {
+    char press, release;
+    int slot;
+};
+constexpr ICadePair kICadePairs[] = {
+    {'W', 'E', 0},  {'X', 'Z', 8},  {'A', 'Q', 3},  {'D', 'C', 5},  {'Y', 'T', 13}, {'U', 'F', 14},
+    {'I', 'M', 15}, {'O', 'G', 16}, {'H', 'R', 10}, {'J', 'N', 11}, {'K', 'P', 12}, {'L', 'V', 17},
+};
+
+// One axis of the ramp: pushing adds `push` per update (negative for the lower direction); released,
+// a ramp on that side decays by 0.2 towards 0. The axis value follows the ramp whenever it moved.
+void RampTowards(bool active, float push, float& ramp, float& axis) {
+    if (active) {
+        ramp += push;
+        axis = ramp;
+    } else if (push < 0 && ramp < 0) {
+        ramp = std::min(ramp + kRampDecay, 0.0f);
+        axis = ramp;
+    } else if (push > 0 && ramp > 0) {
+        ramp = std::max(ramp - kRampDecay, 0.0f);
+        axis = ramp;
+    }
+}
+
+}  // namespace
+
+float c_MyApp::p_StickX(int stick, int joy) {
+    if (joy < 0 || joy >= kPads || stick < 0 || stick > 1) return 0;
+    return bb_input_JoyX(stick, joy);
+}
+
+float c_MyApp::p_StickY(int stick, int joy) {
+    if (joy < 0 || joy >= kPads || stick < 0 || stick > 1) return 0;
+    const float y = bb_input_JoyY(stick, joy);
+    // Setting 0 (the default) turns the pad's downward axis into up-is-negative screen space.
+    return settings[15 + stick] == 0 ? -y : y;
+}
+
+int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
+    // Controls 16 and 17 exist only as virtual slots read through the back controls.
+    const ControlSources* src = SourcesOf(control);
+    if (!src) return 0;
+    const bool icade = bb_Orvantide_iCadeControls == 1;
+    // 98 is the pad's own back: never from the keyboard alone, and never in iCade mode.
+    if (control == 98 && (joy < 0 || icade)) return 0;
+    const bool pad = joy >= 0 && joy < kPads;
+
+    if (AnyKeyDown(icade ? src->icadeKeys : src->keys)) return 1;
+    if (pad) {
+        for (const int* b = src->buttons; *b >= 0; ++b)
+            if (bb_input_KeyDown(KEY_JOY0 + 32 * joy + *b)) return 1;
+        if (useStick == 1 && !icade) {
+            if ((control == 0 && p_StickY(0, joy) < -kStickThreshold) ||
+                (control == 8 && p_StickY(0, joy) > kStickThreshold) ||
+                (control == 3 && p_StickX(0, joy) < -kStickThreshold) ||
+                (control == 5 && p_StickX(0, joy) > kStickThreshold))
+                return 1;
+        }
+    }
+    for (const int* s = src->slots; *s >= 0; ++s) {
+        const int v = virtualButtons[*s];
+        if (v == 0) continue;
+        // In iCade mode the keyboard-only reading of 13..15 tells a latched press (2) from a tap (1).
+        if (icade && !pad && control >= 13 && control <= 15) return v;
+        return 1;
+    }
+    return 0;
+}
+
+int c_MyApp::p_PlayKeyAll(int control, int useStick) {
+    int n = 0;
+    for (int j = 0; j < kPads; ++j) n += p_PlayKey(control, useStick, j);
+    return n;
+}
+
+int c_MyApp::p_iCade(int on) {
+    if (on == 1) {
+        bb_input_EnableKeyboard();
+        bb_Orvantide_iCadeControls = 1;
+        // Whatever was typed before the switch is not controller input.
+        do {
+            lastChar = bb_input_GetChar();
+        } while (lastChar != 0);
+    } else if (on == 0) {
+        bb_input_DisableKeyboard();
+        bb_Orvantide_iCadeControls = 0;
+        for (int i = 0; i <= 18; ++i) virtualButtons[i] = 0;
+    }
+    return 0;
+}
+
+int c_MyApp::p_iCadeDecode() {
+    if (bb_Orvantide_iCadeControls != 1) return 0;
+    for (;;) {
+        lastChar = bb_input_GetChar();
+        if (lastChar == 0) break;
+        if (lastChar < 0) continue;
+        const int c = (lastChar >= 'a' && lastChar <= 'z') ? lastChar - 'a' + 'A' : lastChar;
+        for (const ICadePair& p : kICadePairs) {
+            if (c == p.press) virtualButtons[p.slot] = 2;
+            if (c == p.release) virtualButtons[p.slot] = 0;
+        }
+    }
+    return 0;
+}
+
+int c_MyApp::p_ClearMomentary() {
+    for (int i = 0; i <= 18; ++i)
+        if (virtualButtons[i] == 1) virtualButtons[i] = 0;
+    return 0;
+}
+
+int c_MyApp::p_ControlLatch() {
+    static const int kLatchControls[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99};
+    bool pressed = false;
+    for (int c : kLatchControls) {
+        if (p_PlayKeyAll(c, 1) != 0) {
+            pressed = true;
+            break;
+        }
+    }
+    if (!pressed) controlLatch = 0;
+    if ((!pressed || controlLatch == 0) && clickLatch == 0 && mode == 1 && p_PlayKeyAll(99, 1) != 0) {
+        // Back on the menu first closes an open panel; the options box closes itself.
+        if (menuPanelA == 1 || optionsOpen == 1 || menuPanelB == 1) {
+            menuPanelA = 0;
+            menuPanelB = 0;
+            controlLatch = 1;
+            clickLatch = 1;
+        }
+    }
+    // While the options box is open nothing underneath reacts.
+    if (optionsOpen == 1) {
+        controlLatch = 1;
+        clickLatch = 1;
+    }
+    return 0;
+}
+
+int c_MyApp::p_AnalogueControl() {
+    moveX = 0;
+    moveY = 0;
+    const float x = p_StickX(0, 0), y = p_StickY(0, 0);
+    if (std::fabs(x) > kDeadZone || std::fabs(y) > kDeadZone) {
+        moveX = x;
+        moveY = y;
+    }
+    // A held direction overrides the stick on its axis; the opposite one first decays the old ramp.
+    RampTowards(p_PlayKey(0, 0, 0) != 0, -kRampPush, keyRampY, moveY);
+    RampTowards(p_PlayKey(8, 0, 0) != 0, kRampPush, keyRampY, moveY);
+    RampTowards(p_PlayKey(3, 0, 0) != 0, -kRampPush, keyRampX, moveX);
+    RampTowards(p_PlayKey(5, 0, 0) != 0, kRampPush, keyRampX, moveX);
+    moveX = std::clamp(moveX, -1.0f, 1.0f);
+    moveY = std::clamp(moveY, -1.0f, 1.0f);
+    keyRampX = std::clamp(keyRampX, -1.0f, 1.0f);
+    keyRampY = std::clamp(keyRampY, -1.0f, 1.0f);
+
+    if (bb_Orvantide_DebugMode == 1 && (std::fabs(moveX) > 0.05f || std::fabs(moveY) > 0.05f)) {
+        const float cx = bb_Orvantide_jscrw - 64, cy = bb_Orvantide_jscrh - 64;
+        p_SetCol(0, 180, 250, 0.5f);
+        p_Oval(cx, cy, 12, 12);
+        p_Oval(cx + moveX * 52, cy + moveY * 52, 8, 8);
+    }
+    p_ResetDraw();
+    return 0;
+}
