@@ -136,16 +136,21 @@ int gxtkGraphics::Cls(float r, float g, float b) {
 
 int gxtkGraphics::SetAlpha(float a) {
     alpha = a;
-    return SetColor(colorR, colorG, colorB);
+    PackColor();
+    return 0;
 }
 
 int gxtkGraphics::SetColor(float r, float g, float b) {
     colorR = r;
     colorG = g;
     colorB = b;
+    PackColor();
+    return 0;
+}
+
+void gxtkGraphics::PackColor() {
     packedColor = ColorByte(alpha * 255.0f) << 24 | ColorByte(colorB * alpha) << 16 |
                   ColorByte(colorG * alpha) << 8 | ColorByte(colorR * alpha);
-    return 0;
 }
 
 int gxtkGraphics::SetBlend(int mode) {

@@ -174,6 +174,8 @@ class gxtkGraphics {
     // The blend mode OpenGL is set to, so that setting the same mode again keeps the batch going.
     int blendMode_ = -1;
 
+    // packedColor from the colour and alpha: premultiplied, each byte truncated and held to 0..255.
+    void PackColor();
     // Room for n more vertices of kind in the batch of surface, flushing first when the batch must end.
     gxtkVertex* Append(int kind, int n, gxtkSurface* surface);
     // Stores the point (x, y) through the matrix with the current colour.

@@ -1,0 +1,294 @@
+// The render device through the recording OpenGL table: batching, colour packing, transforms, ovals,
+// polygons, blend, scissor, frame set-up and read-back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "graphics/gxtkGraphics.h"
+#include "recording_gl.h"
+
+namespace {
+
+using Draws = std::vector<std::string>;
+
+// A 100 x 60 RGBA surface with a texture in the current (recorded) context.
+std::unique_ptr<gxtkSurface> MakeSurface(int w = 100, int h = 60) {
+    auto s = std::make_unique<gxtkSurface>();
+    s->SetData(static_cast<unsigned char*>(std::calloc(static_cast<size_t>(w) * h, 4)), w, h, 4);
+    s->Bind();
+    return s;
+}
+
+struct Device : RecordingGL {
+    std::unique_ptr<gxtkGraphics> dev;
+    void SetUp() override {
+        RecordingGL::SetUp();
+        dev = std::make_unique<gxtkGraphics>();
+        dev->BeginRender();
+        dev->SetColor(255, 255, 255);
+        dev->SetAlpha(1);
+        recgl::S().calls.clear();
+    }
+    // Bytes R, G, B, A of a vertex colour as OpenGL reads them.
+    static std::array<int, 4> Bytes(uint32_t color) {
+        unsigned char b[4];
+        std::memcpy(b, &color, 4);
+        return {b[0], b[1], b[2], b[3]};
+    }
+};
+
+TEST_F(Device, ThreeHundredRectanglesMakeTwoDrawCalls) {
+    for (int i = 0; i < 300; ++i) dev->DrawRect(float(i), 0, 1, 1);
+    EXPECT_EQ(recgl::Draws(), Draws({"indexed triangles 1536"})) << "256 quads fill the buffer";
+    dev->EndRender();
+    EXPECT_EQ(recgl::Draws(), Draws({"indexed triangles 1536", "indexed triangles 264"}));
+    auto e = recgl::Named("DrawElements");
+    EXPECT_EQ(e[0].args[2], GL_UNSIGNED_SHORT);
+    EXPECT_EQ(e[0].args[3], static_cast<double>(reinterpret_cast<uintptr_t>(dev->quadIndexBuffer)));
+    EXPECT_EQ(dev->quadIndexBuffer[6 * 255 + 4], 4 * 255 + 2);
+    EXPECT_EQ(dev->quadIndexBuffer[6 * 255 + 5], 4 * 255 + 3);
+}
+
+// What ends a batch and what does not: each case draws, then ends the frame; the draw calls are compared.
+TEST_F(Device, WhatSplitsABatch) {
+    auto a = MakeSurface(), b = MakeSurface();
+    gxtkGraphics& d = *dev;
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        Draws expected;
+    };
+    const Case cases[] = {
+        {"colour, alpha and matrix keep the batch",
+         [&] {
+             d.DrawRect(0, 0, 1, 1);
+             d.SetColor(1, 2, 3);
+             d.SetAlpha(0.5f);
+             d.SetMatrix(2, 0, 0, 2, 5, 5);
+             d.DrawRect(0, 0, 1, 1);
+         },
+         {"indexed triangles 12"}},
+        {"rectangle then surface",
+         [&] { d.DrawRect(0, 0, 1, 1), d.DrawSurface(a.get(), 0, 0); },
+         {"indexed triangles 6", "indexed triangles 6"}},
+        {"two regions of one surface",
+         [&] { d.DrawSurface2(a.get(), 0, 0, 0, 0, 8, 8), d.DrawSurface2(a.get(), 9, 0, 8, 0, 8, 8); },
+         {"indexed triangles 12"}},
+        {"two surfaces",
+         [&] { d.DrawSurface2(a.get(), 0, 0, 0, 0, 8, 8), d.DrawSurface2(b.get(), 9, 0, 8, 0, 8, 8); },
+         {"indexed triangles 6", "indexed triangles 6"}},
+        {"a real blend change",
+         [&] { d.DrawRect(0, 0, 1, 1), d.SetBlend(1), d.DrawRect(0, 0, 1, 1); },
+         {"indexed triangles 6", "indexed triangles 6"}},
+        {"the same blend again",
+         [&] { d.DrawRect(0, 0, 1, 1), d.SetBlend(0), d.SetBlend(5), d.DrawRect(0, 0, 1, 1); },
+         {"indexed triangles 12"}},
+        {"scissor",
+         [&] { d.DrawRect(0, 0, 1, 1), d.SetScissor(0, 0, 640, 480), d.DrawRect(0, 0, 1, 1); },
+         {"indexed triangles 6", "indexed triangles 6"}},
+        {"primitive kinds",
+         [&] { d.DrawPoint(0, 0), d.DrawPoint(1, 1), d.DrawLine(0, 0, 1, 1), d.DrawRect(0, 0, 1, 1); },
+         {"points 0+2", "lines 0+2", "indexed triangles 6"}},
+        {"ovals of one segment count share a batch, another count ends it",
+         [&] { d.DrawOval(0, 0, 30, 30), d.DrawOval(50, 0, 30, 31), d.DrawOval(0, 0, 4, 4); },
+         {"fan 0+28", "fan 28+28", "fan 0+12"}},
+        {"a triangle polygon joins triangles, a four-sided one joins quads",
+         [&] {
+             d.DrawPoly({0, 0, 1, 0, 1, 1}), d.DrawPoly({0, 0, 2, 0, 2, 2});
+             d.DrawPoly({0, 0, 1, 0, 1, 1, 0, 1}), d.DrawRect(0, 0, 1, 1);
+         },
+         {"triangles 0+6", "indexed triangles 12"}},
+        {"polygon sizes: 5 floats make a line, 0 floats and 1025 vertices nothing",
+         [&] {
+             d.DrawPoly({0, 0, 9, 9, 7}), d.DrawPoly({}), d.DrawPoly(Array<float>(2050, 1.0f));
+         },
+         {"lines 0+2"}},
+        {"cls drops what was drawn", [&] { d.DrawRect(0, 0, 1, 1), d.Cls(0, 0, 0); }, {}},
+    };
+    for (const Case& c : cases) {
+        dev->BeginRender();
+        dev->SetMatrix(1, 0, 0, 1, 0, 0);
+        recgl::S().calls.clear();
+        c.draw();
+        dev->EndRender();
+        EXPECT_EQ(recgl::Draws(), c.expected) << c.name;
+    }
+}
+
+TEST_F(Device, EachVertexKeepsTheColourAndMatrixOfItsDraw) {
+    dev->SetColor(255, 128, 0);
+    dev->SetAlpha(0.5f);
+    dev->DrawRect(1, 2, 3, 4);
+    dev->SetColor(10, 20, 30);
+    dev->SetAlpha(1);
+    dev->SetMatrix(2, 0, 0, 3, 100, 200);
+    dev->DrawRect(1, 2, 3, 4);
+    ASSERT_EQ(dev->batchVertexCount, 8);
+    const float first[4][2] = {{1, 2}, {4, 2}, {4, 6}, {1, 6}};
+    for (int i = 0; i < 4; ++i) {
+        const gxtkVertex& v = dev->vertexBuffer[i];
+        const gxtkVertex& w = dev->vertexBuffer[4 + i];
+        EXPECT_EQ(v.x, first[i][0]);
+        EXPECT_EQ(v.y, first[i][1]);
+        EXPECT_EQ(Bytes(v.color), (std::array<int, 4>{127, 64, 0, 127}));
+        EXPECT_EQ(w.x, first[i][0] * 2 + 100);
+        EXPECT_EQ(w.y, first[i][1] * 3 + 200);
+        EXPECT_EQ(Bytes(w.color), (std::array<int, 4>{10, 20, 30, 255}));
+    }
+}
+
+TEST_F(Device, ColourChannelsSaturateInsteadOfSpillingOver) {
+    dev->SetAlpha(1);
+    dev->SetColor(300, -5, 255.9f);
+    EXPECT_EQ(Bytes(dev->packedColor), (std::array<int, 4>{255, 0, 255, 255}));
+    dev->SetAlpha(2);
+    EXPECT_EQ(Bytes(dev->packedColor)[3], 255);
+    dev->SetAlpha(0);
+    EXPECT_EQ(dev->packedColor, 0u);
+}
+
+TEST_F(Device, PointsAndLinesSitOnPixelCentresAfterTheTransform) {
+    dev->SetMatrix(2, 0, 0, 2, 10, 20);
+    dev->DrawPoint(1, 1);
+    EXPECT_EQ(dev->vertexBuffer[0].x, 12.5f);
+    EXPECT_EQ(dev->vertexBuffer[0].y, 22.5f);
+    dev->DrawLine(0, 0, 3, 0);
+    EXPECT_EQ(dev->vertexBuffer[0].x, 10.5f);
+    EXPECT_EQ(dev->vertexBuffer[1].x, 16.5f);
+    EXPECT_EQ(dev->vertexBuffer[1].y, 20.5f);
+    dev->DrawRect(0, 0, 1, 1);
+    EXPECT_EQ(dev->vertexBuffer[0].x, 10.0f) << "rectangles get no offset";
+}
+
+TEST_F(Device, OvalSegmentCounts) {
+    struct Case {
+        float w, h;
+        float matrix[6];
+        int segments;
+    } cases[] = {
+        {4, 4, {1, 0, 0, 1, 0, 0}, 12},         {30, 30, {1, 0, 0, 1, 0, 0}, 28},
+        {3000, 3000, {1, 0, 0, 1, 0, 0}, 1024}, {-30, -30, {1, 0, 0, 1, 0, 0}, 28},
+        {25, 25, {1, 0, 0, 1, 0, 0}, 24},       {30, 30, {2, 0, 0, 2, 0, 0}, 60},
+        {30, 30, {0, 1, -1, 0, 0, 0}, 28},      {NAN, 10, {1, 0, 0, 1, 0, 0}, 12},
+    };
+    for (const Case& c : cases) {
+        dev->SetMatrix(c.matrix[0], c.matrix[1], c.matrix[2], c.matrix[3], c.matrix[4], c.matrix[5]);
+        dev->BeginRender();
+        dev->DrawOval(0, 0, c.w, c.h);
+        EXPECT_EQ(dev->batchVertexCount, c.segments) << c.w << " x " << c.h;
+        EXPECT_EQ(dev->batchPrimitive, c.segments);
+    }
+}
+
+TEST_F(Device, OvalStartsAtTheRightAndRunsCounterClockwiseOnScreen) {
+    dev->DrawOval(10, 20, 40, 20);  // centre (30, 30), half sizes 20 and 10: 28 segments
+    ASSERT_EQ(dev->batchVertexCount, 28);
+    EXPECT_FLOAT_EQ(dev->vertexBuffer[0].x, 50);
+    EXPECT_FLOAT_EQ(dev->vertexBuffer[0].y, 30);
+    EXPECT_LT(dev->vertexBuffer[1].y, 30) << "the second vertex lies above the first";
+    EXPECT_NEAR(dev->vertexBuffer[7].x, 30, 1e-4);  // a quarter turn: the top
+    EXPECT_NEAR(dev->vertexBuffer[7].y, 20, 1e-4);
+}
+
+TEST_F(Device, FullWindowScissorIsOffAnyOtherIsFlipped) {
+    dev->SetScissor(0, 0, 640, 480);
+    dev->SetScissor(10, 20, 30, 40);
+    ASSERT_EQ(recgl::Count("Disable"), 1);
+    EXPECT_EQ(recgl::Named("Disable")[0].args[0], GL_SCISSOR_TEST);
+    ASSERT_EQ(recgl::Count("Enable"), 1);
+    EXPECT_EQ(recgl::Named("Enable")[0].args[0], GL_SCISSOR_TEST);
+    EXPECT_EQ(recgl::Named("Scissor")[0].args, (std::vector<double>{10, 480 - 20 - 40, 30, 40}));
+}
+
+TEST_F(Device, BlendModes) {
+    dev->SetBlend(1);
+    dev->SetBlend(5);
+    dev->SetBlend(1);
+    auto blends = recgl::Named("BlendFunc");
+    ASSERT_EQ(blends.size(), 3u);
+    EXPECT_EQ(blends[0].args, (std::vector<double>{GL_ONE, GL_ONE}));
+    EXPECT_EQ(blends[1].args, (std::vector<double>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}))
+        << "unknown modes blend as alpha";
+    EXPECT_EQ(blends[2].args, (std::vector<double>{GL_ONE, GL_ONE}));
+    dev->BeginRender();
+    EXPECT_EQ(recgl::Named("BlendFunc").back().args, (std::vector<double>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}));
+    recgl::S().calls.clear();
+    dev->SetBlend(1);
+    EXPECT_EQ(recgl::Count("BlendFunc"), 1) << "a new frame starts from alpha blending";
+}
+
+TEST_F(Device, FrameSetUpFollowsTheWindowSize) {
+    recgl::S().windowWidth = 800;
+    recgl::S().windowHeight = 600;
+    dev->DrawRect(0, 0, 1, 1);
+    dev->BeginRender();
+    EXPECT_EQ(dev->Width(), 800);
+    EXPECT_EQ(dev->Height(), 600);
+    EXPECT_EQ(dev->batchVertexCount, 0);
+    EXPECT_EQ(recgl::Named("Viewport")[0].args, (std::vector<double>{0, 0, 800, 600}));
+    EXPECT_EQ(recgl::Named("Ortho")[0].args, (std::vector<double>{0, 800, 600, 0, -1, 1}));
+    const double base = static_cast<double>(reinterpret_cast<uintptr_t>(&dev->vertexBuffer[0]));
+    EXPECT_EQ(recgl::Named("VertexPointer")[0].args, (std::vector<double>{2, GL_FLOAT, 20, base}));
+    EXPECT_EQ(recgl::Named("TexCoordPointer")[0].args, (std::vector<double>{2, GL_FLOAT, 20, base + 8}));
+    EXPECT_EQ(recgl::Named("ColorPointer")[0].args,
+              (std::vector<double>{4, GL_UNSIGNED_BYTE, 20, base + 16}));
+    EXPECT_EQ(recgl::Count("EnableClientState"), 3);
+    EXPECT_TRUE(recgl::Draws().empty()) << "a new frame drops what was pending";
+}
+
+TEST_F(Device, TexturedBatchesBindTheirSurfaceAroundTheDraw) {
+    auto s = MakeSurface();
+    recgl::S().calls.clear();
+    dev->DrawSurface2(s.get(), 5, 6, 10, 20, 30, 40);
+    dev->EndRender();
+    std::vector<std::string> order;
+    for (const auto& c : recgl::S().calls) order.push_back(c.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Enable", "BindTexture", "DrawElements", "Disable"}));
+    EXPECT_EQ(recgl::Named("BindTexture")[0].args[1], s->textureId);
+    const gxtkVertex* v = dev->vertexBuffer;
+    EXPECT_EQ(v[0].x, 5);
+    EXPECT_EQ(v[2].x, 35);
+    EXPECT_EQ(v[2].y, 46);
+    EXPECT_FLOAT_EQ(v[0].u, 10 / 100.0f);
+    EXPECT_FLOAT_EQ(v[0].v, 20 / 60.0f);
+    EXPECT_FLOAT_EQ(v[2].u, 40 / 100.0f);
+    EXPECT_FLOAT_EQ(v[2].v, 60 / 60.0f);
+}
+
+TEST_F(Device, TexturedPolygonAddressesPixelsOfItsRegion) {
+    auto s = MakeSurface();
+    dev->DrawPoly2({0, 0, 0, 0, 10, 0, 5, 0, 10, 10, 5, 6, 0, 10, 0, 6, 0, 0, 0, 3}, s.get(), 20, 30);
+    EXPECT_EQ(dev->batchPrimitive, 5);
+    EXPECT_EQ(dev->batchSurface, s.get());
+    EXPECT_FLOAT_EQ(dev->vertexBuffer[2].u, 25 / 100.0f);
+    EXPECT_FLOAT_EQ(dev->vertexBuffer[2].v, 36 / 60.0f);
+    dev->DrawPoly2({0, 0, 0, 0}, nullptr, 0, 0);
+    EXPECT_EQ(dev->batchVertexCount, 5) << "no surface, no polygon";
+}
+
+TEST_F(Device, ReadPixelsTurnsRowsTopFirst) {
+    recgl::S().readValue = [](int x, int y) { return static_cast<unsigned>(0xff000000u | y << 8 | x); };
+    dev->DrawRect(0, 0, 1, 1);
+    Array<int> pixels(2 + 3 * 5, -1);
+    dev->ReadPixels(pixels, 10, 20, 4, 3, 2, 5);
+    EXPECT_EQ(recgl::Draws().size(), 1u) << "pending drawing reaches the window first";
+    EXPECT_EQ(recgl::Named("ReadPixels")[0].args,
+              (std::vector<double>{10, 480 - 20 - 3, 4, 3, GL_BGRA, GL_UNSIGNED_BYTE}));
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(pixels[2 + i * 5 + c], static_cast<int>(0xff000000u | (2 - i) << 8 | c));
+    EXPECT_EQ(pixels[0], -1);
+    EXPECT_EQ(pixels[6], -1) << "the gap between rows stays untouched";
+
+    recgl::S().calls.clear();
+    dev->ReadPixels(pixels, 0, 0, 4, 4, 2, 5);
+    dev->ReadPixels(pixels, 0, 0, 4, 3, -1, 5);
+    EXPECT_EQ(recgl::Count("ReadPixels"), 0) << "a block larger than the array reads nothing";
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Image files through the GLFW host's decoder: every channel count, and missing, damaged, hostile and
+// oversized files, which must all come back as nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "graphics/ImageData.h"
+#include "host/BBGlfwGame.h"
+#include "png_files.h"
+
+namespace {
+
+struct ImageFiles : ::testing::Test {
+    BBGlfwGame host;
+    TempDir dir;
+
+    // Decoded bytes, or nothing; width, height and depth land in the fields.
+    bool Load(const std::string& path, Bytes* out = nullptr) {
+        unsigned char* p = host.LoadImageData(String(path), &w, &h, &depth);
+        if (!p) return false;
+        if (out) out->assign(p, p + static_cast<size_t>(w) * h * depth);
+        std::free(p);
+        return true;
+    }
+    int w = 0, h = 0, depth = 0;
+};
+
+TEST_F(ImageFiles, EachChannelCountDecodesAsItIs) {
+    for (int comp = 1; comp <= 4; ++comp) {
+        Bytes pixels;
+        for (int i = 0; i < 3 * 2 * comp; ++i) pixels.push_back(static_cast<uint8_t>(i * 37 + comp));
+        const std::string path =
+            dir.Write("c" + std::to_string(comp) + ".png", EncodePng(3, 2, comp, pixels));
+        Bytes decoded;
+        ASSERT_TRUE(Load(path, &decoded)) << comp;
+        EXPECT_EQ(w, 3);
+        EXPECT_EQ(h, 2);
+        EXPECT_EQ(depth, comp);
+        EXPECT_EQ(decoded, pixels) << "no premultiplication here: that is the surface's work";
+    }
+}
+
+TEST_F(ImageFiles, SixteenBitChannelsComeBackAsEightBits) {
+    // One RGBA pixel of 16-bit channels, filter byte 0 in front of the row.
+    const Bytes row = {0, 0x12, 0x34, 0xab, 0xcd, 0xff, 0xff, 0x80, 0x00};
+    Bytes decoded;
+    ASSERT_TRUE(Load(dir.Write("deep.png", HandMadePng(1, 1, 16, 6, ZlibStored(row))), &decoded));
+    EXPECT_EQ(decoded, (Bytes{0x12, 0xab, 0xff, 0x80}));
+}
+
+TEST_F(ImageFiles, LargestAllowedSideDecodes) {
+    const std::string path =
+        dir.Write("wide.png", EncodePng(kMaxImageDimension, 1, 1, Bytes(kMaxImageDimension, 7)));
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(w, kMaxImageDimension);
+}
+
+TEST_F(ImageFiles, BadFilesGiveNothing) {
+    const Bytes good = EncodePng(4, 4, 4, Bytes(4 * 4 * 4, 200));
+    Bytes corruptDeflate = HandMadePng(2, 2, 8, 6, {0x78, 0x01, 0xff, 0xff, 0xff, 0xff});
+    Bytes pixelsMissing = HandMadePng(64, 64, 8, 6, ZlibStored(Bytes(10, 0)));
+    const int side = kMaxImageDimension + 1;
+    Bytes tooWide = HandMadePng(side, 1, 8, 0, ZlibStored(Bytes(side + 1, 0)));
+    // A 4096 x 4096 picture claimed by a file of a few dozen bytes: refused before any room is reserved.
+    Bytes tiny4096 = HandMadePng(4096, 4096, 8, 6, ZlibStored(Bytes(16, 0)));
+    Bytes huge = HandMadePng(100000, 100000, 8, 6, ZlibStored(Bytes(16, 0)));
+    Bytes badColourType = HandMadePng(1, 1, 8, 5, ZlibStored(Bytes(5, 0)));
+    Bytes hugeChunk = good;
+    // An IDAT length of 1 GiB with nothing behind it: the decoder must not reserve that much.
+    hugeChunk.insert(hugeChunk.begin() + 33, {0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T'});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"not a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
+        {"cut after the header", Bytes(good.begin(), good.begin() + 40)},
+        {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"damaged deflate data", corruptDeflate},
+        {"too few pixels", pixelsMissing},
+        {"wider than allowed", tooWide},
+        {"large picture in a tiny file", tiny4096},
+        {"absurd size", huge},
+        {"unknown colour type", badColourType},
+        {"chunk length of 1 GiB", hugeChunk},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Load(dir.Write("bad.png", c.bytes))) << c.name;
+    }
+    EXPECT_FALSE(Load(dir.Path() + "/missing.png"));
+    EXPECT_FALSE(Load(dir.Path())) << "a directory";
+}
+
+TEST_F(ImageFiles, FilesAboveTheSizeCapAreNotDecoded) {
+    // A valid picture followed by padding up to one byte more than the cap (a sparse file).
+    const std::string path = dir.Write("big.png", EncodePng(2, 2, 3, Bytes(12, 9)));
+    ASSERT_TRUE(Load(path));
+    ASSERT_EQ(truncate(path.c_str(), kMaxImageFileBytes + 1), 0);
+    EXPECT_FALSE(Load(path));
+    ASSERT_EQ(truncate(path.c_str(), kMaxImageFileBytes), 0);
+    EXPECT_TRUE(Load(path)) << "trailing bytes after the end chunk are allowed up to the cap";
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Surfaces through the recording OpenGL table: premultiplication, texture creation per context, the
+// power-of-two retry, sub-rectangle updates, discarding, and loading through the device.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
+#include "png_files.h"
+#include "recording_gl.h"
+
+namespace {
+
+unsigned char* Copy(const Bytes& b) {
+    auto* p = static_cast<unsigned char*>(std::malloc(b.size()));
+    std::memcpy(p, b.data(), b.size());
+    return p;
+}
+
+Bytes PixelsOf(const gxtkSurface& s) {
+    return Bytes(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height * s.bytesPerPixel);
+}
+
+using Surface = RecordingGL;
+
+TEST_F(Surface, SetDataPremultipliesGreyAlphaAndRgbaOnly) {
+    struct Case {
+        int depth;
+        Bytes in, out;
+        GLenum format;
+    } cases[] = {
+        {4, {200, 100, 50, 128, 255, 255, 255, 0}, {100, 50, 25, 128, 0, 0, 0, 0}, GL_RGBA},
+        {2, {200, 128, 7, 255}, {100, 128, 7, 255}, GL_LUMINANCE_ALPHA},
+        {3, {200, 100, 50, 1, 2, 3}, {200, 100, 50, 1, 2, 3}, GL_RGB},
+        {1, {200, 100}, {200, 100}, GL_LUMINANCE},
+    };
+    for (const Case& c : cases) {
+        gxtkSurface s;
+        s.SetData(Copy(c.in), 2, 1, c.depth);
+        EXPECT_EQ(PixelsOf(s), c.out) << "depth " << c.depth;
+        EXPECT_EQ(s.glFormat, static_cast<int>(c.format));
+        EXPECT_EQ(s.textureId, 0u) << "SetData makes no texture";
+    }
+}
+
+TEST_F(Surface, TextureSizeWithAndWithoutNonPowerOfTwoSupport) {
+    for (bool refuse : {false, true}) {
+        recgl::S().refuseNonPowerOfTwo = refuse;
+        recgl::S().calls.clear();
+        gxtkSurface s;
+        s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
+        s.Bind();
+        auto images = recgl::Named("TexImage2D");
+        ASSERT_EQ(images.size(), refuse ? 2u : 1u);
+        EXPECT_EQ(images.back().args[2], refuse ? 128 : 100);
+        EXPECT_EQ(images.back().args[3], refuse ? 64 : 60);
+        EXPECT_EQ(images.back().args[6], 0) << "allocated without data";
+        EXPECT_FLOAT_EQ(s.uScale, refuse ? 1 / 128.0f : 1 / 100.0f);
+        EXPECT_FLOAT_EQ(s.vScale, refuse ? 1 / 64.0f : 1 / 60.0f);
+        EXPECT_EQ(s.Width(), 100);
+        EXPECT_EQ(s.Height(), 60);
+        auto uploads = recgl::Named("TexSubImage2D");
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].args[3], 100) << "only the image itself is uploaded";
+        EXPECT_EQ(uploads[0].args[4], 60);
+    }
+}
+
+TEST_F(Surface, AnErrorLeftOverFromEarlierIsNotTakenForARefusal) {
+    recgl::S().pendingError = GL_INVALID_ENUM;
+    gxtkSurface s;
+    s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
+    s.Bind();
+    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
+    EXPECT_FLOAT_EQ(s.uScale, 1 / 100.0f);
+}
+
+TEST_F(Surface, TextureFollowsTheContextSequence) {
+    glfwGraphicsSeq = 0;
+    gxtkSurface s;
+    s.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 4)), 4, 4, 4);
+    s.Bind();
+    EXPECT_EQ(recgl::Count("GenTextures"), 0) << "no window yet, no texture";
+    EXPECT_EQ(s.contextSeq, -1);
+
+    glfwGraphicsSeq = 1;
+    s.Bind();
+    s.Bind();
+    EXPECT_EQ(recgl::Count("GenTextures"), 1);
+    EXPECT_EQ(recgl::Count("BindTexture"), 2);
+    const GLuint first = s.textureId;
+
+    glfwGraphicsSeq = 2;  // the host opened a new window
+    s.Bind();
+    EXPECT_EQ(recgl::Count("GenTextures"), 2);
+    EXPECT_NE(s.textureId, first);
+    EXPECT_EQ(s.contextSeq, 2);
+    EXPECT_EQ(recgl::Count("TexSubImage2D"), 2) << "the kept pixels go up again";
+    EXPECT_EQ(recgl::Count("DeleteTextures"), 0) << "the old context took its textures with it";
+
+    s.Discard();
+    EXPECT_EQ(recgl::Named("DeleteTextures").at(0).args[1], s.textureId);
+    EXPECT_EQ(s.pixels, nullptr);
+    EXPECT_EQ(s.contextSeq, -1);
+}
+
+TEST_F(Surface, DiscardAfterTheContextWasReplacedOnlyFreesPixels) {
+    gxtkSurface s;
+    s.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 4)), 4, 4, 4);
+    s.Bind();
+    glfwGraphicsSeq = 7;
+    s.Discard();
+    EXPECT_EQ(recgl::Count("DeleteTextures"), 0);
+    EXPECT_EQ(s.pixels, nullptr);
+}
+
+TEST_F(Surface, FirstDrawBeforeAnyTextureMakesItFirst) {
+    glfwGraphicsSeq = 0;
+    gxtkGraphics dev;
+    dev.BeginRender();
+    gxtkSurface s;
+    s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
+    glfwGraphicsSeq = 1;
+    dev.DrawSurface(&s, 0, 0);
+    EXPECT_EQ(s.contextSeq, 1);
+    EXPECT_FLOAT_EQ(dev.vertexBuffer[2].u, 1.0f) << "coordinates come from the texture just made";
+    EXPECT_FLOAT_EQ(dev.vertexBuffer[2].v, 1.0f);
+}
+
+TEST_F(Surface, SetSubDataWritesPremultipliedArgbAndUploadsTheChangedArea) {
+    gxtkGraphics dev;
+    std::unique_ptr<gxtkSurface> s(dev.CreateSurface(8, 4));
+    EXPECT_EQ(s->pixels, nullptr);
+    EXPECT_EQ(s->bytesPerPixel, 4);
+    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
+    EXPECT_EQ(recgl::Count("TexSubImage2D"), 0) << "nothing to upload yet";
+
+    const Array<int> argb = {0, static_cast<int>(0x80C86432u), static_cast<int>(0xff010203u), 0x7f000000, 9,
+                             9};
+    recgl::S().calls.clear();
+    dev.WritePixels2(s.get(), argb, 2, 1, 2, 2, 1, 2);  // rows {argb[1], argb[2]} and {argb[3], argb[4]}
+    ASSERT_NE(s->pixels, nullptr);
+    const unsigned char* row1 = s->pixels + (1 * 8 + 2) * 4;
+    EXPECT_EQ(Bytes(row1, row1 + 8), (Bytes{100, 50, 25, 128, 1, 2, 3, 255}));
+    const unsigned char* row2 = s->pixels + (2 * 8 + 2) * 4;
+    EXPECT_EQ(Bytes(row2, row2 + 8), (Bytes{0, 0, 0, 127, 0, 0, 0, 0}));
+    auto rows = recgl::Named("TexSubImage2D");
+    ASSERT_EQ(rows.size(), 2u) << "a narrower block goes up row by row";
+    EXPECT_EQ(rows[1].args, (std::vector<double>{0, 2, 2, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                 static_cast<double>(reinterpret_cast<uintptr_t>(row2))}));
+
+    recgl::S().calls.clear();
+    const Array<int> full(8 * 2, static_cast<int>(0xffffffffu));
+    dev.WritePixels2(s.get(), full, 0, 2, 8, 2, 0, 8);
+    rows = recgl::Named("TexSubImage2D");
+    ASSERT_EQ(rows.size(), 1u) << "whole rows go up in one call";
+    EXPECT_EQ(rows[0].args[2], 2);
+    EXPECT_EQ(rows[0].args[4], 2);
+
+    recgl::S().calls.clear();
+    glfwGraphicsSeq = 3;
+    dev.WritePixels2(s.get(), full, 0, 0, 8, 1, 0, 8);
+    EXPECT_EQ(recgl::Count("TexSubImage2D"), 0) << "no texture in this context: the next Bind uploads";
+    EXPECT_EQ(s->pixels[3], 255);
+}
+
+TEST_F(Surface, SetSubDataIgnoresOtherFormatsAndBlocksOutsideTheSurface) {
+    gxtkSurface rgb;
+    rgb.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 3)), 4, 4, 3);
+    const int white[4] = {-1, -1, -1, -1};
+    rgb.SetSubData(0, 0, 2, 2, white, 2);
+    EXPECT_EQ(rgb.pixels[0], 0);
+
+    gxtkSurface rgba;
+    rgba.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 4)), 4, 4, 4);
+    for (auto [x, y, w, h] : {std::array<int, 4>{3, 0, 2, 1}, {0, 3, 1, 2}, {-1, 0, 1, 1}, {0, 0, 0, 1}}) {
+        rgba.SetSubData(x, y, w, h, white, 2);
+    }
+    EXPECT_EQ(PixelsOf(rgba), Bytes(4 * 4 * 4, 0));
+}
+
+// Loading through the device and the GLFW host's decoder, from real files.
+struct SurfaceFiles : RecordingGL {
+    BBGlfwGame host;
+    TempDir dir;
+    gxtkGraphics dev;
+};
+
+TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
+    const std::string path = dir.Write("a.png", EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255}));
+    std::unique_ptr<gxtkSurface> s(dev.LoadSurface(String(path)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(PixelsOf(*s), (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
+    EXPECT_EQ(s->contextSeq, 1) << "loading makes the texture at once";
+    EXPECT_EQ(recgl::Count("TexSubImage2D"), 1);
+
+    EXPECT_EQ(dev.LoadSurface(String(dir.Path() + "/missing.png")), nullptr);
+    EXPECT_EQ(dev.LoadSurface(String(dir.Write("bad.png", {1, 2, 3}))), nullptr);
+}
+
+}  // namespace
