@@ -1,0 +1,23 @@
+# The content generator: draws and synthesises every image, font, sound effect and tune into data/
+# beside the executable, plus a contact sheet for review. It reruns only when its own sources change.
+file(GLOB CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/content/*.cpp)
+add_executable(vexmoor-content ${CONTENT_SOURCES})
+target_compile_options(vexmoor-content PRIVATE ${VEXMOOR_WARNINGS} -O2)
+target_include_directories(vexmoor-content SYSTEM PRIVATE /usr/include/stb)
+target_link_libraries(vexmoor-content PRIVATE PkgConfig::VORBIS Threads::Threads)
+
+set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/content.stamp)
+add_custom_command(
+  OUTPUT ${CONTENT_STAMP} ${CMAKE_BINARY_DIR}/contact-sheet.png
+  COMMAND vexmoor-content ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/contact-sheet.png
+  COMMAND ${CMAKE_COMMAND} -E touch ${CONTENT_STAMP}
+  DEPENDS vexmoor-content
+  COMMENT "Generating the game's images, font, sounds and tunes"
+  VERBATIM)
+add_custom_target(vexmoor-content-data DEPENDS ${CONTENT_STAMP})
+add_dependencies(vexmoor-data vexmoor-content-data)
+
+# The content tests read the generated files.
+if(TARGET test_content)
+  add_dependencies(test_content vexmoor-data)
+endif()
