@@ -1,9 +1,12 @@
-// The game test fixture: host, data directory, real OpenGL context, saved-state directory, test assets.
-#include "game/GameFixture.h"
+// Test fixture for the game object, shared by the test programs: the headless host with a data directory
+// of the test's own, a hidden window for a real OpenGL context, OpenAL's null backend, and a private
+// working directory for the save.
+#pragma once
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,25 +15,82 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+// Private to each test program that includes this header.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "audio/AudioReaders.h"
+#include "game/MyApp.h"
 #include "graphics/ImageData.h"
+#include "host/HeadlessGame.h"
 
-namespace {
-const char kDataPrefix[] = "tarvek://data/";
-}
+// The headless host reading assets from a directory of the test and recording every sound file asked for.
+class GameTestHost : public HeadlessGame {
+  public:
+    std::string dataDir;
+    std::vector<std::string> audioRequests;
+    std::vector<std::string> imageRequests;
 
-String GameTestHost::PathToFilePath(const String& path) {
-    const String prefix(kDataPrefix);
+    String PathToFilePath(const String& path) override;
+    unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                 int* hertz) override;
+};
+
+class GameTest : public ::testing::Test {
+  protected:
+    GameTestHost* host = nullptr;
+    c_MyApp* app = nullptr;
+    std::string workDir;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the game's window at the device size, starts the devices and runs p_OnCreate.
+    void Start(int width = 640, int height = 480);
+    // Runs updates (each followed by a render) until the asset loader is idle; returns the count.
+    int FinishLoading();
+    // One update and one render, the clock moved by one update period.
+    void Step() { host->Step(); }
+
+    // Test assets in the data directory: a PNG of w x h filled with one colour (0xRRGGBB), a short
+    // 16-bit mono WAV, and the whole set the loader asks for at a resolution factor.
+    void WritePng(const std::string& name, int w, int h, unsigned rgb = 0xffffff);
+    void WriteWav(const std::string& name);
+    void WriteAllAssets(int hdFactor);
+
+    // The draw-list entries queued so far, as 15-Float records.
+    int Entries() const { return app->drawListLength / 15; }
+    const float* Entry(int i) const { return &app->drawList[static_cast<size_t>(15 * i)]; }
+    // Frames of the entries of one image slot, in order.
+    std::vector<int> FramesOfSlot(int slot) const;
+    // The saved-state file's text ("" when there is none).
+    std::string SavedText() const;
+    void WriteSavedText(const std::string& text) const;
+    // One pixel of the window as 0xRRGGBB (origin top-left).
+    unsigned Pixel(int x, int y) const;
+
+  private:
+    GLFWwindow* window_ = nullptr;
+    std::string oldDir_;
+};
+
+// ---- definitions (inline: each test program that includes this compiles its own) ----
+
+inline constexpr char kGameTestDataPrefix[] = "tarvek://data/";
+
+inline String GameTestHost::PathToFilePath(const String& path) {
+    const String prefix(kGameTestDataPrefix);
     if (path.StartsWith(prefix)) return String(dataDir + "/") + path.Slice(prefix.Length());
     if (path.StartsWith(String("tarvek://"))) return String();
     return path;
 }
 
-unsigned char* GameTestHost::LoadImageData(const String& path, int* width, int* height, int* depth) {
+inline unsigned char* GameTestHost::LoadImageData(const String& path, int* width, int* height, int* depth) {
     imageRequests.push_back(path.ToUtf8());
     FILE* f = OpenFile(path, String("rb"));
     if (!f) return nullptr;
@@ -39,7 +99,7 @@ unsigned char* GameTestHost::LoadImageData(const String& path, int* width, int* 
     return pixels;
 }
 
-unsigned char* GameTestHost::LoadAudioData(const String& path, int* length, int* channels, int* format,
+inline unsigned char* GameTestHost::LoadAudioData(const String& path, int* length, int* channels, int* format,
                                            int* hertz) {
     audioRequests.push_back(path.ToUtf8());
     FILE* f = OpenFile(path, String("rb"));
@@ -50,7 +110,7 @@ unsigned char* GameTestHost::LoadAudioData(const String& path, int* length, int*
     return pcm;
 }
 
-void GameTest::SetUp() {
+inline void GameTest::SetUp() {
     char buf[4096];
     oldDir_ = getcwd(buf, sizeof buf) ? buf : ".";
     char tmpl[] = "/tmp/vexgame-test-XXXXXX";
@@ -67,14 +127,14 @@ void GameTest::SetUp() {
     app = new c_MyApp();
 }
 
-void GameTest::TearDown() {
+inline void GameTest::TearDown() {
     if (window_) glfwDestroyWindow(window_);
     if (chdir(oldDir_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldDir_;
     std::error_code ec;
     std::filesystem::remove_all(workDir, ec);
 }
 
-void GameTest::Start(int width, int height) {
+inline void GameTest::Start(int width, int height) {
     static const bool glfwReady = glfwInit() == GLFW_TRUE;
     ASSERT_TRUE(glfwReady) << "the game tests need a display";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
@@ -86,7 +146,7 @@ void GameTest::Start(int width, int height) {
     host->StartGame();
 }
 
-int GameTest::FinishLoading() {
+inline int GameTest::FinishLoading() {
     int updates = 0;
     while (app->loadStep != 0 && updates < 100) {
         Step();
@@ -95,7 +155,7 @@ int GameTest::FinishLoading() {
     return updates;
 }
 
-void GameTest::WritePng(const std::string& name, int w, int h, unsigned rgb) {
+inline void GameTest::WritePng(const std::string& name, int w, int h, unsigned rgb) {
     std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = static_cast<unsigned char>(rgb >> 16);
@@ -107,7 +167,7 @@ void GameTest::WritePng(const std::string& name, int w, int h, unsigned rgb) {
     ASSERT_NE(stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4), 0) << path;
 }
 
-void GameTest::WriteWav(const std::string& name) {
+inline void GameTest::WriteWav(const std::string& name) {
     const int samples = 64;
     auto u32 = [](std::string& s, uint32_t v) {
         for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
@@ -132,7 +192,7 @@ void GameTest::WriteWav(const std::string& name) {
     std::ofstream(workDir + "/data/" + name, std::ios::binary) << w;
 }
 
-void GameTest::WriteAllAssets(int f) {
+inline void GameTest::WriteAllAssets(int f) {
     // Name, frame size at the base resolution, frames across and down (the file holds them in rows).
     struct Picture {
         const char* name;
@@ -172,25 +232,25 @@ void GameTest::WriteAllAssets(int f) {
     }
 }
 
-std::vector<int> GameTest::FramesOfSlot(int slot) const {
+inline std::vector<int> GameTest::FramesOfSlot(int slot) const {
     std::vector<int> frames;
     for (int i = 0; i < Entries(); ++i)
         if (Entry(i)[0] == static_cast<float>(slot)) frames.push_back(static_cast<int>(Entry(i)[6]));
     return frames;
 }
 
-std::string GameTest::SavedText() const {
+inline std::string GameTest::SavedText() const {
     std::ifstream in(workDir + "/.tarvekstate", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void GameTest::WriteSavedText(const std::string& text) const {
+inline void GameTest::WriteSavedText(const std::string& text) const {
     std::ofstream(workDir + "/.tarvekstate", std::ios::binary) << text;
 }
 
-unsigned GameTest::Pixel(int x, int y) const {
+inline unsigned GameTest::Pixel(int x, int y) const {
     int w = 0, h = 0;
     glfwGetWindowSize(window_, &w, &h);
     unsigned char rgba[4] = {0, 0, 0, 0};
