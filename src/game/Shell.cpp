@@ -146,9 +146,6 @@ void RunMode(c_MyApp& app) {
         case 1:
             app.p_Menu();
             break;
-        case 1:
-            app.p_Menu();
-            break;
         case 2:
             app.p_LoadMenu();
             app.p_PlayTune(String("Morse4"), 0);
@@ -282,7 +279,6 @@ int c_MyApp::p_OnUpdate() {
     if (loadStep == 0) {
         RunMode(*this);
         DrawCursor(*this);
-        if (optionsOpen == 1 || optionsSlide > 0) p_OptionBox();
         if (optionsOpen == 1 || optionsSlide > 0) p_OptionBox();
         if (optionsOpen == 0 && optionsSlide > 0) optionsSlide -= 1;
         if (optionsOpen == 1 && optionsSlide <= 29) optionsSlide += 1;
