@@ -219,6 +219,7 @@ int c_MyApp::p_OnCreate() {
     bb_app_SetUpdateRate(60);
     lastDevWidth = bb_app__devWidth;
     lastDevHeight = bb_app__devHeight;
+    p_Reload();
     level = 2;
     menuIntro = -32;
     paused = 0;
