@@ -1,0 +1,256 @@
+// The render device on real OpenGL (Mesa) in a GLFW window on the test display, checked by reading the
+// window's pixels back: colours, blending, scissor, lines, ovals, textures, the power-of-two retry and
+// a window reopened under a new context.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// Opens a window with a fresh OpenGL context and counts it, as the host does.
+GLFWwindow* OpenWindow() {
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    GLFWwindow* w = glfwCreateWindow(kWidth, kHeight, "graphics test", nullptr, nullptr);
+    if (!w) return nullptr;
+    glfwMakeContextCurrent(w);
+    ++glfwGraphicsSeq;
+    return w;
+}
+
+// An RGBA surface whose pixel (x, y) holds rgba(x, y).
+template <class F>
+std::unique_ptr<gxtkSurface> Pattern(int w, int h, F rgba) {
+    auto* p = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::array<int, 4> c = rgba(x, y);
+            for (int k = 0; k < 4; ++k) p[(y * w + x) * 4 + k] = static_cast<unsigned char>(c[k]);
+        }
+    auto s = std::make_unique<gxtkSurface>();
+    s->SetData(p, w, h, 4);
+    return s;
+}
+
+std::array<int, 4> Texel(int x, int y) {
+    return {40 + x * 50, 30 + y * 40, 200 - x * 20 - y * 10, 255};
+}
+
+class RealGL : public ::testing::Test {
+  protected:
+    static GLFWwindow* window;
+
+    static void SetUpTestSuite() {
+        if (!glfwInit()) return;
+        window = OpenWindow();
+    }
+    static void TearDownTestSuite() {
+        if (window) glfwDestroyWindow(window);
+        window = nullptr;
+    }
+
+    std::unique_ptr<gxtkGraphics> dev;
+
+    void SetUp() override {
+        ASSERT_NE(window, nullptr) << "no window on the display "
+                                   << (getenv("DISPLAY") ? getenv("DISPLAY") : "(none)");
+        gxtkSetGL(nullptr);
+        glfwMakeContextCurrent(window);
+        dev = std::make_unique<gxtkGraphics>();
+        StartFrame();
+    }
+
+    void StartFrame() {
+        dev->BeginRender();
+        dev->SetScissor(0, 0, kWidth, kHeight);
+        dev->Cls(0, 0, 0);
+        dev->SetBlend(0);
+        dev->SetMatrix(1, 0, 0, 1, 0, 0);
+        dev->SetAlpha(1);
+        dev->SetColor(255, 255, 255);
+    }
+
+    // The window's pixel as 0xRRGGBB, read through the device after drawing what is pending.
+    int Pixel(int x, int y) {
+        Array<int> p(1);
+        dev->ReadPixels(p, x, y, 1, 1, 0, 1);
+        return p[0] & 0xffffff;
+    }
+    static int Rgb(int r, int g, int b) { return r << 16 | g << 8 | b; }
+    static void ExpectNear(int actual, int expected, const char* what) {
+        for (int shift : {16, 8, 0}) {
+            EXPECT_NEAR((actual >> shift) & 0xff, (expected >> shift) & 0xff, 1)
+                << what << std::hex << ": 0x" << actual << " against 0x" << expected;
+        }
+    }
+    // The w x h block at (x, y) of the window shows the block at (sx, sy) of a Texel pattern.
+    void ExpectPattern(int x, int y, int sx, int sy, int w, int h) {
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const std::array<int, 4> t = Texel(sx + c, sy + r);
+                ExpectNear(Pixel(x + c, y + r), Rgb(t[0], t[1], t[2]), "texel");
+            }
+    }
+};
+
+GLFWwindow* RealGL::window = nullptr;
+
+TEST_F(RealGL, RectangleHasTheExactPremultipliedColour) {
+    dev->SetColor(255, 128, 0);
+    dev->SetAlpha(0.5f);
+    dev->DrawRect(10, 10, 20, 10);
+    EXPECT_EQ(Pixel(10, 10), Rgb(127, 64, 0));
+    EXPECT_EQ(Pixel(29, 19), Rgb(127, 64, 0));
+    EXPECT_EQ(Pixel(30, 19), 0) << "the right edge is exclusive";
+    EXPECT_EQ(Pixel(29, 20), 0);
+}
+
+TEST_F(RealGL, AlphaAndAdditiveBlending) {
+    dev->Cls(200, 100, 0);
+    dev->SetColor(0, 0, 255);
+    dev->SetAlpha(0.5f);
+    dev->DrawRect(0, 0, 10, 10);
+    ExpectNear(Pixel(5, 5), Rgb(100, 50, 127), "alpha");
+
+    dev->SetBlend(1);
+    dev->SetAlpha(1);
+    dev->SetColor(50, 100, 30);
+    dev->DrawRect(20, 0, 10, 10);
+    dev->SetColor(100, 200, 255);
+    dev->DrawRect(25, 0, 10, 10);
+    EXPECT_EQ(Pixel(22, 5), Rgb(250, 200, 30));
+    EXPECT_EQ(Pixel(27, 5), Rgb(255, 255, 255)) << "additive light saturates";
+}
+
+TEST_F(RealGL, ScissorCountsRowsFromTheTop) {
+    dev->SetScissor(10, 20, 30, 40);
+    dev->DrawRect(0, 0, kWidth, kHeight);
+    dev->SetScissor(0, 0, kWidth, kHeight);
+    const int white = 0xffffff;
+    EXPECT_EQ(Pixel(10, 20), white);
+    EXPECT_EQ(Pixel(39, 59), white);
+    EXPECT_EQ(Pixel(9, 20), 0);
+    EXPECT_EQ(Pixel(10, 19), 0);
+    EXPECT_EQ(Pixel(40, 59), 0);
+    EXPECT_EQ(Pixel(39, 60), 0);
+    dev->DrawRect(100, 200, 1, 1);
+    EXPECT_EQ(Pixel(100, 200), white) << "the whole window again";
+}
+
+TEST_F(RealGL, PointsAndLinesLightThePixelsTheyName) {
+    dev->DrawPoint(3, 7);
+    dev->DrawLine(10, 5, 30, 5);
+    dev->DrawLine(50, 10, 50, 30);
+    const int white = 0xffffff;
+    EXPECT_EQ(Pixel(3, 7), white);
+    for (auto [x, y] : {std::pair{2, 7}, {4, 7}, {3, 6}, {3, 8}}) EXPECT_EQ(Pixel(x, y), 0) << x << "," << y;
+    for (int x = 10; x < 30; ++x) {
+        EXPECT_EQ(Pixel(x, 5), white) << x;
+        EXPECT_EQ(Pixel(x, 4), 0) << x;
+        EXPECT_EQ(Pixel(x, 6), 0) << x;
+    }
+    for (int y = 11; y < 29; ++y) {
+        EXPECT_EQ(Pixel(50, y), white) << y;
+        EXPECT_EQ(Pixel(49, y), 0) << y;
+        EXPECT_EQ(Pixel(51, y), 0) << y;
+    }
+}
+
+TEST_F(RealGL, SmallOvalIsATwelveSidedPolygon) {
+    // Width 12: half sizes 6 + 6 give 12 segments, vertices every 30 degrees from the right-hand point.
+    // Centre (106.328, 105.672). The pixel centres below lie inside the circle of radius 6 (5.90 and
+    // 5.95 from the centre) but outside the 12-gon (0.10 to 0.14 pixels beyond an edge); with 16 or more
+    // segments the first would be covered.
+    dev->DrawOval(100.328f, 99.672f, 12, 12);
+    for (auto [x, y] : {std::pair{110, 101}, {100, 104}, {107, 111}})
+        EXPECT_EQ(Pixel(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{106, 105}, {108, 103}, {111, 105}, {106, 100}, {101, 105}})
+        EXPECT_EQ(Pixel(x, y), 0xffffff) << x << "," << y;
+}
+
+TEST_F(RealGL, TexturedSubRectangleShowsExactlyItsTexels) {
+    auto s = Pattern(4, 4, Texel);
+    s->Bind();
+    dev->DrawSurface2(s.get(), 50, 60, 1, 2, 2, 2);
+    dev->DrawSurface(s.get(), 100, 60);
+    ExpectPattern(50, 60, 1, 2, 2, 2);
+    EXPECT_EQ(Pixel(52, 60), 0);
+    EXPECT_EQ(Pixel(50, 62), 0);
+    ExpectPattern(100, 60, 0, 0, 4, 4);
+
+    auto translucent = Pattern(1, 1, [](int, int) { return std::array<int, 4>{255, 0, 0, 128}; });
+    dev->SetColor(255, 255, 255);
+    dev->DrawSurface(translucent.get(), 200, 60);
+    EXPECT_EQ(Pixel(200, 60), Rgb(128, 0, 0)) << "premultiplied at load, blended with ONE, 1 - alpha";
+}
+
+// A driver that refuses textures whose sides are not powers of two, over the real OpenGL.
+GLenum refusal = GL_NO_ERROR;
+
+void RefusingTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,
+                        GLenum format, GLenum type, const GLvoid* pixels) {
+    if ((w & (w - 1)) || (h & (h - 1))) {
+        refusal = GL_INVALID_VALUE;
+        return;
+    }
+    glTexImage2D(target, level, internalFormat, w, h, border, format, type, pixels);
+}
+
+GLenum RefusingGetError() {
+    const GLenum e = refusal != GL_NO_ERROR ? refusal : glGetError();
+    refusal = GL_NO_ERROR;
+    return e;
+}
+
+TEST_F(RealGL, PowerOfTwoRetryStillShowsExactlyTheImage) {
+    gxtkGLApi refusing = gxtkRealGL();
+    refusing.TexImage2D = RefusingTexImage2D;
+    refusing.GetError = RefusingGetError;
+    gxtkSetGL(&refusing);
+    auto s = Pattern(3, 5, Texel);
+    s->Bind();
+    EXPECT_EQ(s->uScale, 0.25f) << "a 4 x 8 texture";
+    EXPECT_EQ(s->vScale, 0.125f);
+    dev->DrawSurface(s.get(), 10, 100);
+    dev->DrawSurface2(s.get(), 30, 100, 1, 1, 2, 4);
+    ExpectPattern(10, 100, 0, 0, 3, 5);
+    EXPECT_EQ(Pixel(13, 100), 0);
+    EXPECT_EQ(Pixel(10, 105), 0);
+    ExpectPattern(30, 100, 1, 1, 2, 4);
+    gxtkSetGL(nullptr);
+}
+
+TEST_F(RealGL, DrawingThenClsShowsNothing) {
+    dev->DrawRect(0, 0, 10, 10);
+    dev->Cls(0, 0, 255);
+    dev->EndRender();
+    EXPECT_EQ(Pixel(5, 5), Rgb(0, 0, 255));
+}
+
+TEST_F(RealGL, SurfaceDrawsAgainFromItsPixelsInANewWindow) {
+    auto s = Pattern(4, 4, Texel);
+    s->Bind();
+    const int oldSeq = glfwGraphicsSeq;
+    dev->DrawSurface(s.get(), 20, 20);
+    ExpectPattern(20, 20, 0, 0, 4, 4);
+
+    glfwDestroyWindow(window);
+    window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(glfwGraphicsSeq, oldSeq + 1);
+    StartFrame();
+    EXPECT_EQ(Pixel(20, 20), 0) << "a new, empty window";
+    dev->DrawSurface(s.get(), 30, 40);
+    ExpectPattern(30, 40, 0, 0, 4, 4);
+    EXPECT_EQ(s->contextSeq, glfwGraphicsSeq);
+}
+
+}  // namespace
