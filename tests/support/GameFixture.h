@@ -26,6 +26,7 @@
 #include "audio/AudioReaders.h"
 #include "game/MyApp.h"
 #include "graphics/ImageData.h"
+#include "host/BBGlfwGame.h"
 #include "host/HeadlessGame.h"
 
 // The headless host reading assets from a directory of the test and recording every sound file asked for.
@@ -100,7 +101,7 @@ inline unsigned char* GameTestHost::LoadImageData(const String& path, int* width
 }
 
 inline unsigned char* GameTestHost::LoadAudioData(const String& path, int* length, int* channels, int* format,
-                                           int* hertz) {
+                                                  int* hertz) {
     audioRequests.push_back(path.ToUtf8());
     FILE* f = OpenFile(path, String("rb"));
     if (!f) return nullptr;
@@ -141,6 +142,8 @@ inline void GameTest::Start(int width, int height) {
     window_ = glfwCreateWindow(width, height, "game test", nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     glfwMakeContextCurrent(window_);
+    // A new OpenGL context: surfaces make their textures in it when next drawn.
+    glfwGraphicsSeq += 1;
     host->deviceWidth = width;
     host->deviceHeight = height;
     host->StartGame();
