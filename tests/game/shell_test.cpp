@@ -1,0 +1,298 @@
+// The game object's life on the headless host: screen fit, resize, suspend and resume, function keys,
+// the mode machine, pointer sampling, the cursor and the panel slide.
+#include <algorithm>
+
+#include "game/GameFixture.h"
+#include "input/InputDevice.h"
+
+namespace {
+
+struct Shell : GameTest {
+    // The last sound file asked for, without its directory, "" when none.
+    std::string LastAudio() const {
+        if (host->audioRequests.empty()) return "";
+        const std::string& p = host->audioRequests.back();
+        return p.substr(p.find("sfx/"));
+    }
+    int Count(float kind) const {
+        int n = 0;
+        for (int i = 0; i < Entries(); ++i) n += Entry(i)[0] == kind ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Shell, CreationSetsTheStartState) {
+    Start();
+    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(bb_app__updateRate, 60);
+    EXPECT_EQ(host->UpdateRate(), 60);
+    EXPECT_EQ(app->level, 2);
+    EXPECT_EQ(app->menuIntro, -32);
+    EXPECT_EQ(app->pauseChoice, -1);
+    EXPECT_EQ(app->pauseSlide, -64);
+    EXPECT_EQ(app->lastDevWidth, 640);
+    EXPECT_EQ(app->loadStep, 1) << "the loader is asked for every asset";
+    EXPECT_EQ(app->settings[5], 1);
+    EXPECT_EQ(app->settings[10], 64) << "the saved state was loaded (and repaired)";
+    for (int i = 0; i <= 32; ++i) EXPECT_EQ(app->sfxChannels[i], i);
+}
+
+TEST_F(Shell, ScreenFitCoversTheWindow) {
+    struct Case {
+        int w, h;
+        float scale, jscrw, jscrh;
+        int landscape;
+    };
+    const Case cases[] = {
+        {1280, 720, 2, 640, 360, 1},
+        {800, 800, 800.0f / 480, 480, 480, 1},
+        {480, 640, 640.0f / 720, 540, 720, 0},
+        {640, 480, 1, 640, 480, 1},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        host->deviceWidth = c.w;
+        host->deviceHeight = c.h;
+        host->RenderGame();
+        EXPECT_FLOAT_EQ(app->screenScaleX, c.scale);
+        EXPECT_FLOAT_EQ(app->screenScaleY, c.scale);
+        EXPECT_FLOAT_EQ(bb_Orvantide_jscrw, c.jscrw);
+        EXPECT_FLOAT_EQ(bb_Orvantide_jscrh, c.jscrh);
+        EXPECT_EQ(app->landscape, c.landscape);
+    }
+}
+
+TEST_F(Shell, ResizeRestartsTheLoaderAndFreezesTheModes) {
+    Start(640, 480);
+    FinishLoading();
+    EXPECT_EQ(app->hdFactor, 2);
+    host->deviceWidth = 1280;
+    host->deviceHeight = 720;
+    app->mode = 99;
+    Step();
+    EXPECT_EQ(app->loadStep, 1) << "the render saw the new size";
+    EXPECT_EQ(app->lastDevWidth, 1280);
+    app->mode = 11;  // would start a game if the modes ran
+    Step();
+    EXPECT_EQ(app->loadStep, 2) << "the next update ran the loader";
+    EXPECT_EQ(app->mode, 11) << "and nothing else";
+    EXPECT_EQ(app->hdFactor, 4);
+    EXPECT_EQ(app->imageScale, 0.25f);
+}
+
+TEST_F(Shell, SuspendSavesAndSlowsDownAndAGameComesBackPaused) {
+    Start();
+    FinishLoading();
+    app->mode = 10;
+    app->buildPass = 7;
+    host->SuspendGame();
+    EXPECT_EQ(bb_app__updateRate, 5);
+    EXPECT_EQ(app->paused, 1);
+    EXPECT_EQ(app->pauseChoice, 1);
+    EXPECT_EQ(app->pauseSlide, 240);
+    EXPECT_FALSE(host->KeyboardEnabled());
+    EXPECT_FALSE(SavedText().empty()) << "suspending saves";
+    app->paused = 0;
+    host->ResumeGame();
+    EXPECT_EQ(bb_app__updateRate, 60);
+    EXPECT_EQ(app->paused, 1) << "a game under way resumes in the pause menu";
+
+    app->mode = 1;
+    app->virtualButtons[3] = 2;
+    bb_Orvantide_iCadeControls = 1;
+    host->SuspendGame();
+    EXPECT_EQ(app->paused, 0);
+    EXPECT_EQ(app->pauseChoice, 0);
+    EXPECT_EQ(app->pauseSlide, 0);
+    EXPECT_EQ(app->virtualButtons[3], 0);
+    EXPECT_EQ(bb_Orvantide_iCadeControls, 0);
+    host->ResumeGame();
+    EXPECT_EQ(app->paused, 0);
+}
+
+TEST_F(Shell, FunctionKeysFlipDebugAndHud) {
+    Start();
+    FinishLoading();
+    app->mode = 99;  // no mode step: only the shell draws
+    host->PressKey(KEY_F1);
+    host->PressKey(113);
+    Step();
+    EXPECT_EQ(bb_Orvantide_DebugMode, 1);
+    EXPECT_EQ(app->hudHidden, 1);
+    // The debug line: render rate, ":", the scales; its glyph tops at 16, 464.
+    app->drawListLength = 0;
+    Step();
+    const auto frames = FramesOfSlot(90);
+    ASSERT_FALSE(frames.empty());
+    bool colon = false;
+    for (int i = 0; i < Entries(); ++i) {
+        if (Entry(i)[0] != 90) continue;
+        EXPECT_EQ(Entry(i)[2], 469) << "cell centres half a cell below 464";
+        colon = colon || Entry(i)[6] == ':' - 32;
+    }
+    EXPECT_TRUE(colon);
+    host->ReleaseKey(KEY_F1);
+    host->PressKey(KEY_F1);
+    Step();
+    EXPECT_EQ(bb_Orvantide_DebugMode, 0);
+    EXPECT_EQ(app->hudHidden, 1) << "F2 was not hit again";
+}
+
+TEST_F(Shell, F4EndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Start();
+            host->PressKey(115);
+            Step();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Shell, LoadGameBuildsTheStationOverThirtySixUpdates) {
+    struct Case {
+        int level;
+        const char* tune;
+    };
+    const Case cases[] = {{3, "sfx/IngameA.ogg"}, {4, "sfx/IngameB.ogg"}, {5, "sfx/IngameC.ogg"}};
+    Start();
+    FinishLoading();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        app->level = c.level;
+        app->mode = 11;
+        Step();
+        EXPECT_EQ(app->mode, 10);
+        EXPECT_EQ(app->buildPass, 1);
+        EXPECT_EQ(app->buildStep, 0);
+        EXPECT_EQ(LastAudio(), "sfx/testmusic.ogg");
+        int updates = 0;
+        while (app->buildPass <= 6 && updates < 100) {
+            Step();
+            ++updates;
+            if (updates == 1) {
+                // The progress screen of the first slice: "Entering Station 1:0" at double size.
+                EXPECT_EQ(FramesOfSlot(90).size(), 18u);
+                EXPECT_EQ(app->drawSizeX, 2);
+            }
+        }
+        EXPECT_EQ(updates, 36);
+        EXPECT_EQ(LastAudio(), c.tune);
+    }
+}
+
+TEST_F(Shell, PauseFreezesTheBuilding) {
+    Start();
+    FinishLoading();
+    app->mode = 11;
+    Step();
+    Step();
+    const int step = app->buildStep;
+    app->paused = 1;
+    Step();
+    Step();
+    EXPECT_EQ(app->buildStep, step);
+    app->paused = 0;
+    Step();
+    EXPECT_EQ(app->buildStep, step + 1);
+}
+
+TEST_F(Shell, BackToMenuRecordsTheScoreAndPlaysTheLogoTune) {
+    Start();
+    FinishLoading();
+    app->level = 7;
+    app->score = 1234;
+    app->gameOutcome = 2;
+    app->mode = 2;
+    Step();
+    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->scoreTable[24], 1234);
+    EXPECT_EQ(app->scoreTable[3996 + 24], 2);
+    EXPECT_EQ(LastAudio(), "sfx/Morse4.ogg");
+    EXPECT_NE(SavedText().find("|1234|"), std::string::npos);
+}
+
+TEST_F(Shell, PointerAndTouchesInVirtualPixels) {
+    Start(1280, 720);
+    FinishLoading();
+    app->mode = 99;
+    host->MoveMouse(300, 200);
+    Step();
+    EXPECT_EQ(app->pointerX, 150);
+    EXPECT_EQ(app->pointerY, 100);
+    EXPECT_EQ(app->touchX[0], -3717) << "an up touch";
+    EXPECT_EQ(app->pointerDown, 0);
+    host->PressMouse(0, 600, 400);
+    Step();
+    EXPECT_EQ(app->pointerDown, 1);
+    EXPECT_EQ(app->mouseHits, 1);
+    EXPECT_EQ(app->pointerPrevX, 300) << "a fresh press has no drag";
+    EXPECT_EQ(app->touchDown[0], 1) << "the left button is touch 0";
+    EXPECT_EQ(app->touchX[0], 300);
+    EXPECT_EQ(app->touchY[0], 200);
+    host->MoveMouse(640, 400);
+    Step();
+    EXPECT_EQ(app->pointerPrevX, 300);
+    EXPECT_EQ(app->pointerX, 320);
+    EXPECT_EQ(app->mouseHits, 0);
+    app->clickLatch = 1;
+    app->inputDelay = 2;
+    Step();
+    EXPECT_EQ(app->clickLatch, 1) << "held while the button is down";
+    EXPECT_EQ(app->inputDelay, 1);
+    host->ReleaseMouse(0, 640, 400);
+    Step();
+    EXPECT_EQ(app->clickLatch, 0);
+    EXPECT_EQ(app->inputDelay, 0);
+    EXPECT_EQ(app->pointerWasDown, 0);
+}
+
+TEST_F(Shell, CursorFollowsThePointerInsideTheScreen) {
+    Start();
+    FinishLoading();
+    app->mode = 99;
+    host->MoveMouse(320, 240);
+    app->drawListLength = 0;
+    Step();
+    EXPECT_EQ(Count(-3715), 28) << "four spokes of seven lines";
+    ASSERT_EQ(Count(-3716), 1);
+    const float* dot = Entry(Entries() - 1);
+    EXPECT_EQ(dot[1], 320);
+    EXPECT_EQ(dot[2], 240);
+    EXPECT_FLOAT_EQ(dot[7], 0.35f);
+    EXPECT_EQ(app->loopIndex, 4);
+    host->MoveMouse(0, 240);
+    app->drawListLength = 0;
+    Step();
+    EXPECT_EQ(Entries(), 0) << "no cursor on the screen's edge";
+}
+
+TEST_F(Shell, PanelSlidesInAndOut) {
+    Start();
+    FinishLoading();
+    app->mode = 99;
+    app->menuPanelB = 1;
+    Step();
+    EXPECT_FLOAT_EQ(app->panelSlide, 500.0f / 8);
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_EQ(app->panelSlide, 500) << "snapped to jscrw - 140";
+    app->menuPanelB = 0;
+    Step();
+    EXPECT_FLOAT_EQ(app->panelSlide, 500 - 500.0f / 8);
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_EQ(app->panelSlide, 0);
+}
+
+TEST_F(Shell, UpdateAndRenderRates) {
+    Start();
+    for (int i = 0; i < 200; ++i) Step();
+    // The smoothing truncates, which settles a little below the true 60.
+    EXPECT_GE(app->updateFps, 50);
+    EXPECT_LE(app->updateFps, 62);
+    EXPECT_GE(app->renderFps, 50);
+    EXPECT_LE(app->renderFps, 62);
+    EXPECT_EQ(app->frameCount, 200);
+}
+
+}  // namespace
