@@ -163,6 +163,40 @@ public:
     bool CrateFits(int x, int y) const;
     bool CrateAnchorAccepted(int a, int b) const;
 
+    // ---- arena, stars and lighting (world/Arena.cpp) ----
+    // Draws the 53 x 53 cells around the player and runs what lives in them: light-up, spawners, crate
+    // contents, pickups, crates and doors.
+    void p_DrawArena();
+    // Places the stars anew (count 1..499 replaces starCount), reseeding from the clock.
+    void p_ResetStars(int count);
+    // Moves the stars by (dx, dy) times their depth, wraps them round the screen and queues them.
+    void p_DoStars(float dx, float dy);
+
+    // ---- particles and blood (world/Particles.cpp) ----
+    // Starts a particle; -3717 for angle or speed picks a random one.
+    void p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
+    // Places a particle with a given velocity (the floating score numbers).
+    void p_AddParticle(int kind, float x, float y, float vx, float vy, int value, int colour, int life);
+    // Element index of the free particle record with the highest number, or -1.
+    int p_FreeParticle();
+    // Sets particleCount when 1..499, then frees records 0..particleCount.
+    void p_ResetParticles(int count);
+    void p_DoParticles(float size);
+    void p_ThrowBlood(float x, float y, float angle, float speed);
+    void p_DoBlood();
+
+    // ---- shots and aliens (world/Objects.cpp) ----
+    void p_DoObjects();
+    // Signed shortest turn from `current` to `target` on the circle lo..hi, truncated to whole units.
+    static int m_WhichWayDoIGo(float current, float target, int lo, int hi);
+    // Takes `damage` hit points off the crate covering world (x, y); false when no crate is there.
+    bool p_isCrate(float x, float y, int damage);
+    // Adds points to the score and floats them up from world (x, y).
+    void p_Gimme(int points, float x, float y);
+    // Element index of the first free object record among 0..n, or -1.
+    int p_FreeObj(int n);
+    void p_ResetObj();
+
     // ---- fields, in declaration order ----
     int controlMode = 0;
     int fullscreen = 0;

@@ -1,0 +1,350 @@
+// The arena: the star field behind the station, and the station drawn and run cell by cell around the
+// player (lighting up, spawners, crate contents, pickups, crates and doors).
+#include <algorithm>
+#include <cmath>
+
+#include "game/MyApp.h"
+
+namespace {
+
+constexpr int kWindow = 26;            // cells visited on each side of the player's cell
+constexpr int kLitDone = 30;           // a region's light-up counter stops here
+constexpr int kLastSpawnRecord = 200;  // spawners fill object records 0..200 only
+constexpr int kStarRecord = 10;
+constexpr int kKindDebris = 5;
+constexpr int kWhite = 9;
+
+// Image slots.
+constexpr int kImgGfx = 3, kImgCrates = 4, kImgTile = 5, kImgWalls = 6, kImgDoors = 7, kImgSwirl = 12,
+              kImgParts = 96;
+
+// Sound numbers.
+constexpr int kSfxDoorOpen = 7, kSfxDoorClose = 8, kSfxSpawn = 12, kSfxCrateBreaks = 46;
+
+// The weapon values a pickup gives: player elements 21, 22, 23 and 24, 25, for pickups 1..6.
+constexpr float kWeaponRows[6][4] = {
+    {2, 18, 16, 8}, {3, 3, 75, 2}, {4, 6, 30, 4}, {5, 8, 20, 3}, {6, 2, 90, 5}, {7, 24, 16, 8},
+};
+
+// The cell of a world coordinate without the half-cell offset; far-off (or undefined) positions are pinned
+// well outside the grid, which the window's clamping then handles.
+int WindowCentre(float c) {
+    const float f = c * 0.0625f;
+    if (f >= 1.0e6f) return 1000000;
+    if (!(f > -1.0e6f)) return -1000000;
+    return static_cast<int>(f);
+}
+
+// Lit flag of a region; space and out-of-table regions are never lit.
+int RegionLit(const c_MyApp& app, int region) {
+    return region >= 0 && region <= 999 ? app.regionLit[static_cast<size_t>(region)] : 0;
+}
+
+// Light-up counter of a region (the table's upper half); a region with no counter reads as fully lit.
+int LightUpCounter(const c_MyApp& app, int region) {
+    const int at = 1000 + region;
+    return at >= 0 && at < Length(app.regionLit) ? app.regionLit[static_cast<size_t>(at)] : kLitDone;
+}
+
+// One cell in the window, with where it is on screen.
+struct Cell {
+    int x, y;
+    float sx, sy;
+    int lit;
+};
+
+// A waiting spawner: its swirl, and the alien it releases when its kind's rhythm says so.
+void SpawnerStep(c_MyApp& app, const Cell& c) {
+    const int ms = bb_app_Millisecs();
+    int frame = (7 * c.y + c.x + ms / 64) % 64;
+    if (frame < 0) frame += 64;
+    app.drawAlpha = 0.5f;
+    app.p_DrawImg(kImgSwirl, c.sx, c.sy, static_cast<float>(frame));
+    app.drawAlpha = 1;
+    app.drawRotation = 0;
+
+    GridCell& g = app.grid.At(c.x, c.y);
+    const int code = g.content;
+    const int kind = (code - 100) / 10;
+    const int variant = code % 10;
+    bool fires = false;
+    switch (kind) {
+        case 0:
+        case 3:
+            fires = true;
+            break;
+        case 1:
+            fires = app.frameCount % 60 == 0;
+            break;
+        case 2:
+            fires = app.frameCount % 20 == 0;
+            break;
+        case 4:
+        case 5:
+            fires = app.frameCount % 10 == 0;
+            break;
+        default:
+            break;
+    }
+    if (fires) {
+        const int at = app.p_FreeObj(kLastSpawnRecord);
+        if (at >= 0) {
+            if (app.spawnSoundLatch == 0) {
+                app.p_PlaySFX(kSfxSpawn, 1, 1, 0);
+                app.spawnSoundLatch = 1;
+            }
+            float* o = &app.objects[static_cast<size_t>(at)];
+            const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
+            o[0] = static_cast<float>(100 + variant);
+            o[1] = o[3] = wx;
+            o[2] = o[4] = wy;
+            float facing = bb_random_Rnd() * 360;
+            // Kinds 3..5 aim their aliens round the compass, a step further with every alien.
+            const float spread = static_cast<float>(8 * (c.y + 2 * c.x));
+            const float spawned = static_cast<float>(g.counter);
+            if (kind == 3) facing = 45 * spawned + spread;
+            if (kind == 4) facing = 180 * spawned + spread;
+            if (kind == 5) facing = 180 * spawned + 90 + spread;
+            o[5] = o[6] = facing;
+            o[7] = 0;
+            o[8] = static_cast<float>(2 * variant + 2);
+            o[9] = static_cast<float>(kind);
+            g.counter += 1;
+        }
+    }
+    // A generator spawner has one chance; the others run out after their eighth alien.
+    if (kind == 0 ? g.counter > 0 : g.counter > 7) g.content = 0;
+}
+
+// What a broken crate left: a spawner waking up, or a pickup the player can walk over.
+void CrateContentStep(c_MyApp& app, const Cell& c) {
+    GridCell& g = app.grid.At(c.x, c.y);
+    const int p = g.content - 300;
+    if (p >= 16 && p <= 21) {
+        g.content = 0;
+        const int variant = app.p_Rand(1, static_cast<float>(app.levelTheme));
+        app.p_PlantSeed(c.x, c.y, p - 16, variant);
+        return;
+    }
+    if (p >= 22 && p <= 27) {
+        g.content = 0;
+        app.p_PlantSeed(c.x, c.y, p - 22, app.levelTheme);
+        return;
+    }
+    const float cx = c.sx + 8, cy = c.sy + 8;  // the crate's centre
+    app.drawRotation = static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
+    app.p_DrawImg(kImgGfx, cx, cy, static_cast<float>(p));
+    app.drawRotation = 0;
+    float* player = &app.player[0];
+    if (!(std::fabs(player[8] - cx) < 20 && std::fabs(player[9] - cy) < 20)) return;
+    g.content = 0;
+    if (p > 0) app.p_PlaySFX(app.p_Rand(10, 11), 1, 1, 0);
+    if (p == 0) {
+        // The disk: the player starts leaving the station in a green and cyan burst.
+        player[19] = -1;
+        for (int k = 0; k <= 15; ++k) {
+            float s = bb_random_Rnd(), a = bb_random_Rnd();
+            app.p_ThrowParticle(player[1], player[2], kKindDebris, app.p_Rand(4, 5), 360 * a, s + 1);
+            s = bb_random_Rnd();
+            a = bb_random_Rnd();
+            app.p_ThrowParticle(player[1], player[2], kKindDebris, app.p_Rand(4, 5), 360 * a, 3.4f * s);
+            s = bb_random_Rnd();
+            app.p_ThrowParticle(player[1], player[2], kKindDebris, app.p_Rand(4, 5),
+                                22.5f * static_cast<float>(k), s + 2);
+        }
+    } else if (p >= 1 && p <= 6) {
+        const float* row = kWeaponRows[p - 1];
+        player[21] = row[0];
+        player[22] = row[1];
+        player[23] = player[24] = row[2];
+        player[25] = row[3];
+    }
+}
+
+// A crate: drawn (with the disk mark and, on the first station, its hints), broken once its hit points are
+// gone.
+void CrateStep(c_MyApp& app, const Cell& c) {
+    GridCell& g = app.grid.At(c.x, c.y);
+    const int code = g.content;
+    if (code == 200 && app.level == 1) {
+        app.drawSizeX = app.drawSizeY = 1.5f;
+        app.p_Text(c.sx + 8, c.sy - 24, String("Find the Disk Crate"));
+        app.p_Text(c.sx + 8, c.sy + 40, String("Shoot the Disk Crate"));
+        app.drawSizeX = app.drawSizeY = 1;
+    }
+    app.drawRotation = static_cast<float>(90 * (c.x + c.y));
+    app.drawSizeX = app.drawSizeY = 2;
+    app.drawAlpha = 1;
+    app.p_DrawImg(kImgCrates, c.sx + 8, c.sy + 8, static_cast<float>((code - 200) % 8));
+    app.drawRotation = 30;
+    app.drawSizeX = app.drawSizeY = 0.4f;
+    if (code == 200) app.p_DrawImg(kImgGfx, c.sx + 4, c.sy + 4, 0);
+    app.drawAlpha = 1;
+    app.drawSizeX = app.drawSizeY = 1;
+    app.drawRotation = 0;
+    if (g.counter >= 1) return;
+
+    g.content = static_cast<int16_t>(code + 100);
+    app.score += 50;
+    const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
+    app.p_AddParticle(99, wx + 8, wy, 0, -0.25f, 50, 3, 0);
+    // Types 7..15 and 28..31 are empty crates.
+    if ((g.content > 306 && g.content < 316) || g.content > 327) g.content = 0;
+    app.grid.Set(c.x + 1, c.y, kLayerContent, 0);
+    app.grid.Set(c.x, c.y + 1, kLayerContent, 0);
+    app.grid.Set(c.x + 1, c.y + 1, kLayerContent, 0);
+    for (int k = 0; k <= 15; ++k) {
+        const float a = 22.5f * static_cast<float>(k);
+        app.p_ThrowParticle(wx + 8, wy + 8, kKindDebris, kWhite, a, bb_random_Rnd() + 1.5f);
+        app.p_ThrowParticle(wx + 8, wy + 8, kKindDebris, kWhite, a + 12.25f, 1.5f * bb_random_Rnd() + 2);
+    }
+    const float u = bb_random_Rnd();
+    app.p_PlaySFX(kSfxCrateBreaks, 0.7f + 0.6f * u, 1, 0);
+}
+
+// A door half: opens a frame per update while the player is near, closes once the player is far, and
+// when fully open with the player beside it lights the rooms around it.
+void DoorStep(c_MyApp& app, const Cell& c) {
+    GridCell& g = app.grid.At(c.x, c.y);
+    const int code = g.wall;
+    const float dx = std::fabs(app.player[8] - c.sx), dy = std::fabs(app.player[9] - c.sy);
+    const bool near = dx < 64 && dy < 64;
+    const bool far = !(dx < 160 && dy < 160);
+    const int frame = (code - 100) % 8;
+    if (frame >= 1 && near) {
+        if (frame == 6) app.p_PlaySFX(kSfxDoorOpen, 1, 1, 0);
+        g.wall = static_cast<int16_t>(code - 1);
+    }
+    if (frame <= 6) {
+        if (far) {
+            if (frame == 2) app.p_PlaySFX(kSfxDoorClose, 1, 1, 0);
+            g.wall = static_cast<int16_t>(g.wall + 1);
+        }
+        if (frame == 0 && near) {
+            app.p_LightRoomb(g.region);
+            app.p_LightRoomb(app.GridGet(c.x - 1, c.y, kLayerRegion));
+            app.p_LightRoomb(app.GridGet(c.x + 1, c.y, kLayerRegion));
+            app.p_LightRoomb(app.GridGet(c.x, c.y - 1, kLayerRegion));
+            app.p_LightRoomb(app.GridGet(c.x, c.y + 1, kLayerRegion));
+        }
+    }
+    app.p_DrawImg(kImgDoors, c.sx, c.sy, static_cast<float>(g.wall - 100));
+}
+
+// A star drawn somewhere new along the edge it re-enters from.
+void NewStarDepthAndFrame(c_MyApp& app, float* star) {
+    star[3] = 0.2f + 0.6f * bb_random_Rnd();
+    star[0] = static_cast<float>(app.p_Rand(0, 255));
+}
+
+}  // namespace
+
+void c_MyApp::p_ResetStars(int count) {
+    p_SeedRnd(bb_app_Millisecs());
+    if (count > 0 && count < 500) {
+        starCount = count;
+    } else {
+        count = starCount;
+    }
+    for (int i = 0; i <= count; ++i) {
+        float* star = &stars[static_cast<size_t>(kStarRecord * i)];
+        star[0] = static_cast<float>(p_Rand(0, 255));
+        star[1] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
+        star[2] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
+        star[3] = 0.2f + 0.6f * bb_random_Rnd();
+        star[5] = 360 * bb_random_Rnd();
+        star[6] = bb_random_Rnd() - 0.5f;
+    }
+}
+
+void c_MyApp::p_DoStars(float dx, float dy) {
+    p_SeedRnd(bb_app_Millisecs());
+    p_ResetDraw();
+    const float os = bb_Orvantide_overscan;
+    const float m = os + 16;
+    const float spanX = bb_Orvantide_jscrw + 2 * os + 32, spanY = bb_Orvantide_jscrh + 2 * os + 32;
+    for (int i = 0; i <= std::min(starCount, 499); ++i) {
+        float* star = &stars[static_cast<size_t>(kStarRecord * i)];
+        star[1] += dx * star[3];
+        star[2] += dy * star[3];
+        // A star leaving one side comes back on the other, at a new height (or column), depth and look.
+        if (star[1] < -m) {
+            star[1] += spanX;
+            star[2] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
+            NewStarDepthAndFrame(*this, star);
+        }
+        if (star[1] > bb_Orvantide_jscrw + m) {
+            star[1] -= spanX;
+            star[2] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
+            NewStarDepthAndFrame(*this, star);
+        }
+        if (star[2] < -m) {
+            star[2] += spanY;
+            star[1] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
+            NewStarDepthAndFrame(*this, star);
+        }
+        if (star[2] > bb_Orvantide_jscrh + m) {
+            star[2] -= spanY;
+            star[1] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
+            NewStarDepthAndFrame(*this, star);
+        }
+        star[5] += star[6];
+        drawAlpha = star[3];
+        drawRotation = -star[5];
+        p_DrawImg(kImgParts, star[1], star[2], star[0]);
+    }
+    p_ResetDraw();
+}
+
+void c_MyApp::p_DrawArena() {
+    for (int r = 0; r <= 999; ++r) {
+        int& counter = regionLit[static_cast<size_t>(1000 + r)];
+        if (regionLit[static_cast<size_t>(r)] == 1 && counter < kLitDone) counter += p_Rand(1, 2);
+    }
+
+    const int px = WindowCentre(player[1]), py = WindowCentre(player[2]);
+    const int x0 = std::clamp(px - kWindow, 0, c_Grid::kSize - 1),
+              x1 = std::clamp(px + kWindow, 0, c_Grid::kSize - 1);
+    const int y0 = std::clamp(py - kWindow, 0, c_Grid::kSize - 1),
+              y1 = std::clamp(py + kWindow, 0, c_Grid::kSize - 1);
+    const auto cellAt = [this](int x, int y) {
+        const int region = grid.At(x, y).region;
+        return Cell{x, y, static_cast<float>(16 * x) - cameraX, static_cast<float>(16 * y) - cameraY,
+                    region > -1 ? RegionLit(*this, region) : 0};
+    };
+
+    // Floor: one tile per 4 x 4 block, drawn from its light cell, slightly enlarged so that tiles overlap.
+    drawSizeX = drawSizeY = 1.0666667f;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const GridCell& g = grid.At(x, y);
+            const Cell c = cellAt(x, y);
+            if (g.light > 0 && g.light < 32) {
+                int style = g.light - 1;
+                if (style < 1) style = 2;
+                if (c.lit == 1) p_DrawImg(kImgTile, c.sx, c.sy, static_cast<float>(style));
+                if (c.lit == 0) p_DrawImg(kImgTile, c.sx, c.sy, 0);
+                // A room lighting up flickers: the dark tile shows through now and then.
+                if (LightUpCounter(*this, g.region) < kLitDone && bb_random_Rnd() * 8 < 6) {
+                    drawAlpha = 0.2f + bb_random_Rnd() * 0.4f;
+                    p_DrawImg(kImgTile, c.sx, c.sy, 0);
+                    drawAlpha = 1;
+                }
+            }
+            if (g.region > -1 && g.content > 100 && g.content < 200 && c.lit == 1) SpawnerStep(*this, c);
+        }
+    }
+
+    // Walls, crate contents, crates and doors.
+    drawSizeX = drawSizeY = 1;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const GridCell& g = grid.At(x, y);
+            const Cell c = cellAt(x, y);
+            if (g.wall > -1 && g.wall < 100) p_DrawImg(kImgWalls, c.sx, c.sy, static_cast<float>(g.wall));
+            if (g.content > 299 && g.content < 400 && c.lit == 1) CrateContentStep(*this, c);
+            if (g.content > 199 && g.content < 250 && c.lit == 1) CrateStep(*this, c);
+            if (g.wall > 99 && g.wall < 164) DoorStep(*this, c);
+        }
+    }
+}

@@ -1,0 +1,292 @@
+// Shots and aliens: the object table's update, turning, crate damage and the points shown for kills.
+#include <algorithm>
+#include <cmath>
+
+#include "core/Error.h"
+#include "game/MyApp.h"
+
+namespace {
+
+constexpr int kRecord = 10;        // Floats per object record
+constexpr int kLastObject = 250;   // records 0..250 are live objects
+constexpr int kLastRecord = 1099;  // the table holds 1100 records
+constexpr float kD2R = 0.01745329238f;
+constexpr float kR2D = 57.29578f;
+constexpr int kSparkColour = 9;  // white
+constexpr int kKindDebris = 5;
+
+constexpr int kElemKind = 0, kElemX = 1, kElemY = 2;
+// Shot record.
+constexpr int kShotVX = 3, kShotVY = 4, kShotHeading = 5, kShotLife = 7, kShotDamage = 8;
+// Alien record.
+constexpr int kAlienTX = 3, kAlienTY = 4, kAlienFacing = 5, kAlienWant = 6, kAlienFrame = 7, kAlienHP = 8;
+
+// Direction from (x, y) to (tx, ty) in degrees, 0 up and clockwise.
+float Bearing(float x, float y, float tx, float ty) {
+    return std::atan2(tx - x, y - ty) * kR2D;
+}
+
+// Whether a cell code stops shots and aliens: walls, junction pieces, crates (read as 3) and doors that are
+// not at least five-sixths open.
+bool BlocksMovement(int code) {
+    if (code >= 0 && code <= 99) return true;
+    return code >= 100 && code <= 199 && (code - 100) % 8 >= 2;
+}
+
+// Whole-number conversion that stays defined for any Float.
+int Trunc(float v) {
+    if (!(v > -2.0e9f && v < 2.0e9f)) return v > 0 ? 2000000000 : -2000000000;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+int c_MyApp::m_WhichWayDoIGo(float current, float target, int lo, int hi) {
+    const float n = static_cast<float>(hi - lo + 1);
+    const auto wrap = [n](float v) {
+        v = std::fmod(v, n);
+        return v < 0 ? v + n : v;
+    };
+    const float t = wrap(wrap(target) - wrap(current)) + static_cast<float>(lo);
+    // Past the half-way point the other way round is shorter.
+    const float turn = t > static_cast<float>(lo + (hi - lo) / 2) ? t - n : t;
+    return Trunc(turn);
+}
+
+bool c_MyApp::p_isCrate(float x, float y, int damage) {
+    int cx = GridCellOf(x), cy = GridCellOf(y);
+    if (cx < 1 || cx > 1022 || cy < 1 || cy > 1022) return false;
+    // The three other cells of a 2 x 2 crate point back at its top-left anchor.
+    switch (grid.At(cx, cy).content) {
+        case 251:
+            cy -= 1;
+            break;
+        case 252:
+            cx -= 1;
+            break;
+        case 253:
+            cx -= 1;
+            cy -= 1;
+            break;
+        default:
+            break;
+    }
+    GridCell& anchor = grid.At(cx, cy);
+    if (anchor.content < 200 || anchor.content > 249) return false;
+    anchor.counter -= damage;
+    score += 1;
+    const float u = bb_random_Rnd();
+    const int sound = p_Rand(42, 45);
+    p_PlaySFX(sound, 0.75f + 0.5f * u, 1, 0);
+    return true;
+}
+
+void c_MyApp::p_Gimme(int points, float x, float y) {
+    score += points;
+    p_AddParticle(99, x, y, 0, -0.25f, points, 3, 0);
+}
+
+int c_MyApp::p_FreeObj(int n) {
+    if (n < 0) return -1;
+    n = std::min(n, kLastRecord);
+    for (int i = 0; i <= n; ++i)
+        if (objects[static_cast<size_t>(kRecord * i)] == 0) return kRecord * i;
+    return -1;
+}
+
+void c_MyApp::p_ResetObj() {
+    std::fill(objects.begin(), objects.begin() + 5100, 0.0f);
+}
+
+namespace {
+
+// One update of the shot in record `at`.
+void ShotStep(c_MyApp& app, int at) {
+    float* s = &app.objects[static_cast<size_t>(at)];
+    s[kElemX] += s[kShotVX];
+    s[kElemY] += s[kShotVY];
+    app.p_GetMatrix(s[kElemX], s[kElemY], 0);
+    const float damage = s[kShotDamage];
+    app.drawRotation = -s[kShotHeading];
+    const int kind = static_cast<int>(s[kElemKind]);
+    if (kind == 6) {
+        // The plasma shot wanders.
+        s[kShotHeading] += 12 * bb_random_Rnd() - 6;
+        s[kShotVX] = 8 * std::sin(s[kShotHeading] * kD2R);
+        s[kShotVY] = -8 * std::cos(s[kShotHeading] * kD2R);
+    }
+    app.p_DrawImg(3, s[kElemX] - app.cameraX, s[kElemY] - app.cameraY, static_cast<float>(31 + kind));
+    s[kShotLife] -= 1;
+    if (s[kShotLife] < 0) s[kElemKind] = 0;
+
+    if (BlocksMovement(app.cellMatrix[5])) {
+        s[kElemKind] = 0;
+        const int sparks = app.p_Rand(1, 4);
+        for (int k = 0; k <= sparks; ++k) {
+            const float sp = bb_random_Rnd();
+            const float a = bb_random_Rnd();
+            app.p_ThrowParticle(s[kElemX], s[kElemY], kKindDebris, kSparkColour,
+                                s[kShotHeading] + 180 + 120 * a - 60, 2 * sp + 1);
+        }
+        app.p_isCrate(s[kElemX], s[kElemY], Trunc(damage));
+    }
+
+    // Homing shots lock on to the alien nearest on both axes; any shot stops at the first alien it touches.
+    const bool homing = kind == 7;
+    float bestDx = 2500, bestDy = 2500;
+    int lockX = 0, lockY = 0;
+    for (int j = 0; j <= kLastObject; ++j) {
+        float* a = &app.objects[static_cast<size_t>(kRecord * j)];
+        if (a[kElemKind] <= 100) continue;
+        const float dx = std::fabs(a[kElemX] - s[kElemX]);
+        const float dy = std::fabs(a[kElemY] - s[kElemY]);
+        if (homing && a[kElemKind] < 200 && dx < bestDx && dy < bestDy) {
+            bestDx = dx;
+            bestDy = dy;
+            lockX = Trunc(a[kElemX]);
+            lockY = Trunc(a[kElemY]);
+        }
+        if (s[kElemKind] != 0 && dx < 12 && dy < 12) {
+            s[kElemKind] = 0;
+            a[kAlienHP] -= damage;
+            const float u1 = bb_random_Rnd();
+            const int k1 = app.p_Rand(1, 6);
+            app.p_PlaySFX(k1, 0.6f + 0.8f * u1, 1, 0);
+            const float u2 = bb_random_Rnd();
+            const int k2 = app.p_Rand(13, 17);
+            app.p_PlaySFX(k2, 0.6f + 0.8f * u2, 1, 0);
+            app.score += 5;
+            a[kAlienFrame] = static_cast<float>(app.p_Rand(5, 6));
+            const float h = s[kShotHeading], x = s[kElemX], y = s[kElemY];
+            for (int k = 0; k < 3; ++k) {
+                float sp = bb_random_Rnd(), an = bb_random_Rnd();
+                app.p_ThrowParticle(x, y, kKindDebris, kSparkColour, h + 10 * an - 5, 2 * sp + 3);
+                sp = bb_random_Rnd();
+                an = bb_random_Rnd();
+                app.p_ThrowParticle(x, y, kKindDebris, kSparkColour, h + 30 * an - 15, 2 * sp + 2);
+            }
+            float sp = bb_random_Rnd(), an = bb_random_Rnd();
+            app.p_ThrowBlood(x, y, h + 16 * an - 8, 2 * sp + 3);
+            sp = bb_random_Rnd();
+            an = bb_random_Rnd();
+            app.p_ThrowBlood(x, y, h + 24 * an - 12, 2 * sp + 2);
+            sp = bb_random_Rnd();
+            an = bb_random_Rnd();
+            app.p_ThrowBlood(x, y, h + 10 * an - 5, 3 * sp + 4);
+        }
+    }
+
+    if (homing && s[kElemKind] != 0 && bestDy < 2500) {
+        const float want =
+            Bearing(s[kElemX], s[kElemY], static_cast<float>(lockX), static_cast<float>(lockY));
+        const int turn = std::clamp(c_MyApp::m_WhichWayDoIGo(s[kShotHeading], want, 0, 359), -8, 8);
+        s[kShotHeading] += static_cast<float>(turn);
+        s[kShotVX] = 6 * std::sin(s[kShotHeading] * kD2R);
+        s[kShotVY] = -6 * std::cos(s[kShotHeading] * kD2R);
+    }
+}
+
+// One update of the alien in record `at`.
+void AlienStep(c_MyApp& app, int at) {
+    float* a = &app.objects[static_cast<size_t>(at)];
+    const int v = static_cast<int>(a[kElemKind]) % 10;
+    const float* player = &app.player[0];
+
+    if (bb_random_Rnd() * 10 < 2) a[kAlienFrame] = static_cast<float>(app.p_Rand(0, 4));
+
+    // A new wandering target near the player, sometimes thrown further out to the side.
+    const bool reroll = bb_random_Rnd() * 25 < 1;
+    if (reroll || (std::fabs(a[kElemX] - a[kAlienTX]) < 12 && std::fabs(a[kElemY] - a[kAlienTY]) < 12)) {
+        const float r = static_cast<float>(8 * (10 - v));
+        a[kAlienTX] = player[1] - r + 2 * r * bb_random_Rnd();
+        a[kAlienTY] = player[2] - r + 2 * r * bb_random_Rnd();
+        if (bb_random_Rnd() * 4 < 2) {
+            const float ang = static_cast<float>(Trunc(96 + 160 * bb_random_Rnd()));
+            const float len = static_cast<float>(app.p_Rand(0, 360));
+            a[kAlienTX] += len * std::sin(ang * kD2R);
+            a[kAlienTY] -= len * std::cos(ang * kD2R);
+        }
+    }
+
+    // Turn towards the target at the variant's rate; bigger aliens turn faster but walk slower.
+    a[kAlienWant] = Bearing(a[kElemX], a[kElemY], a[kAlienTX], a[kAlienTY]);
+    const int maxTurn = v / 2 + 2;
+    a[kAlienFacing] += static_cast<float>(
+        std::clamp(c_MyApp::m_WhichWayDoIGo(a[kAlienFacing], a[kAlienWant], 0, 359), -maxTurn, maxTurn));
+    const float speed = static_cast<float>(10 - v) * (0.2f + 0.1f * bb_random_Rnd());
+    float vx = speed * std::sin(a[kAlienFacing] * kD2R);
+    float vy = -speed * std::cos(a[kAlienFacing] * kD2R);
+
+    // A wall stops the alien and pushes its target away from the wall.
+    app.p_GetMatrix(a[kElemX], a[kElemY], 0);
+    const float push = static_cast<float>(app.p_Rand(256, 720));
+    if (BlocksMovement(app.cellMatrix[2]) && vy < 0) {
+        vy = 0;
+        a[kAlienTY] += push;
+    }
+    if (BlocksMovement(app.cellMatrix[8]) && vy > 0) {
+        vy = 0;
+        a[kAlienTY] -= push;
+    }
+    if (BlocksMovement(app.cellMatrix[4]) && vx < 0) {
+        vx = 0;
+        a[kAlienTX] += push;
+    }
+    if (BlocksMovement(app.cellMatrix[6]) && vx > 0) {
+        vx = 0;
+        a[kAlienTX] -= push;
+    }
+    a[kElemX] += vx;
+    a[kElemY] += vy;
+    const float sx = a[kElemX] - app.cameraX, sy = a[kElemY] - app.cameraY;
+
+    app.drawRotation = -a[kAlienFacing];
+    if (v >= 1 && v <= 5) {
+        app.drawSizeX = app.drawSizeY = v <= 2 ? 1.2f : 1.1f;
+        app.drawAlpha = 0.75f;
+        app.p_DrawImg(2, sx, sy, static_cast<float>(8 * v - 1));
+    }
+    app.drawSizeX = app.drawSizeY = 1;
+    app.drawAlpha = 1;
+    app.p_DrawImg(2, sx, sy, static_cast<float>(Trunc(a[kAlienFrame]) + 8 * v - 8));
+
+    // Touching the player costs a shield, or with none left starts the player's death.
+    if (std::fabs(sx - player[8]) < 18 && std::fabs(sy - player[9]) < 18 && player[18] < 1 &&
+        player[19] == 0) {
+        if (player[7] < 1) {
+            app.p_PlaySFX(19, 1, 1, 0);
+            app.player[19] = 1;
+        } else {
+            app.player[7] -= 1;
+            app.p_PlaySFX(20, 1, 1, 0);
+            app.player[18] = 160;
+            for (int i = 0; i <= 99; ++i) app.particles[static_cast<size_t>(kRecord * i)] = 0;
+            for (int k = 0; k < 100; ++k) {
+                const float sp = bb_random_Rnd();
+                const float an = bb_random_Rnd();
+                const int colour = app.p_Rand(1, 5);
+                app.p_ThrowParticle(player[1], player[2], kKindDebris, colour, 360 * an, 0.4f + 11.6f * sp);
+            }
+        }
+    }
+
+    if (a[kAlienHP] < 2) {
+        a[kElemKind] = 0;
+        app.p_Gimme(25 * v, a[kElemX], a[kElemY]);
+    }
+    if (sx < -1600 || sy < -1600 || sx > bb_Orvantide_jscrw + 1600 || sy > bb_Orvantide_jscrh + 1600) {
+        a[kElemKind] = 0;
+        bbPrint(String("Fell off the edge of the world!"));
+    }
+}
+
+}  // namespace
+
+void c_MyApp::p_DoObjects() {
+    for (int i = 0; i <= kLastObject; ++i) {
+        const int at = kRecord * i;
+        const float kind = objects[static_cast<size_t>(at)];
+        if (kind > 0 && kind < 100) ShotStep(*this, at);
+        if (objects[static_cast<size_t>(at)] > 100) AlienStep(*this, at);
+    }
+}

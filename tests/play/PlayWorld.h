@@ -1,0 +1,192 @@
+// Shared set-up of the play tests: one game object on the headless host with station 1 built, a sound
+// device that records what the game plays, and helpers to read the draw list and replay random draws.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "audio/Audio.h"
+#include "game/MyApp.h"
+#include "host/HeadlessGame.h"
+
+namespace play {
+
+// The real OpenAL device (null backend under the tests) with its channel calls recorded instead of played,
+// so a test can tell which sound number started and at what rate.
+class RecordingAudio : public gxtkAudio {
+  public:
+    struct Play {
+        int sound;
+        float rate;
+    };
+    std::vector<Play> plays;
+    std::vector<std::pair<gxtkSample*, int>> numbers;
+
+    int PlaySample(gxtkSample* sample, int channel, int flags) override {
+        int n = -1;
+        for (const auto& entry : numbers)
+            if (entry.first == sample) n = entry.second;
+        plays.push_back({n, 1});
+        return 0;
+    }
+    int SetRate(int channel, float rate) override {
+        if (!plays.empty()) plays.back().rate = rate;
+        return 0;
+    }
+    int StopChannel(int channel) override { return 0; }
+    int SetVolume(int channel, float volume) override { return 0; }
+    int SetPan(int channel, float pan) override { return 0; }
+
+    int Count(int sound) const {
+        int c = 0;
+        for (const Play& p : plays) c += p.sound == sound ? 1 : 0;
+        return c;
+    }
+};
+
+// The one game object of the test program, with station 1 built once and kept as a snapshot.
+struct World {
+    HeadlessGame host;
+    c_MyApp* app = nullptr;
+    RecordingAudio* audio = nullptr;
+    std::vector<GridCell> gridSnapshot;
+    Array<int> regionLitSnapshot;
+    int themeSnapshot = 1;
+
+    World() {
+        host.timeMs = 100000;
+        bbInit();
+        app = new c_MyApp();
+        audio = new RecordingAudio();
+        bb_audio_SetAudioDevice(audio);
+        // Every effect slot holds a sound of its own, so that a play can be traced back to its number.
+        for (int n = 1; n <= 99; ++n) {
+            auto* sample = new gxtkSample();
+            app->sounds[n] = new c_Sound(sample);
+            audio->numbers.push_back({sample, n});
+        }
+        app->p_BuildStationNow(1);
+        gridSnapshot.assign(app->grid.Data(), app->grid.Data() + c_Grid::kCells);
+        regionLitSnapshot = app->regionLit;
+        themeSnapshot = app->levelTheme;
+    }
+
+    // Back to the freshly built station 1, the player at the start, nothing flying, sound effects on.
+    void Reset() {
+        c_MyApp& a = *app;
+        std::memcpy(static_cast<void*>(a.grid.Data()), gridSnapshot.data(), c_Grid::Bytes());
+        a.regionLit = regionLitSnapshot;
+        a.levelTheme = themeSnapshot;
+        a.level = 1;
+        std::fill(a.objects.begin(), a.objects.end(), 0.0f);
+        std::fill(a.particles.begin(), a.particles.end(), 0.0f);
+        std::fill(a.bloodSplats.begin(), a.bloodSplats.end(), 0.0f);
+        std::fill(a.player.begin(), a.player.end(), 0.0f);
+        a.particleCount = 250;
+        a.starCount = 100;
+        a.score = 0;
+        a.frameCount = 0;
+        a.spawnSoundLatch = 0;
+        a.settings[5] = 1;
+        a.drawListLength = 0;
+        a.p_ResetDraw();
+        // The text layout needs the font's glyph cell.
+        a.currentFont = 90;
+        a.imageSizes[270] = 7;
+        a.imageSizes[271] = 10;
+        a.imageSizes[272] = 128;
+        PutPlayer(8224, 8224);
+        audio->plays.clear();
+        host.timeMs = 100000;
+        bb_random_Seed = 12345;
+    }
+
+    // Puts the player at a world position with the camera centred on it, as play does once it settles.
+    void PutPlayer(float x, float y) {
+        c_MyApp& a = *app;
+        a.cameraX = a.cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
+        a.cameraY = a.cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
+        a.player[1] = x;
+        a.player[2] = y;
+        a.player[8] = x - a.cameraX;
+        a.player[9] = y - a.cameraY;
+    }
+    void PutPlayerAtCell(int cx, int cy) { PutPlayer(16.0f * cx, 16.0f * cy); }
+
+    int Region(int x, int y) const { return app->GridGet(x, y, kLayerRegion); }
+    void Light(int x, int y) { app->p_LightRoomb(Region(x, y)); }
+    // Lit with the light-up finished, so no flicker draws happen in that region.
+    void LightFully(int x, int y) {
+        const int r = Region(x, y);
+        app->regionLit[static_cast<size_t>(r)] = 1;
+        app->regionLit[static_cast<size_t>(1000 + r)] = 30;
+    }
+};
+
+World& TheWorld();
+
+// One queued draw-list entry.
+struct Entry {
+    int slot;
+    float x, y, rotation, sizeX, sizeY, frame, alpha, red, green, blue;
+};
+
+inline std::vector<Entry> Entries(const c_MyApp& app) {
+    std::vector<Entry> out;
+    for (int at = 0; at + 15 <= app.drawListLength; at += 15) {
+        const float* e = &app.drawList[static_cast<size_t>(at)];
+        out.push_back(
+            {static_cast<int>(e[0]), e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[10], e[11], e[12]});
+    }
+    return out;
+}
+
+inline int CountImages(const c_MyApp& app, int slot, float frame = -1) {
+    int c = 0;
+    for (const Entry& e : Entries(app)) c += e.slot == slot && (frame < 0 || e.frame == frame) ? 1 : 0;
+    return c;
+}
+
+inline int LiveRecords(const Array<float>& pool, int last) {
+    int c = 0;
+    for (int i = 0; i <= last; ++i) c += pool[static_cast<size_t>(10 * i)] != 0 ? 1 : 0;
+    return c;
+}
+
+// Replays the shared random sequence from a saved state without disturbing the game's own state, using
+// the game's own draw operations.
+class Tape {
+  public:
+    explicit Tape(int seed) : seed_(seed) {}
+    float U() {
+        Swap();
+        const float v = bb_random_Rnd();
+        Swap();
+        return v;
+    }
+    int Rand(float lo, float hi) {
+        Swap();
+        const int v = TheWorld().app->p_Rand(lo, hi);
+        Swap();
+        return v;
+    }
+    int Seed() const { return seed_; }
+
+  private:
+    void Swap() { std::swap(seed_, bb_random_Seed); }
+    int seed_;
+};
+
+// Fixture: every test starts from the freshly built station 1.
+class PlayTest : public ::testing::Test {
+  protected:
+    World& world = TheWorld();
+    c_MyApp& app = *TheWorld().app;
+    RecordingAudio& audio = *TheWorld().audio;
+    void SetUp() override { world.Reset(); }
+};
+
+}  // namespace play
