@@ -1,0 +1,249 @@
+// Controls mapping: key, pad and stick sources in both iCade modes, the iCade decoder, the one-update
+// presses and the movement ramps.
+#include <gtest/gtest.h>
+
+#include "frontend/MenuFixture.h"
+
+namespace {
+
+class Controls : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        StartMenu();
+        // No mode: the updates run the input steps without a menu reacting to the keys.
+        app->mode = 0;
+    }
+    void PollPads() { bb_input_device->p_BeginUpdate(); }
+};
+
+struct KeyCase {
+    int icade, key, control, joy, expected;
+};
+
+TEST_F(Controls, KeyboardSourcesInBothModes) {
+    const KeyCase cases[] = {
+        {0, 87, 0, -1, 1},
+        {0, 38, 0, -1, 1},
+        {0, 65, 3, 0, 1},
+        {0, 68, 5, 2, 1},
+        {0, 83, 8, -1, 1},
+        {0, 90, 10, -1, 1},
+        {0, 13, 10, -1, 1},
+        {0, 75, 11, -1, 1},
+        {0, 16, 12, -1, 1},
+        {0, 86, 13, -1, 1},
+        {0, 85, 14, -1, 1},
+        {0, 79, 15, -1, 1},
+        {0, 192, 99, -1, 1},
+        {0, 8, 99, 3, 1},
+        {0, 192, 98, -1, 0},
+        {0, 27, 98, 0, 1},
+        {0, 27, 16, 0, 0},
+        {0, 27, 17, -1, 0},
+        {0, 87, 8, -1, 0},
+        // iCade: the letters belong to the decoder; arrows, space, enter, control, shift and the back keys
+        // stay.
+        {1, 87, 0, -1, 0},
+        {1, 38, 0, -1, 1},
+        {1, 90, 10, -1, 0},
+        {1, 32, 10, -1, 1},
+        {1, 17, 11, -1, 1},
+        {1, 86, 13, -1, 0},
+        {1, 79, 15, 0, 0},
+        {1, 192, 99, -1, 0},
+        {1, 27, 99, -1, 1},
+        {1, 46, 99, 1, 1},
+        {1, 27, 98, 0, 0},
+    };
+    for (const KeyCase& c : cases) {
+        bb_Orvantide_iCadeControls = c.icade;
+        host->PressKey(c.key);
+        EXPECT_EQ(app->p_PlayKey(c.control, 1, c.joy), c.expected)
+            << "iCade " << c.icade << " key " << c.key << " control " << c.control << " joy " << c.joy;
+        host->ReleaseKey(c.key);
+        EXPECT_EQ(app->p_PlayKey(c.control, 1, c.joy), 0) << "released key " << c.key;
+    }
+}
+
+TEST_F(Controls, PadButtonsCountForTheirOwnPadAndTheKeyboardForEveryPad) {
+    host->pads[0].connected = true;
+    host->pads[1].connected = true;
+    host->pads[1].buttons[9] = true;  // up
+    host->pads[1].buttons[6] = true;  // back
+    PollPads();
+    EXPECT_EQ(app->p_PlayKey(0, 0, 1), 1);
+    EXPECT_EQ(app->p_PlayKey(0, 0, 0), 0);
+    EXPECT_EQ(app->p_PlayKey(0, 0, -1), 0);
+    EXPECT_EQ(app->p_PlayKeyAll(0, 0), 1);
+    EXPECT_EQ(app->p_PlayKey(98, 0, 1), 1);
+    EXPECT_EQ(app->p_PlayKey(99, 0, 1), 1);
+    bb_Orvantide_iCadeControls = 1;
+    EXPECT_EQ(app->p_PlayKey(98, 0, 1), 0) << "no pad back in iCade mode";
+    EXPECT_EQ(app->p_PlayKey(99, 0, 1), 1);
+    bb_Orvantide_iCadeControls = 0;
+    host->PressKey(87);
+    EXPECT_EQ(app->p_PlayKeyAll(0, 0), 4) << "the keyboard counts once per joystick";
+}
+
+struct StickCase {
+    int flipSetting;
+    float y;
+    int useStick, icade, up, down;
+};
+
+TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
+    host->pads[0].connected = true;
+    const StickCase cases[] = {
+        {1, -0.5f, 1, 0, 1, 0}, {0, 0.5f, 1, 0, 1, 0},  {0, -0.5f, 1, 0, 0, 1}, {1, -0.4f, 1, 0, 0, 0},
+        {1, 0.41f, 1, 0, 0, 1}, {1, -0.9f, 0, 0, 0, 0}, {1, -0.9f, 1, 1, 0, 0},
+    };
+    for (const StickCase& c : cases) {
+        app->settings[15] = c.flipSetting;
+        bb_Orvantide_iCadeControls = c.icade;
+        host->pads[0].axes[1] = c.y;
+        PollPads();
+        EXPECT_EQ(app->p_PlayKey(0, c.useStick, 0), c.up) << "setting " << c.flipSetting << " y " << c.y;
+        EXPECT_EQ(app->p_PlayKey(8, c.useStick, 0), c.down) << "setting " << c.flipSetting << " y " << c.y;
+    }
+    host->pads[0].axes[0] = 0.45f;
+    host->pads[0].axes[4] = 0.7f;
+    bb_Orvantide_iCadeControls = 0;
+    PollPads();
+    EXPECT_EQ(app->p_PlayKey(5, 1, 0), 1);
+    EXPECT_EQ(app->p_PlayKey(3, 1, 0), 0);
+    EXPECT_EQ(app->p_StickX(0, -1), 0.0f);
+    EXPECT_EQ(app->p_StickY(0, -1), 0.0f);
+    app->settings[16] = 0;
+    EXPECT_EQ(app->p_StickY(1, 0), -0.7f) << "the right stick has its own flip";
+    app->settings[16] = 1;
+    EXPECT_EQ(app->p_StickY(1, 0), 0.7f);
+}
+
+TEST_F(Controls, ICadeLetterPairsLatchUntilTheirReleaseLetterInEitherCase) {
+    app->p_iCade(1);
+    EXPECT_TRUE(host->KeyboardEnabled());
+    const char pairs[][3] = {{'W', 'E', 0},  {'X', 'Z', 8},  {'A', 'Q', 3},  {'D', 'C', 5},
+                             {'Y', 'T', 13}, {'U', 'F', 14}, {'I', 'M', 15}, {'O', 'G', 16},
+                             {'H', 'R', 10}, {'J', 'N', 11}, {'K', 'P', 12}, {'L', 'V', 17}};
+    bool lower = false;
+    for (const auto& p : pairs) {
+        const int slot = p[2];
+        lower = !lower;
+        host->TypeChar(lower ? p[0] + 32 : p[0]);
+        Step();
+        EXPECT_EQ(app->virtualButtons[slot], 2) << p[0];
+        Step();
+        EXPECT_EQ(app->virtualButtons[slot], 2) << p[0] << " survives the one-update clear";
+        host->TypeChar(lower ? p[1] : p[1] + 32);
+        Step();
+        EXPECT_EQ(app->virtualButtons[slot], 0) << p[1];
+    }
+    host->TypeChar('y');
+    Step();
+    EXPECT_EQ(app->p_PlayKey(13, 1, -1), 2) << "the keyboard-only reading gives the latched value";
+    EXPECT_EQ(app->p_PlayKey(13, 1, 0), 1);
+    host->TypeChar('o');
+    Step();
+    EXPECT_EQ(app->p_PlayKey(99, 1, -1), 1) << "slot 16 counts as back";
+    EXPECT_EQ(app->lastChar, 0);
+}
+
+TEST_F(Controls, SwitchingICadeOnDropsWhatWasTypedAndOffClearsTheSlotsButNotTheBackCount) {
+    host->TypeChar('w');
+    app->p_iCade(1);
+    EXPECT_EQ(app->lastChar, 0);
+    Step();
+    EXPECT_EQ(app->virtualButtons[0], 0);
+
+    app->virtualButtons[3] = 2;
+    app->virtualButtons[18] = 1;
+    app->virtualButtons[19] = 3;
+    app->p_iCade(0);
+    EXPECT_EQ(bb_Orvantide_iCadeControls, 0);
+    EXPECT_FALSE(host->KeyboardEnabled());
+    EXPECT_EQ(app->virtualButtons[3], 0);
+    EXPECT_EQ(app->virtualButtons[18], 0);
+    EXPECT_EQ(app->virtualButtons[19], 3);
+
+    app->p_iCade(7);
+    EXPECT_EQ(bb_Orvantide_iCadeControls, 0) << "other values do nothing";
+    host->TypeChar('w');
+    Step();
+    EXPECT_EQ(app->virtualButtons[0], 0) << "no decoding while iCade is off";
+}
+
+TEST_F(Controls, AOneUpdatePressIsGoneByTheNextUpdate) {
+    app->virtualButtons[10] = 1;
+    app->virtualButtons[11] = 2;
+    EXPECT_EQ(app->p_PlayKey(10, 1, -1), 1);
+    Step();
+    EXPECT_EQ(app->virtualButtons[10], 0);
+    EXPECT_EQ(app->virtualButtons[11], 2);
+    EXPECT_EQ(app->p_PlayKey(10, 1, -1), 0);
+}
+
+TEST_F(Controls, DigitalInputRampsUpAndDecays) {
+    std::vector<float> seen;
+    host->PressKey(keys::kRight);
+    for (int i = 0; i < 8; ++i) {
+        app->p_AnalogueControl();
+        seen.push_back(app->moveX);
+    }
+    host->ReleaseKey(keys::kRight);
+    for (int i = 0; i < 6; ++i) {
+        app->p_AnalogueControl();
+        seen.push_back(app->moveX);
+    }
+    const float expected[] = {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1, 1, 0.8f, 0.6f, 0.4f, 0.2f, 0, 0};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-5) << "update " << i;
+    EXPECT_GE(app->keyRampX, 0.0f) << "never below 0";
+
+    // Up pushes the vertical ramp negative; holding down as well pushes it straight back.
+    host->PressKey(keys::kUp);
+    app->p_AnalogueControl();
+    EXPECT_NEAR(app->moveY, -0.15f, 1e-5);
+    host->PressKey(keys::kDown);
+    app->p_AnalogueControl();
+    EXPECT_NEAR(app->moveY, -0.15f, 1e-5) << "-0.15 - 0.15 + 0.15";
+}
+
+TEST_F(Controls, TheStickMovesOnlyOutsideTheDeadZoneAndUnscaled) {
+    host->pads[0].connected = true;
+    app->settings[15] = 1;
+    struct {
+        float x, y, moveX, moveY;
+    } cases[] = {
+        {0.15f, 0.1f, 0, 0}, {0.25f, 0.1f, 0.25f, 0.1f}, {0.1f, -0.21f, 0.1f, -0.21f}, {-0.2f, 0.2f, 0, 0}};
+    for (const auto& c : cases) {
+        host->pads[0].axes[0] = c.x;
+        host->pads[0].axes[1] = c.y;
+        PollPads();
+        app->p_AnalogueControl();
+        EXPECT_FLOAT_EQ(app->moveX, c.moveX) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(app->moveY, c.moveY) << c.x << "," << c.y;
+    }
+    app->settings[15] = 0;
+    host->pads[0].axes[1] = 0.5f;
+    PollPads();
+    app->p_AnalogueControl();
+    EXPECT_FLOAT_EQ(app->moveY, -0.5f) << "the default setting turns the pad's axis round";
+}
+
+TEST_F(Controls, TheDebugStickIndicatorShowsTheVector) {
+    bb_Orvantide_DebugMode = 1;
+    host->PressKey(keys::kRight);
+    app->drawListLength = 0;
+    app->p_AnalogueControl();
+    ASSERT_EQ(Entries(), 2);
+    EXPECT_EQ(Entry(0)[0], -3716.0f);
+    EXPECT_EQ(Entry(0)[1], bb_Orvantide_jscrw - 64);
+    EXPECT_FLOAT_EQ(Entry(1)[1], bb_Orvantide_jscrw - 64 + 0.15f * 52);
+    EXPECT_EQ(Entry(1)[4], 8.0f);
+    EXPECT_EQ(Entry(1)[7], 0.5f);
+    EXPECT_EQ(app->drawAlpha, 1.0f) << "draw state reset afterwards";
+    bb_Orvantide_DebugMode = 0;
+}
+
+}  // namespace
