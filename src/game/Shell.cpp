@@ -132,6 +132,7 @@ void SamplePointer(c_MyApp& app) {
 // One slice of building the station, with its progress screen.
 void BuildStationSlice(c_MyApp& app) {
     app.p_DoBG(0, 0, 0, -123);
+    app.p_DoStars(-0.25f, 0);
     app.drawSizeX = app.drawSizeY = 2;
     app.p_Text(bb_Orvantide_jscrw * 0.5f, bb_Orvantide_jscrh - 32,
                String("Entering Station ") + String(app.buildPass) + ":" + String(app.buildStep));
