@@ -3,7 +3,7 @@
 
 #include "core/Error.h"
 
-c_Stack3 bb_asyncevent__sources;
+c_Stack3& bb_asyncevent__sources = *new c_Stack3();
 c_IAsyncEventSource* bb_asyncevent__current = nullptr;
 
 void c_Stack3::p_Push(c_IAsyncEventSource* value) {

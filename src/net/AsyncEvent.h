@@ -27,7 +27,8 @@ class c_Stack3 {
     int length_ = 0;
 };
 
-extern c_Stack3 bb_asyncevent__sources;
+// Never destroyed: registered sockets live for the whole run, and their worker threads may outlast main.
+extern c_Stack3& bb_asyncevent__sources;
 // The source being updated during a pass, null otherwise.
 extern c_IAsyncEventSource* bb_asyncevent__current;
 
