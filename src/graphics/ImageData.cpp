@@ -1,8 +1,9 @@
 // The PNG decoder (stb_image, PNG only, bounded) and the GLFW host's image loading over it.
 #include "graphics/ImageData.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "host/BBGlfwGame.h"
@@ -37,8 +38,63 @@ void* ImageRealloc(void* block, size_t size) {
 #define STBI_FREE(block) std::free(block)
 #include <stb_image.h>
 
+namespace {
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Calls f(offset, length, type) for each whole chunk of a PNG, in order, until one runs past the end.
+template <class F>
+void ForEachChunk(const unsigned char* data, size_t size, F f) {
+    size_t pos = sizeof kPngSignature;
+    while (size - pos >= 12) {
+        const uint32_t length = BigEndian32(data + pos);
+        if (length > size - pos - 12) return;
+        f(pos, length, data + pos + 4);
+        pos += 12 + static_cast<size_t>(length);
+    }
+}
+
+bool IsEmptyDataChunk(uint32_t length, const unsigned char* type) {
+    return length == 0 && std::memcmp(type, "IDAT", 4) == 0;
+}
+
+// The decoder copies an image-data chunk of length 0 that comes first into a buffer it has not made yet
+// (a copy from a null pointer, which the compiler may take as proof that the pointer is set). Such
+// chunks carry nothing, so they are left out: the answer is the file without them, or empty when the
+// file has none.
+std::vector<unsigned char> WithoutEmptyDataChunks(const unsigned char* data, size_t size) {
+    std::vector<unsigned char> out;
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0)
+        return out;
+    bool any = false;
+    ForEachChunk(data, size, [&](size_t, uint32_t length, const unsigned char* type) {
+        any = any || IsEmptyDataChunk(length, type);
+    });
+    if (!any) return out;
+    out.assign(data, data + sizeof kPngSignature);
+    size_t end = sizeof kPngSignature;
+    ForEachChunk(data, size, [&](size_t pos, uint32_t length, const unsigned char* type) {
+        if (!IsEmptyDataChunk(length, type)) out.insert(out.end(), data + pos, data + pos + 12 + length);
+        end = pos + 12 + length;
+    });
+    out.insert(out.end(), data + end, data + size);
+    return out;
+}
+
+}  // namespace
+
 unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* width, int* height, int* depth) {
     if (!data || size == 0 || size > static_cast<size_t>(kMaxImageFileBytes)) return nullptr;
+    const std::vector<unsigned char> mended = WithoutEmptyDataChunks(data, size);
+    if (!mended.empty()) {
+        data = mended.data();
+        size = mended.size();
+    }
     const int length = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &comp)) return nullptr;

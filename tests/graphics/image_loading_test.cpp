@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "graphics/ImageData.h"
 #include "host/BBGlfwGame.h"
@@ -47,6 +48,18 @@ TEST_F(ImageFiles, SixteenBitChannelsComeBackAsEightBits) {
     Bytes decoded;
     ASSERT_TRUE(Load(dir.Write("deep.png", HandMadePng(1, 1, 16, 6, ZlibStored(row))), &decoded));
     EXPECT_EQ(decoded, (Bytes{0x12, 0xab, 0xff, 0x80}));
+}
+
+TEST_F(ImageFiles, EmptyDataChunksAreSkipped) {
+    // Signature and header chunk (33 bytes), then an empty image-data chunk before the real ones.
+    const Bytes good = EncodePng(2, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    Bytes withEmpty(good.begin(), good.begin() + 33);
+    const Bytes empty = PngChunk("IDAT", {});
+    withEmpty.insert(withEmpty.end(), empty.begin(), empty.end());
+    withEmpty.insert(withEmpty.end(), good.begin() + 33, good.end());
+    Bytes decoded;
+    ASSERT_TRUE(Load(dir.Write("empty-idat.png", withEmpty), &decoded));
+    EXPECT_EQ(decoded, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 TEST_F(ImageFiles, LargestAllowedSideDecodes) {
@@ -100,6 +113,20 @@ TEST_F(ImageFiles, FilesAboveTheSizeCapAreNotDecoded) {
     EXPECT_FALSE(Load(path));
     ASSERT_EQ(truncate(path.c_str(), kMaxImageFileBytes), 0);
     EXPECT_TRUE(Load(path)) << "trailing bytes after the end chunk are allowed up to the cap";
+}
+
+// The fuzzer's seed corpus is only useful if its files are what their names say.
+TEST_F(ImageFiles, SeedCorpusHoldsGoodAndBrokenFiles) {
+    int good = 0, broken = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VEXMOOR_SOURCE_DIR) + "/tests/fuzz/corpus/image")) {
+        const std::string name = entry.path().filename().string();
+        const bool valid = name.rfind("broken", 0) != 0 && entry.path().extension() == ".png";
+        EXPECT_EQ(Load(entry.path().string()), valid) << name;
+        ++(valid ? good : broken);
+    }
+    EXPECT_GE(good, 5);
+    EXPECT_GE(broken, 5);
 }
 
 }  // namespace
