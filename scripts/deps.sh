@@ -3,7 +3,7 @@
 # As root or with sudo it runs apt-get; otherwise it prints the one command to run.
 set -e
 PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 \
-libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils xdotool openbox \
+libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils x11-apps xdotool openbox \
 clang libclang-rt-14-dev"
 [ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri \
 libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev"
