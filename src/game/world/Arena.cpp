@@ -231,8 +231,10 @@ void DoorStep(c_MyApp& app, const Cell& c) {
     app.p_DrawImg(kImgDoors, c.sx, c.sy, static_cast<float>(g.wall - 100));
 }
 
-// A star drawn somewhere new along the edge it re-enters from.
-void NewStarDepthAndFrame(c_MyApp& app, float* star) {
+// A star that left the screen comes back on the other side, at a new place along that edge (`along` is
+// its y for the left and right edges, its x for the top and bottom), with a new depth and look.
+void ReEnter(c_MyApp& app, float* star, int along, float span) {
+    star[along] = (span + 16) * bb_random_Rnd() - 8;
     star[3] = 0.2f + 0.6f * bb_random_Rnd();
     star[0] = static_cast<float>(app.p_Rand(0, 255));
 }
@@ -267,26 +269,21 @@ void c_MyApp::p_DoStars(float dx, float dy) {
         float* star = &stars[static_cast<size_t>(kStarRecord * i)];
         star[1] += dx * star[3];
         star[2] += dy * star[3];
-        // A star leaving one side comes back on the other, at a new height (or column), depth and look.
         if (star[1] < -m) {
             star[1] += spanX;
-            star[2] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
-            NewStarDepthAndFrame(*this, star);
+            ReEnter(*this, star, 2, bb_Orvantide_jscrh);
         }
         if (star[1] > bb_Orvantide_jscrw + m) {
             star[1] -= spanX;
-            star[2] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
-            NewStarDepthAndFrame(*this, star);
+            ReEnter(*this, star, 2, bb_Orvantide_jscrh);
         }
         if (star[2] < -m) {
             star[2] += spanY;
-            star[1] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
-            NewStarDepthAndFrame(*this, star);
+            ReEnter(*this, star, 1, bb_Orvantide_jscrw);
         }
         if (star[2] > bb_Orvantide_jscrh + m) {
             star[2] -= spanY;
-            star[1] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
-            NewStarDepthAndFrame(*this, star);
+            ReEnter(*this, star, 1, bb_Orvantide_jscrw);
         }
         star[5] += star[6];
         drawAlpha = star[3];

@@ -220,21 +220,22 @@ void AlienStep(c_MyApp& app, int at) {
     // A wall stops the alien and pushes its target away from the wall.
     app.p_GetMatrix(a[kElemX], a[kElemY], 0);
     const float push = static_cast<float>(app.p_Rand(256, 720));
-    if (BlocksMovement(app.cellMatrix[2]) && vy < 0) {
-        vy = 0;
-        a[kAlienTY] += push;
-    }
-    if (BlocksMovement(app.cellMatrix[8]) && vy > 0) {
-        vy = 0;
-        a[kAlienTY] -= push;
-    }
-    if (BlocksMovement(app.cellMatrix[4]) && vx < 0) {
-        vx = 0;
-        a[kAlienTX] += push;
-    }
-    if (BlocksMovement(app.cellMatrix[6]) && vx > 0) {
-        vx = 0;
-        a[kAlienTX] -= push;
+    struct Side {
+        int cell;         // the neighbour in the matrix
+        float* velocity;  // the velocity component towards it ...
+        float towards;    // ... is positive times this
+        float* target;
+    };
+    const Side sides[4] = {{2, &vy, -1, &a[kAlienTY]},
+                           {8, &vy, 1, &a[kAlienTY]},
+                           {4, &vx, -1, &a[kAlienTX]},
+                           {6, &vx, 1, &a[kAlienTX]}};
+    for (const Side& side : sides) {
+        if (BlocksMovement(app.cellMatrix[static_cast<size_t>(side.cell)]) &&
+            *side.velocity * side.towards > 0) {
+            *side.velocity = 0;
+            *side.target -= side.towards * push;
+        }
     }
     a[kElemX] += vx;
     a[kElemY] += vy;

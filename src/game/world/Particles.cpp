@@ -30,18 +30,30 @@ int c_MyApp::p_FreeParticle() {
     return HighestFree(particles, ParticleLast(*this));
 }
 
+namespace {
+
+// Takes the particle slot and writes the record's kind, position and velocity; null when the pool is full.
+float* NewParticle(c_MyApp& app, int kind, float x, float y, float vx, float vy) {
+    const int at = app.p_FreeParticle();
+    if (at < 0) return nullptr;
+    float* p = &app.particles[static_cast<size_t>(at)];
+    p[0] = static_cast<float>(kind);
+    p[1] = x;
+    p[2] = y;
+    p[3] = vx;
+    p[4] = vy;
+    return p;
+}
+
+}  // namespace
+
 void c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
     // The random direction and speed are drawn even when the pool turns out to be full.
     if (angle == kNoValue) angle = 360 * bb_random_Rnd();
     if (speed == kNoValue) speed = 5 * bb_random_Rnd() + 3;
-    const int at = p_FreeParticle();
-    if (at < 0) return;
-    float* p = &particles[static_cast<size_t>(at)];
-    p[0] = static_cast<float>(kind);
-    p[1] = x;
-    p[2] = y;
-    p[3] = speed * std::sin(angle * kD2R);
-    p[4] = -speed * std::cos(angle * kD2R);
+    float* p =
+        NewParticle(*this, kind, x, y, speed * std::sin(angle * kD2R), -speed * std::cos(angle * kD2R));
+    if (!p) return;
     p[5] = 360 * bb_random_Rnd();
     p[6] = 16 * bb_random_Rnd() - 8;
     p[7] = 0.7f + 0.6f * bb_random_Rnd();
@@ -50,14 +62,8 @@ void c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angl
 }
 
 void c_MyApp::p_AddParticle(int kind, float x, float y, float vx, float vy, int value, int colour, int life) {
-    const int at = p_FreeParticle();
-    if (at < 0) return;
-    float* p = &particles[static_cast<size_t>(at)];
-    p[0] = static_cast<float>(kind);
-    p[1] = x;
-    p[2] = y;
-    p[3] = vx;
-    p[4] = vy;
+    float* p = NewParticle(*this, kind, x, y, vx, vy);
+    if (!p) return;
     p[5] = static_cast<float>(p_Rand(0, 360));
     p[6] = 14 * bb_random_Rnd() - 7;
     p[7] = static_cast<float>(life + 1);
