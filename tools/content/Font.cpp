@@ -224,9 +224,9 @@ void DrawTextCentred(Layer& layer, const std::string& text, V2 centre, float uni
 
 namespace {
 
-// ---- button glyphs (frames 96..127), drawn in the 10 x 10 box at columns 5..14, rows 3..12 ----
+// ---- button glyphs (frames 96..127), drawn in the box at columns 5..14, rows 3..12 of the cell ----
 
-const V2 kBtnCentre{10 - 8, 8 - 8};  // centre of the box relative to the cell centre
+const V2 kBtnCentre{1.0f, 0};  // centre of the box relative to the cell centre
 
 // A small capital letter centred on c, in grid units of `unit`.
 void Letter(Layer& l, int ch, V2 c, float unit, Col col) {
@@ -249,8 +249,8 @@ void FaceButton(Layer& l, Col body, int letter, bool pressed) {
 
 void Shoulder(Layer& l, int letter, bool pressed) {
     V2 c = kBtnCentre + (pressed ? V2{0, 0.6f} : V2{0, 0});
-    std::vector<V2> pts = {{c.x - 4.8f, c.y + 3.2f}, {c.x - 3.6f, c.y - 2.6f}, {c.x - 1.6f, c.y - 3.6f},
-                           {c.x + 1.6f, c.y - 3.6f}, {c.x + 3.6f, c.y - 2.6f}, {c.x + 4.8f, c.y + 3.2f}};
+    std::vector<V2> pts = {{c.x - 4.4f, c.y + 3.2f}, {c.x - 3.4f, c.y - 2.6f}, {c.x - 1.6f, c.y - 3.6f},
+                           {c.x + 1.6f, c.y - 3.6f}, {c.x + 3.4f, c.y - 2.6f}, {c.x + 4.4f, c.y + 3.2f}};
     auto sdf = [&](V2 p) { return SdPolygon(p, pts) - 0.4f; };
     Col body = pressed ? Hex(0x3c4455) : Hex(0x7a8599);
     l.Fill(Around(c, 6), sdf, [&](V2 p, float d) { return Shade(body, Bevel(sdf, p, d, 1.0f) * 0.5f); });

@@ -197,6 +197,19 @@ void Effects(Mix& m, double echoSeconds) {
     }
 }
 
+// Removes any constant offset (pulse waves have one) with a gentle high-pass on both channels.
+void RemoveOffset(Mix& m) {
+    for (std::vector<float>* ch : {&m.l, &m.r}) {
+        double x1 = 0, y1 = 0;
+        for (float& v : *ch) {
+            double x = v;
+            y1 = x - x1 + 0.9995 * y1;
+            x1 = x;
+            v = float(y1);
+        }
+    }
+}
+
 // ---- composition ----
 
 enum Part { kKick = 1, kSnare = 2, kHats = 4, kBass = 8, kPad = 16, kArp = 32, kLead = 64, kClap = 128 };
@@ -309,6 +322,7 @@ std::vector<float> Render(const Song& s, bool loop) {
         }
     }
     Effects(m, stepSec * 3);
+    RemoveOffset(m);
     // Keep the loop's second pass: it starts with the first pass's tails, so its end runs into its start.
     size_t from = loop ? loopLen : 0, len = loop ? loopLen : total;
     std::vector<float> out(len * 2);
@@ -405,7 +419,7 @@ std::vector<float> IngameC() {
 // The logo jingle: "V X" in Morse code over a swelling chord, then a hit.
 std::vector<float> Morse() {
     double len = 4.6;
-    Mix m(size_t(len * R));
+    Mix m(size_t(std::llround(len * R)));
     const char* code = "...- -..-";
     double t = 0.25, unit = 0.075;
     for (const char* c = code; *c; c++) {
@@ -428,6 +442,7 @@ std::vector<float> Morse() {
     for (int k = 0; k < 6; k++)
         Pluck(m, hit + size_t(k * 0.09 * R), 69 + (k % 3) * 7 + (k / 3) * 12, 0.22f, k % 2 ? 0.5f : -0.5f);
     Effects(m, 0.27);
+    RemoveOffset(m);
     std::vector<float> out(m.Size() * 2);
     float peak = 1e-6f;
     for (size_t i = 0; i < m.Size(); i++) {

@@ -97,7 +97,8 @@ void Layer::DropShadow(V2 offset, float blur, Col c) {
 }
 
 void Layer::Blur(float radiusPixels) {
-    int r = std::max(1, (int)std::lround(radiusPixels * 0.6f));
+    int r = (int)std::lround(radiusPixels * 0.6f);
+    if (r < 1) return;
     std::vector<float> line;
     auto pass = [&](bool horizontal) {
         int n = horizontal ? w_ : h_, m = horizontal ? h_ : w_;

@@ -14,7 +14,14 @@ template <class F>
 std::vector<float> Make(double seconds, float peak, F f) {
     size_t n = size_t(seconds * R);
     std::vector<float> out(n);
-    for (size_t i = 0; i < n; i++) out[i] = f(double(i) / R);
+    // A gentle high-pass keeps pulse waves and thumps from leaving an offset (a click when cut off).
+    double x1 = 0, y1 = 0;
+    for (size_t i = 0; i < n; i++) {
+        double x = f(double(i) / R);
+        y1 = x - x1 + 0.9985 * y1;
+        x1 = x;
+        out[i] = float(y1);
+    }
     float m = 1e-6f;
     for (float v : out) m = std::max(m, std::fabs(v));
     size_t fadeIn = std::min<size_t>(n, 24), fadeOut = std::min<size_t>(n, R / 100);

@@ -1,0 +1,65 @@
+// The credits page's text: the Vexmoor developers and the tools and libraries the game is made with.
+#include "game/frontend/CreditText.h"
+
+Array<String> bb_Orvantide_MakeCreditText() {
+    // Every picture, letter, sound and tune comes from the content generator in tools/content, written
+    // by the same developers; the lines name only what was really used.
+    static const char* const kLines[] = {
+        "",
+        "A Game by",
+        "the Vexmoor developers",
+        "made on Debian GNU/Linux",
+        "",
+        "-=-=-",
+        "",
+        "Developed using",
+        "C++17, GLFW 3 and OpenGL",
+        "www.glfw.org",
+        "",
+        "-=-=-",
+        "",
+        "Graphics",
+        "",
+        "All graphics drawn in code by",
+        "the Vexmoor developers",
+        "",
+        "Font : Vexmoor Shadow",
+        "the Vexmoor developers",
+        "PNG files written with",
+        "stb_image_write",
+        "",
+        "",
+        "-=-=-",
+        "",
+        "Audio",
+        "",
+        "Sound and Music by",
+        "the Vexmoor developers",
+        "using our own",
+        "synthesiser in C++,",
+        "libvorbis and libogg,",
+        "played through OpenAL Soft",
+        "and decoded by stb_vorbis.",
+        "Listen loud!",
+        "",
+        "-=-=-",
+        "",
+        "Thanks to",
+        "the GLFW developers",
+        "the OpenAL Soft developers",
+        "Sean Barrett for stb",
+        "Xiph.Org for Vorbis",
+        "the Mesa developers",
+        "the GCC and Clang teams",
+        "GoogleTest and Benchmark",
+        "the Debian project",
+        "And everyone Else",
+        "www.debian.org",
+        "",
+        "-=-=-",
+        "End",
+    };
+    Array<String> lines;
+    for (const char* line : kLines) lines.push_back(String(line));
+    return lines;
+}
