@@ -32,9 +32,25 @@ void Load(const std::string& path, Decoded& out) {
     out.pcm = Host().LoadAudioData(String(path), &out.length, &out.channels, &out.bytesPerSample, &out.hertz);
 }
 
+struct BadCase {
+    const char* name;
+    std::string bytes;
+};
+
 class AudioDataTest : public ::testing::Test {
   protected:
     TempDir dir;
+
+    // Each file, stored under the given name, is refused and leaves the out values untouched.
+    void ExpectRefused(const std::vector<BadCase>& cases, const std::string& name) {
+        for (const BadCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            Decoded d;
+            Load(dir.Write(name, c.bytes), d);
+            EXPECT_EQ(d.pcm, nullptr);
+            EXPECT_EQ(d.length, -1);
+        }
+    }
 };
 
 struct LayoutCase {
@@ -110,11 +126,7 @@ TEST_F(AudioDataTest, ExtensionChoosesTheReaderWhateverItsCase) {
 
 TEST_F(AudioDataTest, SampleLayoutsOpenAlCannotTakeStillDecode) {
     // They become silent samples on the device; the reader hands them over as they are.
-    WavFormat bits24;
-    bits24.bits = 24;
-    WavFormat quad;
-    quad.channels = 4;
-    for (const WavFormat& f : {bits24, quad}) {
+    for (const WavFormat& f : LayoutsWithoutOpenAlFormat()) {
         Decoded d;
         const std::string data(static_cast<size_t>(f.channels * f.bits / 8 * 10), '\x11');
         Load(dir.Write("odd.wav", Wav(f, data)), d);
@@ -131,11 +143,6 @@ TEST_F(AudioDataTest, SampleLayoutsOpenAlCannotTakeStillDecode) {
     ASSERT_NE(d.pcm, nullptr);
     EXPECT_EQ(d.length, 3);
 }
-
-struct BadCase {
-    const char* name;
-    std::string bytes;
-};
 
 TEST_F(AudioDataTest, DamagedWavFilesGiveNull) {
     const WavFormat f;
@@ -158,32 +165,28 @@ TEST_F(AudioDataTest, DamagedWavFilesGiveNull) {
     const std::string fmtTooLong = "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(0xfffffff0u) + good.substr(20);
     const std::string fmtTooShort = "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(8) + good.substr(20);
     const std::string header = good.substr(0, 12 + 8 + 16);  // RIFF, WAVE and the fmt chunk
-    const BadCase cases[] = {
-        {"empty file", ""},
-        {"not RIFF", "RIFX" + good.substr(4)},
-        {"not WAVE", good.substr(0, 8) + "AVI " + good.substr(12)},
-        {"no fmt chunk first", good.substr(0, 12) + Chunk("LIST", "abcd") + good.substr(12)},
-        {"compressed format", withFmt(float32)},
-        {"extensible format", withFmt(extensible)},
-        {"zero channels", withFmt(noChannels)},
-        {"fewer than 8 bits", withFmt(fourBits)},
-        {"zero sample rate", withFmt(noRate)},
-        {"absurd sample rate", withFmt(hugeRate)},
-        {"fmt longer than the file", fmtTooLong},
-        {"fmt shorter than its fields", fmtTooShort},
-        {"no data chunk", header},
-        {"no data chunk after another chunk", header + Chunk("LIST", "abcdef")},
-        {"data longer than the file", header + "data" + Le32(static_cast<uint32_t>(data.size() + 1)) + data},
-        {"data size near 4 GiB", header + "data" + Le32(0xffffffffu) + data},
-        {"chunk longer than the file", header + "LIST" + Le32(0x7fffffff) + "abcd" + Chunk("data", data)},
-    };
-    for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Decoded d;
-        Load(dir.Write("bad.wav", c.bytes), d);
-        EXPECT_EQ(d.pcm, nullptr);
-        EXPECT_EQ(d.length, -1);
-    }
+    ExpectRefused(
+        {
+            {"empty file", ""},
+            {"not RIFF", "RIFX" + good.substr(4)},
+            {"not WAVE", good.substr(0, 8) + "AVI " + good.substr(12)},
+            {"no fmt chunk first", good.substr(0, 12) + Chunk("LIST", "abcd") + good.substr(12)},
+            {"compressed format", withFmt(float32)},
+            {"extensible format", withFmt(extensible)},
+            {"zero channels", withFmt(noChannels)},
+            {"fewer than 8 bits", withFmt(fourBits)},
+            {"zero sample rate", withFmt(noRate)},
+            {"absurd sample rate", withFmt(hugeRate)},
+            {"fmt longer than the file", fmtTooLong},
+            {"fmt shorter than its fields", fmtTooShort},
+            {"no data chunk", header},
+            {"no data chunk after another chunk", header + Chunk("LIST", "abcdef")},
+            {"data longer than the file",
+             header + "data" + Le32(static_cast<uint32_t>(data.size() + 1)) + data},
+            {"data size near 4 GiB", header + "data" + Le32(0xffffffffu) + data},
+            {"chunk longer than the file", header + "LIST" + Le32(0x7fffffff) + "abcd" + Chunk("data", data)},
+        },
+        "bad.wav");
 }
 
 TEST_F(AudioDataTest, WavCutAnywhereGivesNull) {
@@ -237,21 +240,16 @@ TEST_F(AudioDataTest, UnusableOggFilesGiveNull) {
     std::string badSetup = good;
     // Inside the identification header: the version field must be 0.
     badSetup[28 + 7] = 5;
-    const BadCase cases[] = {
-        {"empty file", ""},
-        {"not Ogg", std::string(4096, 'z')},
-        {"a WAV file", SineWav(440, 8000, 0.1)},
-        {"headers cut off", good.substr(0, 40)},
-        {"damaged identification header", badSetup},
-        {"three channels", threeChannels},
-    };
-    for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Decoded d;
-        Load(dir.Write("bad.ogg", c.bytes), d);
-        EXPECT_EQ(d.pcm, nullptr);
-        EXPECT_EQ(d.length, -1);
-    }
+    ExpectRefused(
+        {
+            {"empty file", ""},
+            {"not Ogg", std::string(4096, 'z')},
+            {"a WAV file", SineWav(440, 8000, 0.1)},
+            {"headers cut off", good.substr(0, 40)},
+            {"damaged identification header", badSetup},
+            {"three channels", threeChannels},
+        },
+        "bad.ogg");
 }
 
 TEST_F(AudioDataTest, OggFilesAboveTheSizeCapAreNotDecoded) {

@@ -218,11 +218,7 @@ TEST_F(AudioDeviceTest, DestroyedSampleIsForgottenByItsChannelAndFreedOnceItHasP
 }
 
 TEST_F(AudioDeviceTest, LayoutsWithoutAnOpenAlFormatLoadAsSilentSamples) {
-    WavFormat bits24;
-    bits24.bits = 24;
-    WavFormat quad;
-    quad.channels = 4;
-    for (const WavFormat& f : {bits24, quad}) {
+    for (const WavFormat& f : LayoutsWithoutOpenAlFormat()) {
         SCOPED_TRACE(f.channels);
         const std::string path = dir.Write(
             "odd.wav", Wav(f, std::string(static_cast<size_t>(f.channels * f.bits / 8 * 2205), '\x40')));

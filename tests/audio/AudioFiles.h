@@ -45,6 +45,15 @@ inline std::string FmtChunk(const WavFormat& f) {
                              Le16(block) + Le16(f.bits) + f.fmtExtra);
 }
 
+// Layouts that decode but that OpenAL has no format for: 24-bit samples and four channels.
+inline std::vector<WavFormat> LayoutsWithoutOpenAlFormat() {
+    WavFormat bits24;
+    bits24.bits = 24;
+    WavFormat quad;
+    quad.channels = 4;
+    return {bits24, quad};
+}
+
 // "RIFF" size "WAVE", the fmt chunk, any chunks given in `between`, then the data chunk.
 inline std::string Wav(const WavFormat& f, const std::string& data, const std::string& between = "") {
     std::string body = "WAVE" + FmtChunk(f) + between + Chunk("data", data);
