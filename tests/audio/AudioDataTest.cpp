@@ -148,19 +148,12 @@ TEST_F(AudioDataTest, DamagedWavFilesGiveNull) {
     const WavFormat f;
     const std::string data = Pcm16(Sine(440, 22050, 0.01));
     const std::string good = Wav(f, data);
-    auto withFmt = [&](WavFormat g) { return Wav(g, data); };
-    WavFormat float32 = f;
-    float32.formatTag = 3;
-    WavFormat extensible = f;
-    extensible.formatTag = 0xfffe;
-    WavFormat noChannels = f;
-    noChannels.channels = 0;
-    WavFormat fourBits = f;
-    fourBits.bits = 4;
-    WavFormat noRate = f;
-    noRate.rate = 0;
-    WavFormat hugeRate = f;
-    hugeRate.rate = 0x7fffffff;
+    // The good file with one field of its fmt chunk changed.
+    auto with = [&](void (*change)(WavFormat&)) {
+        WavFormat g = f;
+        change(g);
+        return Wav(g, data);
+    };
     // "RIFF" size "WAVE" "fmt " with a length that the rest of the file cannot hold.
     const std::string fmtTooLong = "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(0xfffffff0u) + good.substr(20);
     const std::string fmtTooShort = "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(8) + good.substr(20);
@@ -171,12 +164,12 @@ TEST_F(AudioDataTest, DamagedWavFilesGiveNull) {
             {"not RIFF", "RIFX" + good.substr(4)},
             {"not WAVE", good.substr(0, 8) + "AVI " + good.substr(12)},
             {"no fmt chunk first", good.substr(0, 12) + Chunk("LIST", "abcd") + good.substr(12)},
-            {"compressed format", withFmt(float32)},
-            {"extensible format", withFmt(extensible)},
-            {"zero channels", withFmt(noChannels)},
-            {"fewer than 8 bits", withFmt(fourBits)},
-            {"zero sample rate", withFmt(noRate)},
-            {"absurd sample rate", withFmt(hugeRate)},
+            {"compressed format", with([](WavFormat& g) { g.formatTag = 3; })},
+            {"extensible format", with([](WavFormat& g) { g.formatTag = 0xfffe; })},
+            {"zero channels", with([](WavFormat& g) { g.channels = 0; })},
+            {"fewer than 8 bits", with([](WavFormat& g) { g.bits = 4; })},
+            {"zero sample rate", with([](WavFormat& g) { g.rate = 0; })},
+            {"absurd sample rate", with([](WavFormat& g) { g.rate = 0x7fffffff; })},
             {"fmt longer than the file", fmtTooLong},
             {"fmt shorter than its fields", fmtTooShort},
             {"no data chunk", header},
