@@ -258,13 +258,21 @@ TEST_F(Menu, TheCreditsRepeatTheirLinesButNeverShowTheLast) {
         Step();
         for (const std::string& t : Texts()) seen.insert(t);
     }
+    EXPECT_GT(app->creditsLine, 52) << "went round more than once";
+    // The badge's second line is the tool's web address, two lines after "Developed using".
+    host->ReleaseKey(kDown);
+    bb_Orvantide_CreditText[7] = String("Developed using");
+    bb_Orvantide_CreditText[9] = String("tool.example");
+    app->creditsLine = 30;  // lines 27..34 in view
+    Step();
+    const bool badgeLine = Shows("tool.example");
     bb_Orvantide_CreditText = saved;
+    EXPECT_TRUE(badgeLine);
     EXPECT_EQ(seen.count("End"), 0u);
     for (int i = 0; i < 52; ++i) EXPECT_EQ(seen.count("Line" + std::to_string(i)), 1u) << i;
     EXPECT_EQ(seen.count("DebugStats"), 1u);
     EXPECT_EQ(seen.count("640x480"), 1u);
     EXPECT_EQ(seen.count("Codedin"), 1u);
-    EXPECT_GT(app->creditsLine, 52) << "went round more than once";
 }
 
 }  // namespace

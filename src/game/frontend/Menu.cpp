@@ -20,8 +20,14 @@ constexpr int kSoundStart = 40;
 constexpr int kSoundConfirm = 98;
 constexpr int kSoundTick = 99;
 
-// Second line beside the "Coded in" badge: where the game's code and tools come from.
-const char* const kCodedWith = "C++17, GLFW and OpenAL Soft";
+// The second line beside the "Coded in" badge: the web address of the development tool, which the
+// credits give two lines after their "Developed using" heading.
+String CodedWithLine() {
+    const int n = Length(bb_Orvantide_CreditText);
+    for (int i = 0; i + 2 < n; ++i)
+        if (bb_Orvantide_CreditText[i] == String("Developed using")) return bb_Orvantide_CreditText[i + 2];
+    return String();
+}
 
 int Progress(const c_MyApp& app, int row) {
     return app.scoreTable[kProgress + 4 * row];
@@ -234,7 +240,7 @@ void Credits(c_MyApp& app, float W, float H) {
     const float bx = 0.3f * W + W - app.panelWidth, by = H - 64;
     app.p_DrawImg(95, bx, by, 12);
     app.p_Text(bx + 32, by + 16, String("Coded in"), 0, 0, 0);
-    app.p_Text(bx + 32, by + 16 + 28, String(kCodedWith), 0, 0, 0);
+    app.p_Text(bx + 32, by + 16 + 28, CodedWithLine(), 0, 0, 0);
 }
 
 }  // namespace
