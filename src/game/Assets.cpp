@@ -260,12 +260,14 @@ int c_MyApp::p_LoadGame() {
     mode = 10;
     p_PlayTune(String("testmusic"), 1);
     for (int i = 0; i < 5100; ++i) objects[i] = 0;
+    p_ResetGrid();
+    p_ResetStars(100);
+    p_ResetParticles(250);
     for (int i = 0; i < 500; ++i) player[i] = 0;
     paused = 0;
     score = 0;
     gameOutcome = 0;
     cameraX = cameraTargetX = cameraY = cameraTargetY = 0;
-    p_ResetGrid();
     p_GetLev(level);
     for (int i = 0; i < 10901; ++i) objects[i] = 0;
     player[7] = 3;

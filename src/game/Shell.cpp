@@ -3,6 +3,7 @@
 
 #include "audio/Audio.h"
 #include "game/MyApp.h"
+#include "game/frontend/CreditText.h"
 #include "graphics/Graphics.h"
 #include "input/InputDevice.h"
 #include "net/AsyncEvent.h"
@@ -36,6 +37,7 @@ void bbInit() {
     bb_Orvantide_rawscrh = 480;
     bb_Orvantide_jscrw = 640;
     bb_Orvantide_jscrh = 480;
+    bb_Orvantide_CreditText = bb_Orvantide_MakeCreditText();
 }
 
 int bbMain() {
