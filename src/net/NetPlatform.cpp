@@ -71,6 +71,15 @@ void FromSockaddr(const sockaddr_in& sa, BBSocketAddress* a) {
     a->address = ntohl(sa.sin_addr.s_addr);
 }
 
+// One end of a socket's connection, as getsockname or getpeername reports it.
+bool QueryAddress(int (*query)(int, sockaddr*, socklen_t*), int fd, BBSocketAddress* address) {
+    sockaddr_in sa;
+    socklen_t len = sizeof sa;
+    if (!address || query(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
+    FromSockaddr(sa, address);
+    return true;
+}
+
 // The byte range [offset, offset + count) clipped to the buffer; false when it starts outside it.
 bool ClipRange(BBDataBuffer* buffer, int offset, int* count) {
     if (!buffer || !buffer->data || offset < 0 || *count < 0 || offset > buffer->length) return false;
@@ -192,17 +201,9 @@ int BBSocket::ReceiveFrom(BBDataBuffer* buffer, int offset, int count, BBSocketA
 }
 
 bool BBSocket::GetLocalAddress(BBSocketAddress* address) {
-    sockaddr_in sa;
-    socklen_t len = sizeof sa;
-    if (::getsockname(sock.load(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
-    FromSockaddr(sa, address);
-    return true;
+    return QueryAddress(::getsockname, sock.load(), address);
 }
 
 bool BBSocket::GetRemoteAddress(BBSocketAddress* address) {
-    sockaddr_in sa;
-    socklen_t len = sizeof sa;
-    if (::getpeername(sock.load(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
-    FromSockaddr(sa, address);
-    return true;
+    return QueryAddress(::getpeername, sock.load(), address);
 }
