@@ -95,6 +95,10 @@ struct Answer {
     String text;
 };
 
+void PrintTo(const Answer& answer, std::ostream* os) {
+    *os << answer.name;
+}
+
 class HttpAnswerTest : public HttpTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(HttpAnswerTest, EndsWithStatusAndText) {
