@@ -38,6 +38,53 @@ std::string Line(const char* word, std::initializer_list<int> values) {
 
 }  // namespace
 
+namespace {
+
+// The value of hashed layer i (0, 1, 2, 3, 4, 5, 9) of a cell.
+int HashedValue(const GridCell& c, int i) {
+    switch (i) {
+        case 0:
+            return c.area;
+        case 1:
+            return c.light;
+        case 2:
+            return c.edge;
+        case 3:
+            return c.wall;
+        case 4:
+            return c.content;
+        case 5:
+            return c.region;
+        default:
+            return c.counter;
+    }
+}
+
+// All eight hashes in one walk over the grid: the seven layers, then the cells.
+struct Hashes {
+    uint64_t layer[7];
+    uint64_t cells;
+};
+
+Hashes HashGrid(const c_Grid& grid) {
+    Hashes h;
+    for (uint64_t& v : h.layer) v = kFnvOffset;
+    h.cells = kFnvOffset;
+    for (int y = 0; y < c_Grid::kSize; ++y) {
+        for (int x = 0; x < c_Grid::kSize; ++x) {
+            const GridCell& c = grid.At(x, y);
+            for (int i = 0; i < 7; ++i) {
+                const int v = HashedValue(c, i);
+                h.layer[i] = FeedInt(h.layer[i], v);
+                h.cells = FeedInt(h.cells, v);
+            }
+        }
+    }
+    return h;
+}
+
+}  // namespace
+
 uint64_t StationLayerHash(const c_Grid& grid, int layer) {
     uint64_t h = kFnvOffset;
     for (int y = 0; y < c_Grid::kSize; ++y) {
@@ -47,13 +94,7 @@ uint64_t StationLayerHash(const c_Grid& grid, int layer) {
 }
 
 uint64_t StationCellsHash(const c_Grid& grid) {
-    uint64_t h = kFnvOffset;
-    for (int y = 0; y < c_Grid::kSize; ++y) {
-        for (int x = 0; x < c_Grid::kSize; ++x) {
-            for (const int layer : kHashedLayers) h = FeedInt(h, grid.Get(x, y, layer));
-        }
-    }
-    return h;
+    return HashGrid(grid).cells;
 }
 
 std::string StationSummary(const c_MyApp& app) {
@@ -80,9 +121,9 @@ std::string StationSummary(const c_MyApp& app) {
             if (c.wall >= 100 && c.wall <= 131) out += Line("door", {x, y, c.wall});
         }
     }
-    for (const int layer : kHashedLayers) {
-        out += "layer " + std::to_string(layer) + " " + Hex(StationLayerHash(g, layer)) + "\n";
-    }
-    out += "cells " + Hex(StationCellsHash(g)) + "\n";
+    const Hashes h = HashGrid(g);
+    for (int i = 0; i < 7; ++i)
+        out += "layer " + std::to_string(kHashedLayers[i]) + " " + Hex(h.layer[i]) + "\n";
+    out += "cells " + Hex(h.cells) + "\n";
     return out;
 }
