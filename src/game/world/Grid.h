@@ -55,9 +55,10 @@ class c_Grid {
     }
 
     // Layer value of cell (x, y); 0 outside the grid or for a layer number outside 0..9.
-    int Get(int x, int y, int layer) const {
-        if (!InRange(x, y)) return 0;
-        const GridCell& c = cells_[Index(x, y)];
+    int Get(int x, int y, int layer) const { return InRange(x, y) ? Layer(cells_[Index(x, y)], layer) : 0; }
+
+    // Layer value of a cell; 0 for a layer number outside 0..9.
+    static int Layer(const GridCell& c, int layer) {
         switch (layer) {
             case 0:
                 return c.area;

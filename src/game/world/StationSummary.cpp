@@ -40,26 +40,6 @@ std::string Line(const char* word, std::initializer_list<int> values) {
 
 namespace {
 
-// The value of hashed layer i (0, 1, 2, 3, 4, 5, 9) of a cell.
-int HashedValue(const GridCell& c, int i) {
-    switch (i) {
-        case 0:
-            return c.area;
-        case 1:
-            return c.light;
-        case 2:
-            return c.edge;
-        case 3:
-            return c.wall;
-        case 4:
-            return c.content;
-        case 5:
-            return c.region;
-        default:
-            return c.counter;
-    }
-}
-
 // All eight hashes in one walk over the grid: the seven layers, then the cells.
 struct Hashes {
     uint64_t layer[7];
@@ -74,7 +54,7 @@ Hashes HashGrid(const c_Grid& grid) {
         for (int x = 0; x < c_Grid::kSize; ++x) {
             const GridCell& c = grid.At(x, y);
             for (int i = 0; i < 7; ++i) {
-                const int v = HashedValue(c, i);
+                const int v = c_Grid::Layer(c, kHashedLayers[i]);
                 h.layer[i] = FeedInt(h.layer[i], v);
                 h.cells = FeedInt(h.cells, v);
             }
