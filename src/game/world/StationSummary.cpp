@@ -10,24 +10,8 @@
 
 namespace {
 
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
 constexpr int kHashedLayers[] = {0, 1, 2, 3, 4, 5, 9};
-
-uint64_t FeedInt(uint64_t h, int value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        h ^= (v >> (8 * i)) & 0xffu;
-        h *= kFnvPrime;
-    }
-    return h;
-}
-
-std::string Hex(uint64_t h) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
-    return buf;
-}
 
 // One summary line: a word followed by whole numbers.
 std::string Line(const char* word, std::initializer_list<int> values) {
@@ -35,10 +19,6 @@ std::string Line(const char* word, std::initializer_list<int> values) {
     for (const int v : values) line += " " + std::to_string(v);
     return line + "\n";
 }
-
-}  // namespace
-
-namespace {
 
 // All eight hashes in one walk over the grid: the seven layers, then the cells.
 struct Hashes {
@@ -48,15 +28,15 @@ struct Hashes {
 
 Hashes HashGrid(const c_Grid& grid) {
     Hashes h;
-    for (uint64_t& v : h.layer) v = kFnvOffset;
-    h.cells = kFnvOffset;
+    for (uint64_t& v : h.layer) v = kFnv1aOffset;
+    h.cells = kFnv1aOffset;
     for (int y = 0; y < c_Grid::kSize; ++y) {
         for (int x = 0; x < c_Grid::kSize; ++x) {
             const GridCell& c = grid.At(x, y);
             for (int i = 0; i < 7; ++i) {
                 const int v = c_Grid::Layer(c, kHashedLayers[i]);
-                h.layer[i] = FeedInt(h.layer[i], v);
-                h.cells = FeedInt(h.cells, v);
+                h.layer[i] = Fnv1aFeed32(h.layer[i], static_cast<uint32_t>(v));
+                h.cells = Fnv1aFeed32(h.cells, static_cast<uint32_t>(v));
             }
         }
     }
@@ -65,10 +45,25 @@ Hashes HashGrid(const c_Grid& grid) {
 
 }  // namespace
 
+uint64_t Fnv1aFeed32(uint64_t hash, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        hash ^= (v >> (8 * i)) & 0xffu;
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+std::string Hex64(uint64_t hash) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, hash);
+    return buf;
+}
+
 uint64_t StationLayerHash(const c_Grid& grid, int layer) {
-    uint64_t h = kFnvOffset;
+    uint64_t h = kFnv1aOffset;
     for (int y = 0; y < c_Grid::kSize; ++y) {
-        for (int x = 0; x < c_Grid::kSize; ++x) h = FeedInt(h, grid.Get(x, y, layer));
+        for (int x = 0; x < c_Grid::kSize; ++x)
+            h = Fnv1aFeed32(h, static_cast<uint32_t>(grid.Get(x, y, layer)));
     }
     return h;
 }
@@ -103,7 +98,7 @@ std::string StationSummary(const c_MyApp& app) {
     }
     const Hashes h = HashGrid(g);
     for (int i = 0; i < 7; ++i)
-        out += "layer " + std::to_string(kHashedLayers[i]) + " " + Hex(h.layer[i]) + "\n";
-    out += "cells " + Hex(h.cells) + "\n";
+        out += "layer " + std::to_string(kHashedLayers[i]) + " " + Hex64(h.layer[i]) + "\n";
+    out += "cells " + Hex64(h.cells) + "\n";
     return out;
 }
