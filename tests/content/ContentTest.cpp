@@ -298,7 +298,7 @@ TEST_F(Content, EveryEffectIsAnAudible16BitWaveWithoutClicks) {
             peak = std::max(peak, std::fabs(s.At(i, 0)));
             sum += s.At(i, 0);
         }
-        EXPECT_GT(peak, 0.5f);
+        EXPECT_GT(peak, 0.3f);
         EXPECT_LT(peak, 0.99f);
         // No offset that would thump when the sound starts or is cut off.
         EXPECT_LT(std::fabs(sum / s.length), 0.05f);

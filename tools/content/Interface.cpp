@@ -6,25 +6,6 @@
 namespace content {
 namespace {
 
-template <class Sdf>
-V2 Grad(Sdf sdf, V2 p) {
-    const float e = 0.05f;
-    V2 g{sdf({p.x + e, p.y}) - sdf({p.x - e, p.y}), sdf({p.x, p.y + e}) - sdf({p.x, p.y - e})};
-    float l = Len(g);
-    return l > 1e-6f ? g * (1 / l) : V2{0, 0};
-}
-inline float Lit(V2 n) {
-    return Dot(n, V2{-0.6f, -0.8f});
-}
-
-template <class Sdf>
-void Solid(Layer& l, Box b, Sdf sdf, Col col, float bevel = 1.2f, float gloss = 0.45f) {
-    l.Fill(b, sdf, [&](V2 p, float d) {
-        float rim = Smooth(-bevel, 0, d) * Lit(Grad(sdf, p));
-        return Shade(col, rim * gloss);
-    });
-}
-
 void Ring(Layer& l, V2 c, float r, float w, Col col) {
     l.FillCol(
         Around(c, r + w + 1), [c, r, w](V2 p) { return SdRing(p, c, r, w / 2); }, col);
@@ -171,7 +152,7 @@ void Panel(Layer& l, Box b, float round, Col col) {
     V2 c{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}, h{(b.x1 - b.x0) / 2, (b.y1 - b.y0) / 2};
     auto sdf = [c, h, round](V2 p) { return SdBox(p, c, h, round); };
     l.Fill(Box{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}, sdf, [&](V2 p, float d) {
-        float rim = Smooth(-2.0f, 0, d) * Lit(Grad(sdf, p));
+        float rim = Bevel(sdf, p, d, 2.0f);
         Col k = Mix(Shade(col, 0.15f), Shade(col, -0.2f), Clamp01((p.y - b.y0) / (b.y1 - b.y0)));
         k = Shade(k, rim * 0.5f);
         return Mix(k, kOutline, Smooth(-0.8f, 0, d) * 0.8f);
@@ -244,7 +225,7 @@ void DrawBadge(Layer& c, int f) {
     };
     Layer art = Layer::Frame(64, 64, c.Scale());
     art.Fill(art.Bounds(), sdf, [&](V2 p, float d) {
-        float rim = Smooth(-3.0f, 0, d) * Lit(Grad(sdf, p));
+        float rim = Bevel(sdf, p, d, 3.0f);
         Col k = Mix(Shade(col, 0.1f), Shade(col, -0.45f), Clamp01((p.y + 28) / 56));
         k = Shade(k, rim * 0.6f);
         // Inner face.
@@ -329,7 +310,7 @@ void DrawMakerLogo(Layer& c, int) {
     auto plate = [hex](V2 p) { return SdPolygon(p, hex); };
     Layer art = Layer::Frame(256, 256, c.Scale());
     art.Fill(Around({0, -10}, 60), plate, [&](V2 p, float d) {
-        float rim = Smooth(-5, 0, d) * Lit(Grad(plate, p));
+        float rim = Bevel(plate, p, d, 5);
         Col k = Mix(Hex(0x24314a), kNight, Clamp01((p.y + 60) / 110));
         k = Shade(k, rim * 0.55f);
         k = Mix(k, kCyan, Clamp01(0.5f - (std::fabs(d + 7) - 1.0f) / art.PixelSize()) * 0.8f);
@@ -340,7 +321,7 @@ void DrawMakerLogo(Layer& c, int) {
     };
     Layer v = Layer::Frame(256, 256, c.Scale());
     v.Fill(Around({0, -12}, 40), vee, [&](V2 p, float d) {
-        float rim = Smooth(-3, 0, d) * Lit(Grad(vee, p));
+        float rim = Bevel(vee, p, d, 3);
         Col k = Mix(kYellow, kAmberDark, Clamp01((p.y + 40) / 60));
         return Shade(k, rim * 0.5f);
     });
@@ -474,7 +455,7 @@ void DrawButtons(Layer& c, int f) {
         auto hex = [v](V2 p) { return SdPolygon(p, v); };
         c.Fill(Around({0, 0}, 29), hex, [&](V2 p, float d) {
             Col k = Mix(Hex(0x5a8fd8), Hex(0x1e3f7a), Clamp01((p.y + p.x * 0.3f + 27) / 54));
-            k = Shade(k, Smooth(-3, 0, d) * Lit(Grad(hex, p)) * 0.5f);
+            k = Shade(k, Bevel(hex, p, d, 3) * 0.5f);
             return Mix(k, kOutline, Smooth(-1, 0, d));
         });
         DrawTextCentred(c, "C++", {0, 0}, 2.4f, kWhite);
@@ -642,7 +623,7 @@ void DrawTitle(Layer& c, int) {
         // Brushed metal: bright sky at the top, a dark horizon line, warm reflection below.
         Col k = t < 0.48f ? Mix(kWhite, kSteel4, t / 0.48f)
                           : Mix(Shade(kSteel1, -0.2f), Mix(kAmber, kSteel5, 0.3f), (t - 0.48f) / 0.52f);
-        float rim = Smooth(-1.6f, 0, d) * Lit(Grad(sdf, p));
+        float rim = Bevel(sdf, p, d, 1.6f);
         k = Shade(k, rim * 0.5f);
         k = Mix(k, kAmber, Smooth(-1.2f, -0.2f, d) * 0.3f);
         return k;

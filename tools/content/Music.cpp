@@ -283,7 +283,7 @@ std::vector<float> Render(const Song& s, bool loop) {
                 for (int st = 0; st < 16; st++) {
                     // Small push and pull of the off-beats gives the grid some swing.
                     double sw = (st % 2) ? 0.08 : 0.0;
-                    if ((sec.parts & kKick) && s.kick[st] == 'x') Kick(m, at(pass, bar, st), 0.95f);
+                    if ((sec.parts & kKick) && s.kick[st] == 'x') Kick(m, at(pass, bar, st), 0.85f);
                     if ((sec.parts & kSnare) && (st == 4 || st == 12))
                         Snare(m, at(pass, bar, st), 0.55f, salt + st);
                     if ((sec.parts & kSnare) && last && st >= 13)
@@ -297,7 +297,7 @@ std::vector<float> Render(const Song& s, bool loop) {
                     }
                     if ((sec.parts & kBass) && s.bass[st] != '.') {
                         int off = s.bass[st] == 'o' ? 12 : (s.bass[st] == 'f' ? 7 : 0);
-                        Bass(m, at(pass, bar, st), stepSec * 0.85, croot + off, st % 4 == 0 ? 0.55f : 0.42f);
+                        Bass(m, at(pass, bar, st), stepSec * 0.85, croot + off, st % 4 == 0 ? 0.44f : 0.34f);
                     }
                     if (sec.parts & kArp) {
                         const int pat[8] = {0, 2, 4, 7, 9, 7, 4, 2};
@@ -315,7 +315,7 @@ std::vector<float> Render(const Song& s, bool loop) {
                         int cb = std::min(bars - 1, bar + e.step / 16);
                         int c2 = s.chords[cb % s.chords.size()];
                         Lead(m, at(pass, bar, e.step), e.len * stepSec * 0.9,
-                             s.root + 24 + Degree(s, c2 + e.deg), 0.3f);
+                             s.root + 24 + Degree(s, c2 + e.deg), 0.34f);
                     }
                 }
             }

@@ -246,19 +246,37 @@ class Layer {
     std::vector<float> px_;
 };
 
-// Colour from lighting of a raised shape: the sdf's gradient against the light from the upper left.
-// Returns a factor in -1..1 for a bevel of width bevel (design units) at distance d inside.
+// Outward unit normal of a shape at p, from its distance function by central differences.
 template <class Sdf>
-inline float Bevel(Sdf sdf, V2 p, float d, float bevel) {
-    if (d < -bevel) return 0;
+inline V2 Grad(Sdf sdf, V2 p) {
     const float e = 0.05f;
     V2 g{sdf(V2{p.x + e, p.y}) - sdf(V2{p.x - e, p.y}), sdf(V2{p.x, p.y + e}) - sdf(V2{p.x, p.y - e})};
     float l = Len(g);
-    if (l < 1e-6f) return 0;
-    // Outward normal g/l; the light comes from the upper left.
-    V2 light{-0.6f, -0.8f};
-    float k = Dot(g * (1 / l), light);
-    return k * Smooth(-bevel, 0, d);
+    return l > 1e-6f ? g * (1 / l) : V2{0, 0};
+}
+
+// How much a surface with outward normal n faces the light, which comes from the upper left (-1..1).
+inline float Lit(V2 n) {
+    return Dot(n, V2{-0.6f, -0.8f});
+}
+
+// Lighting of a raised shape's rim: -1..1 within `bevel` design units inside its edge, 0 further in.
+template <class Sdf>
+inline float Bevel(Sdf sdf, V2 p, float d, float bevel) {
+    if (d < -bevel) return 0;
+    return Lit(Grad(sdf, p)) * Smooth(-bevel, 0, d);
+}
+
+// Fills a shape in colour `col` lit from the upper left: a bevel of `bevel` units and a slightly darker
+// band along the edges that face away from the light.
+template <class Sdf>
+void Solid(Layer& l, Box b, Sdf sdf, Col col, float bevel = 1.2f, float gloss = 0.45f) {
+    l.Fill(b, sdf, [&](V2 p, float d) {
+        if (d < -bevel * 2.5f) return col;
+        float lit = Lit(Grad(sdf, p));
+        Col c = Shade(col, lit * Smooth(-bevel, 0, d) * gloss);
+        return lit < 0 ? Shade(c, -0.12f * Smooth(-bevel * 2.5f, 0, d)) : c;
+    });
 }
 
 // A sheet of equal frames read in rows, drawn by a callback per frame at the given scale.

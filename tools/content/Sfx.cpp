@@ -55,8 +55,9 @@ std::vector<float> Screech(int v) {
     Osc car, mod, lfo;
     Noise nz(v + 100);
     OnePole hp;
-    double f0 = 520 + v * 140, ratio = 1.4 + 0.23 * v, len = 0.24 + 0.04 * (v % 3);
-    return Make(len, 0.8f, [&](double t) {
+    double f0 = 520 + v * 140, ratio = 1.4 + 0.23 * v, len = 0.2 + 0.03 * (v % 3);
+    // Quieter than the squelch it plays with on every hit.
+    return Make(len, 0.5f, [&](double t) {
         double pitch = f0 * (1.25 - 0.55 * t / len) * (1 + 0.03 * std::sin(t * kTau * 23));
         float m = mod.Sine(pitch * ratio, R) * float(2.5 * Decay(t, len * 0.6));
         float s = float(std::sin(car.Phase() * kTau + m));
@@ -262,14 +263,14 @@ const std::vector<SoundEffect>& Table() {
              return out;
          }},
         {26,
-         [] {  // plasma: a wobbling bubble
+         [] {  // plasma: a short wobbling bubble (this weapon fires every other update)
              Osc car, mod, lfo;
-             return Make(0.32, 0.8f, [&](double t) {
-                 double hz = 300 + 600 * std::sin(t / 0.32 * 3.1416) + 40 * lfo.Sine(30, R);
+             return Make(0.16, 0.6f, [&](double t) {
+                 double hz = 320 + 640 * std::sin(t / 0.16 * 3.1416) + 40 * lfo.Sine(30, R);
                  float m = mod.Sine(hz * 0.5, R) * 2.0f;
                  float s = float(std::sin(car.Phase() * kTau + m));
                  car.Sine(hz, R);
-                 return s * Gate(t, 0.01, 0.2, 0.12);
+                 return s * Gate(t, 0.005, 0.08, 0.07);
              });
          }},
         {27,

@@ -5,30 +5,6 @@
 namespace content {
 namespace {
 
-template <class Sdf>
-V2 Grad(Sdf sdf, V2 p) {
-    const float e = 0.05f;
-    V2 g{sdf({p.x + e, p.y}) - sdf({p.x - e, p.y}), sdf({p.x, p.y + e}) - sdf({p.x, p.y - e})};
-    float l = Len(g);
-    return l > 1e-6f ? g * (1 / l) : V2{0, 0};
-}
-inline float Lit(V2 n) {
-    return Dot(n, V2{-0.6f, -0.8f});
-}
-
-// Fills a shape in colour `col` lit from the upper left: bevel of `bevel` units plus a soft body gradient.
-template <class Sdf>
-void Solid(Layer& l, Box b, Sdf sdf, Col col, float bevel = 1.2f, float gloss = 0.45f) {
-    l.Fill(b, sdf, [&](V2 p, float d) {
-        V2 n = Grad(sdf, p);
-        float rim = Smooth(-bevel, 0, d) * Lit(n);
-        Col c = Shade(col, rim * gloss);
-        // Slight rounding of the whole body: darker towards the edge that faces away from the light.
-        c = Shade(c, -0.12f * Smooth(-bevel * 2.5f, 0, d) * (Lit(n) < 0 ? 1.0f : 0.0f));
-        return c;
-    });
-}
-
 void Disc(Layer& l, V2 c, float r, Col col, float bevel = 1.0f) {
     Solid(
         l, Around(c, r + 1), [c, r](V2 p) { return SdCircle(p, c, r); }, col, bevel);
@@ -84,13 +60,13 @@ void PlayerBody(Layer& l, int step, bool firing) {
     Solid(
         l, Box{0, -16, 6, 0},
         [recoil](V2 p) {
-            return SdBox(p, {3.2f, -7.0f + recoil}, {1.2f, 3.6f}, 0.5f);
+            return SdBox(p, {3.2f, -6.4f + recoil}, {1.2f, 3.0f}, 0.5f);
         },
         Hex(0x2a2f3a), 0.6f);
     Solid(
         l, Box{0, -16, 6, 0},
         [recoil](V2 p) {
-            return SdBox(p, {3.2f, -11.6f + recoil}, {0.65f, 1.8f}, 0.3f);
+            return SdBox(p, {3.2f, -10.4f + recoil}, {0.65f, 1.6f}, 0.3f);
         },
         Hex(0x5a6478), 0.5f);
     FlatDot(l, {3.2f, -6.2f + recoil}, 0.5f, kAmber);
@@ -108,17 +84,17 @@ void PlayerBody(Layer& l, int step, bool firing) {
 
 // Muzzle flash in front of the rifle: a hot core, four rays and a warm halo, changing with the step.
 void MuzzleFlash(Layer& l, int step) {
-    V2 m{3.2f, -14.2f};
-    float rot = step * 22.5f;
-    GlowDot(l, m, 3.8f, kAmber, 0.9f);
+    V2 m{3.2f, -12.6f};
+    float rot = 45 + step * 22.5f;
+    GlowDot(l, m, 3.2f, kAmber, 0.9f);
     for (int k = 0; k < 4; k++) {
-        float len = (k % 2 ? 2.2f : 4.0f) + (step % 2) * 0.8f;
+        float len = (k % 2 ? 1.6f : 2.8f) + (step % 2) * 0.6f;
         V2 tip = m + Dir(rot + k * 90) * len;
         l.Glow(
             Around(m, 6), [m, tip](V2 p) { return SdSegment(p, m, tip, 0.45f); },
             [](V2, float) { return Mix(kYellow, kWhite, 0.4f); }, 0.6f);
     }
-    FlatDot(l, m, 1.3f, Mix(kYellow, kWhite, 0.7f));
+    FlatDot(l, m, 1.1f, Mix(kYellow, kWhite, 0.7f));
 }
 
 void PlayerGlow(Layer& l, int k) {
@@ -147,8 +123,8 @@ void PlayerGlow(Layer& l, int k) {
 }
 
 void PlayerFrame(Layer& l, int f) {
-    // The soldier is drawn a quarter larger than the frame's units so that he reads well at 640 x 480.
-    Layer z = Layer::Zoomed(32, 32, l.Scale(), 1.25f);
+    // The soldier is drawn a little larger than the frame's units so that he reads well at 640 x 480.
+    Layer z = Layer::Zoomed(32, 32, l.Scale(), 1.18f);
     if (f < 8) {
         PlayerBody(z, f % 4, f >= 4);
         z.Outline(0.8f, kOutline);
@@ -618,7 +594,7 @@ void DataDisk(Layer& l) {
         // A faint rainbow of the data tracks.
         float r = Len(p);
         c = Mix(c, Mix(kCyan, kViolet, 0.5f + 0.5f * std::sin(a * 2 + r)), 0.25f * Clamp01((r - 3.5f) / 2));
-        c = Shade(c, Smooth(-1.0f, 0, d) * Lit(Grad(disk, p)) * 0.4f);
+        c = Shade(c, Bevel(disk, p, d, 1.0f) * 0.4f);
         return c;
     });
     l.FillCol(

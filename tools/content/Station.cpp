@@ -5,20 +5,6 @@
 namespace content {
 namespace {
 
-// Gradient of a distance function by central differences.
-template <class Sdf>
-V2 Grad(Sdf sdf, V2 p) {
-    const float e = 0.05f;
-    V2 g{sdf({p.x + e, p.y}) - sdf({p.x - e, p.y}), sdf({p.x, p.y + e}) - sdf({p.x, p.y - e})};
-    float l = Len(g);
-    return l > 1e-6f ? g * (1 / l) : V2{0, 0};
-}
-
-// Lighting factor of a raised edge whose outward normal is n: + faces the light (upper left).
-inline float Lit(V2 n) {
-    return Dot(n, V2{-0.6f, -0.8f});
-}
-
 // ---- floor tiles ----
 
 struct TileStyle {
@@ -280,7 +266,7 @@ void DrawWallPiece(Layer& c, int mask, int variant, bool vertical) {
         if (!straight) {
             float hub = SdCircle(p, {0, 0}, 2.3f);
             float hcov = Clamp01(0.5f - hub / px);
-            float hb = Smooth(-1.0f, 0, hub) * Lit(Grad([](V2 v) { return SdCircle(v, {0, 0}, 2.3f); }, p));
+            float hb = Bevel([](V2 v) { return SdCircle(v, {0, 0}, 2.3f); }, p, hub, 1.0f);
             col = Mix(col, Shade(kSteel3, hb * 0.5f), hcov);
             col = Mix(col, kAmber, Clamp01(0.5f - (SdCircle(p, {0, 0}, 0.8f)) / px) * 0.9f);
         }
