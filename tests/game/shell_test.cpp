@@ -140,7 +140,6 @@ TEST_F(Shell, FunctionKeysFlipDebugAndHud) {
 }
 
 TEST_F(Shell, F4EndsTheProgramAtOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Start();
