@@ -197,6 +197,30 @@ public:
     int p_FreeObj(int n);
     void p_ResetObj();
 
+    // ---- player and shooting (player/Player.cpp) ----
+    // One update of the player: movement with wall sliding, aim and turning, lighting, the dying and
+    // leaving sequences, drawing, and firing.
+    int p_DoPlayer();
+    // Puts the bullet (or the twin shot's two bullets) of the current weapon into free object records.
+    int p_Shoot();
+
+    // ---- game flow, scoring and game over (Flow.cpp) ----
+    // The in-game overlay of every play update: pause request, pause button, pause menu.
+    int p_InGame();
+    // One step of play once the station is built.
+    int p_Game();
+    // Eases the shown score towards the score and draws it with the shield icons and the ammunition bar.
+    int p_ScoreDisplay();
+    // The end-of-game overlay; in mode 10 it counts up to the return to the menu, below it fades out.
+    int p_GameOver();
+    // Rank text ("1st!" .. "4th") of the score among the station's four places, "" for none; the rank
+    // number (0 for none) is left in loopIndex.
+    String p_MyNth();
+
+    // ---- pause menu and badge pop-ups (frontend/PauseMenu.cpp) ----
+    int p_PauseMenu();
+    int p_ShowBadges();
+
     // ---- fields, in declaration order ----
     int controlMode = 0;
     int fullscreen = 0;

@@ -155,12 +155,20 @@ void RunMode(c_MyApp& app) {
             app.mode = 1;
             break;
         case 10:
-            if (app.paused) break;
-            if (app.buildPass <= 6) BuildStationSlice(app);
+            // Pausing freezes the building and play; the in-game overlay still runs the pause menu.
+            if (!app.paused) {
+                if (app.buildPass <= 6) BuildStationSlice(app);
+                // The update that finishes the station already plays.
+                if (app.buildPass > 6) app.p_Game();
+            }
+            app.p_InGame();
             break;
         case 11:
             app.p_LoadGame();
             app.buildStep = 0;
+            // The last game's end must not end this one: its flag and overlay counter start afresh.
+            app.gameEnded = 0;
+            app.gameOverTimer = 0;
             break;
         default:
             break;
@@ -283,6 +291,9 @@ int c_MyApp::p_OnUpdate() {
     if (loadStep == 0) {
         RunMode(*this);
         DrawCursor(*this);
+        if (mode == 10 && gameEnded >= 1) p_GameOver();
+        // Also right after the return to the menu was decided: the overlay starts fading in that update.
+        if (mode == 1 || mode == 2) p_GameOver();
         if (optionsOpen == 1 || optionsSlide > 0) p_OptionBox();
         if (optionsOpen == 0 && optionsSlide > 0) optionsSlide -= 1;
         if (optionsOpen == 1 && optionsSlide <= 29) optionsSlide += 1;
@@ -298,6 +309,7 @@ int c_MyApp::p_OnUpdate() {
         p_Text(16, bb_Orvantide_jscrh - 16,
                String(renderFps) + ":" + String(screenScaleX) + "," + String(screenScaleY), 0, 0, 0);
     }
+    p_ShowBadges();
     return 0;
 }
 

@@ -1,0 +1,183 @@
+// Game flow around play: the play step, the in-game overlay with its pause request, the score display,
+// and the end-of-game overlay with its banners and the rank of a new high score.
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/MyApp.h"
+#include "input/InputDevice.h"
+
+namespace {
+
+constexpr int kBack = 99;
+constexpr int kSlotIcons = 97;
+constexpr int kSoundConfirm = 98;
+constexpr int kKeyT = 84;
+// The overlay grows for this many updates before the menu returns.
+constexpr int kOverlayUpdates = 90;
+constexpr int kStations = 999;
+
+// Play pauses into the pause menu, sliding in from wherever the last pause left it.
+void RequestPause(c_MyApp& app) {
+    app.paused = 1;
+    app.pauseChoice = 1;
+    app.pauseItem = 0;
+    app.p_PlaySFX(kSoundConfirm, 1, 0.5f);
+}
+
+// The two words of the end-of-game banner.
+void BannerWords(int outcome, const char*& first, const char*& second) {
+    if (outcome == -1) {
+        first = "Quit";
+        second = "Game";
+    } else if (outcome == 2) {
+        first = "Level";
+        second = "Complete";
+    } else {
+        first = "GAME";
+        second = "OVER";
+    }
+}
+
+}  // namespace
+
+int c_MyApp::p_InGame() {
+    p_ResetDraw();
+    // The menu slides in afresh when play ends.
+    menuIntro = -32;
+
+    if (p_PlayKeyAll(kBack, 1) > 0 && paused == 0 && controlLatch == 0) {
+        controlLatch = 1;
+        RequestPause(*this);
+    }
+
+    if (hudHidden == 0) {
+        p_Alpha(controlMode == 2 ? 1.0f : 0.2f);
+        if (p_Button(kSlotIcons, 16, 16, 0) != 0 && paused == 0 && clickLatch == 0) {
+            clickLatch = 1;
+            RequestPause(*this);
+        }
+        p_Alpha(1);
+    }
+
+    if (paused == 1) p_PauseMenu();
+    return 0;
+}
+
+int c_MyApp::p_Game() {
+    p_DoBG(0, 0, 40, -123);
+    const float stepX = (cameraX - cameraTargetX) / 12;
+    const float stepY = (cameraY - cameraTargetY) / 12;
+    cameraX -= stepX;
+    cameraY -= stepY;
+
+    p_DoStars(stepX - 0.25f, stepY);
+    p_AnalogueControl();
+    p_DrawArena();
+    p_DoBlood();
+    p_DoPlayer();
+    p_DoObjects();
+
+    if (!bb_input_KeyDown(kKeyT)) player[99] = 0;
+    cameraTargetX = player[1] - bb_Orvantide_jscrw * 0.5f;
+    cameraTargetY = player[2] - bb_Orvantide_jscrh * 0.5f;
+
+    p_DoParticles(1);
+    if (gameEnded != 0) p_StopTune();
+    spawnSoundLatch = 0;
+    p_ScoreDisplay();
+    return 0;
+}
+
+int c_MyApp::p_ScoreDisplay() {
+    // A sixth of the way per update, snapping once within 6.
+    shownScore -= (shownScore - score) / 6;
+    if (std::abs(shownScore - score) < 6) shownScore = score;
+    if (hudHidden == 1) return 0;
+
+    const float W = bb_Orvantide_jscrw;
+    p_SetSize(2);
+    p_SetCol(100, 255, 100, 0.8f);
+    p_Text(W * 0.5f, 15, p_rstr(shownScore, 8, String("0")));
+
+    p_SetSize(0.75f);
+    const int shields = static_cast<int>(std::clamp(player[7], 0.0f, 3.0f));
+    for (int i = 1; i <= shields; ++i) {
+        const float x = W * 0.5f + 96 + 24.0f * static_cast<float>(i);
+        if (x >= -128 && x <= W + 128) p_DrawImg(kSlotIcons, x, 15, 11);
+    }
+
+    // The ammunition left of a picked-up weapon, against the pickup's shot count.
+    if (player[21] > 1) {
+        p_SetCol(100, 255, 100, 1);
+        const float width = player[24] == -1 ? 0 : 160 / (player[24] + 1) * (player[23] + 1);
+        p_Rect(W * 0.5f - 80, 32, static_cast<float>(static_cast<int>(std::clamp(width, -1.0e6f, 1.0e6f))),
+               8);
+    }
+    return 0;
+}
+
+int c_MyApp::p_GameOver() {
+    const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
+    if (gameOverTimer >= 1) {
+        const int t = gameOverTimer;
+        // Nothing reaches the game or the menu while the overlay shows.
+        controlLatch = 1;
+        clickLatch = 1;
+
+        p_ResetDraw();
+        p_SetCol(0, 0, 0, std::min(static_cast<float>(t) / 40, 0.7f));
+        p_Rect(-1, -1, W + 2, H + 2);
+
+        const int b = std::min(t * 12, static_cast<int>(H * 0.45f));
+        const float fb = static_cast<float>(b);
+        p_SetCol(255, 255, 0, 0.5f);
+        p_Rect(-1, H * 0.45f - 8, 2 * fb, 16);
+        p_SetCol(255, 128, 0, 0.5f);
+        p_Rect(W - 2 * fb, H * 0.55f - 8, 2 * fb + 1, 16);
+
+        const char* first = nullptr;
+        const char* second = nullptr;
+        BannerWords(gameOutcome, first, second);
+        p_SetSize(4);
+        p_SetCol(255, 180, 180, 1);
+        p_Text(W * 0.35f, fb, String(first));
+        p_Text(W * 0.65f, H - fb, String(second));
+
+        const String rank = p_MyNth();
+        if (!rank.Empty()) {
+            p_SetCol(0, 125, 255, 0.5f);
+            p_SetSize(1);
+            p_Rect(W * 0.35f, H - fb / 1.5f - 16, W * 0.3f, 32);
+            p_SetSize(2);
+            p_SetCol(100, 255, 100, 1);
+            p_Text(W * 0.5f, H - fb / 1.5f, String("New Highscore\\n           ") + rank, 0.5f, 2, 0);
+        }
+    }
+
+    if (mode == 10) {
+        gameOverTimer += 1;
+        if (gameOverTimer == kOverlayUpdates) {
+            mode = 2;
+            gameOverTimer = 75;
+            p_StopTune();
+        }
+    }
+    // Over the menu the overlay fades out.
+    if (mode < 10) gameOverTimer = std::max(gameOverTimer - 2, 0);
+    return 0;
+}
+
+String c_MyApp::p_MyNth() {
+    static const char* const kRanks[4] = {"1st!", "2nd", "3rd", "4th"};
+    loopIndex = 0;
+    if (level < 1 || level > kStations) return String();
+    const int base = 4 * (level - 1);
+    // An equal score shares the place, unlike the insertion into the table, which keeps the older one first.
+    for (int k = 1; k <= 4; ++k) {
+        if (scoreTable[static_cast<size_t>(base + k - 1)] <= score) {
+            loopIndex = k;
+            return String(kRanks[k - 1]);
+        }
+    }
+    return String();
+}
