@@ -51,7 +51,16 @@ c_MyApp::c_MyApp() {
     for (int i = 0; i < Length(sfxChannels); ++i) sfxChannels[i] = i;
 }
 
-c_MyApp::~c_MyApp() {}
+c_MyApp::~c_MyApp() {
+    for (c_Image*& image : images) {
+        delete image;
+        image = nullptr;
+    }
+    for (c_Sound*& sound : sounds) {
+        delete sound;
+        sound = nullptr;
+    }
+}
 
 namespace {
 
