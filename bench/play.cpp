@@ -1,0 +1,111 @@
+// Cost of one play update's station work on station 1: the arena window, a full object table of shots and
+// aliens, and full particle and blood pools.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "game/MyApp.h"
+#include "host/HeadlessGame.h"
+
+namespace {
+
+struct Station {
+    HeadlessGame host;
+    c_MyApp* app;
+    std::vector<GridCell> snapshot;
+    Station() {
+        bbInit();
+        app = new c_MyApp();
+        app->settings[5] = 0;
+        app->p_BuildStationNow(1);
+        snapshot.assign(app->grid.Data(), app->grid.Data() + c_Grid::kCells);
+    }
+    // Room 1 and room 2 lit and done lighting up, the player by the door between them.
+    void Reset() {
+        std::memcpy(static_cast<void*>(app->grid.Data()), snapshot.data(), c_Grid::Bytes());
+        std::fill(app->regionLit.begin(), app->regionLit.end(), 0);
+        for (int r : {1, 2}) {
+            app->regionLit[static_cast<size_t>(r)] = 1;
+            app->regionLit[static_cast<size_t>(1000 + r)] = 30;
+        }
+        app->player[1] = 16 * 506;
+        app->player[2] = 16 * 507;
+        app->player[18] = 1e9f;
+        app->cameraX = app->player[1] - 320;
+        app->cameraY = app->player[2] - 240;
+        app->player[8] = 320;
+        app->player[9] = 240;
+    }
+};
+
+Station& TheStation() {
+    static Station* s = new Station();
+    return *s;
+}
+
+void BM_DrawArena(benchmark::State& state) {
+    Station& s = TheStation();
+    s.Reset();
+    c_MyApp& app = *s.app;
+    for (auto _ : state) {
+        app.drawListLength = 0;
+        app.p_DrawArena();
+        benchmark::DoNotOptimize(app.drawListLength);
+    }
+    state.counters["entries"] = static_cast<double>(app.drawListLength / 15);
+}
+BENCHMARK(BM_DrawArena);
+
+// The worst case of the object step: records 0..124 shots scanning records 125..250, all aliens.
+void BM_DoObjectsFullTable(benchmark::State& state) {
+    Station& s = TheStation();
+    c_MyApp& app = *s.app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Reset();
+        for (int i = 0; i <= 250; ++i) {
+            float* o = &app.objects[static_cast<size_t>(10 * i)];
+            std::fill(o, o + 10, 0.0f);
+            const float x = 16.0f * (506 + i % 16), y = 16.0f * (508 + (i / 16) % 12);
+            if (i < 125) {
+                o[0] = 1;
+                o[1] = x;
+                o[2] = y;
+                o[3] = 0.5f;
+                o[7] = 100;
+                o[8] = 1;
+            } else {
+                o[0] = 103;
+                o[1] = o[3] = x + 400;
+                o[2] = o[4] = y;
+                o[8] = 1000;
+            }
+        }
+        state.ResumeTiming();
+        app.drawListLength = 0;
+        app.p_DoObjects();
+    }
+}
+BENCHMARK(BM_DoObjectsFullTable);
+
+void BM_ParticlesAndBloodFull(benchmark::State& state) {
+    Station& s = TheStation();
+    s.Reset();
+    c_MyApp& app = *s.app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i <= 250; ++i) {
+            app.p_ThrowParticle(app.player[1], app.player[2], 5, 9, kNoValue, kNoValue);
+            app.p_ThrowBlood(app.player[1], app.player[2], 3.0f * i, 2);
+        }
+        state.ResumeTiming();
+        app.drawListLength = 0;
+        app.p_DoBlood();
+        app.p_DoParticles(1);
+    }
+}
+BENCHMARK(BM_ParticlesAndBloodFull);
+
+}  // namespace
