@@ -11,7 +11,7 @@
 #include "game/world/Grid.h"
 
 namespace flowkeys {
-constexpr int kSpace = 32, kZ = 90, kX = 88, kC = 67, kW = 87, kD = 68;
+constexpr int kSpace = 32, kZ = 90, kX = 88, kC = 67, kV = 86;
 }
 
 class FlowTest : public MenuTest {

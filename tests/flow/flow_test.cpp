@@ -1,0 +1,286 @@
+// Game flow through the mode machine: the score display, ranks, the end-of-game overlay and its banners, the
+// return to the menu with the score recorded, pause requests, and station 1 played to its end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/FlowFixture.h"
+
+namespace {
+
+using namespace keys;
+using namespace flowkeys;
+
+constexpr int kProgress = 3996;
+
+class Flow : public FlowTest {
+  protected:
+    // The rectangles of the draw list with a given colour.
+    int RectsOfColour(float r, float g, float b) const {
+        int n = 0;
+        for (int i = 0; i < Entries(); ++i) {
+            const float* e = Entry(i);
+            n += e[0] == -3717 && e[10] == r && e[11] == g && e[12] == b ? 1 : 0;
+        }
+        return n;
+    }
+    void Places(int station, int a, int b, int c, int d) {
+        const int base = 4 * (station - 1);
+        app->scoreTable[base] = a;
+        app->scoreTable[base + 1] = b;
+        app->scoreTable[base + 2] = c;
+        app->scoreTable[base + 3] = d;
+    }
+};
+
+TEST_F(Flow, TheShownScoreEasesASixthOfTheWayAndSnapsWithinSix) {
+    StartWithSounds();
+    app->score = 100;
+    std::vector<int> shown;
+    for (int i = 0; i < 20; ++i) {
+        app->p_ScoreDisplay();
+        shown.push_back(app->shownScore);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{16, 30, 41, 50, 58, 65, 70, 75, 79,  82,
+                                       85, 87, 89, 90, 91, 92, 93, 94, 100, 100}));
+    // Downwards the same way.
+    app->score = 0;
+    app->p_ScoreDisplay();
+    EXPECT_EQ(app->shownScore, 84);
+}
+
+TEST_F(Flow, TheScoreDisplayShowsEightDigitsShieldsAndTheAmmunitionBar) {
+    StartWithSounds();
+    app->score = app->shownScore = 1234;
+    app->player[7] = 5;
+    app->player[21] = 2;
+    app->player[23] = 7;
+    app->player[24] = 15;
+    app->drawListLength = 0;
+    app->p_ScoreDisplay();
+    EXPECT_TRUE(Shows("00001234"));
+    // Three icons at most, 24 pixels apart from x = 440.
+    std::vector<float> icons;
+    for (int i = 0; i < Entries(); ++i)
+        if (Entry(i)[0] == 97 && Entry(i)[6] == 11) icons.push_back(Entry(i)[1]);
+    EXPECT_EQ(icons, (std::vector<float>{440, 464, 488}));
+    ASSERT_EQ(RectsOfColour(100, 255, 100), 1);
+    const float* bar = Entry(Entries() - 1);
+    EXPECT_EQ(bar[1], 240);
+    EXPECT_EQ(bar[4], 80) << "160 / 16 * 8";
+
+    // F2 hides it; the score still eases.
+    app->hudHidden = 1;
+    app->score = 0;
+    app->drawListLength = 0;
+    app->p_ScoreDisplay();
+    EXPECT_EQ(Entries(), 0);
+    EXPECT_EQ(app->shownScore, 1234 - 205);
+}
+
+TEST_F(Flow, TheRankCountsTiesAsTheHigherPlace) {
+    StartWithSounds();
+    struct Case {
+        int a, b, c, d, score;
+        const char* rank;
+        int index;
+    };
+    const Case cases[] = {
+        {500, 400, 300, 0, 400, "2nd", 2},   {500, 400, 300, 200, 600, "1st!", 1},
+        {500, 400, 300, 200, 300, "3rd", 3}, {500, 400, 300, 200, 250, "4th", 4},
+        {500, 400, 300, 200, 100, "", 0},    {0, 0, 0, 0, 0, "1st!", 1},
+    };
+    app->level = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "score " << c.score);
+        Places(7, c.a, c.b, c.c, c.d);
+        app->score = c.score;
+        EXPECT_EQ(app->p_MyNth().ToUtf8(), c.rank);
+        EXPECT_EQ(app->loopIndex, c.index);
+    }
+}
+
+TEST_F(Flow, TheOverlayShowsTheBannerOfHowTheGameEnded) {
+    StartWithSounds();
+    struct Case {
+        int outcome;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {-1, "Quit", "Game"}, {2, "Level", "Complete"}, {0, "GAME", "OVER"}, {1, "GAME", "OVER"}};
+    app->level = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        app->gameOutcome = c.outcome;
+        app->gameOverTimer = 40;
+        app->mode = 10;
+        app->drawListLength = 0;
+        app->p_GameOver();
+        EXPECT_TRUE(Shows(c.first));
+        EXPECT_TRUE(Shows(c.second));
+        EXPECT_EQ(app->gameOverTimer, 41);
+        EXPECT_EQ(app->controlLatch, 1);
+        EXPECT_EQ(app->clickLatch, 1);
+    }
+    // The bars at rest: b = 216, the yellow one from the left and the orange one from the right.
+    const float* shade = Entry(0);
+    EXPECT_FLOAT_EQ(shade[7], 0.7f);
+    const float* yellow = Entry(1);
+    EXPECT_EQ(yellow[4], 432);
+    EXPECT_EQ(yellow[2], 480 * 0.45f - 8);
+    const float* orange = Entry(2);
+    EXPECT_EQ(orange[1], 640 - 432);
+    EXPECT_EQ(orange[4], 433);
+}
+
+TEST_F(Flow, ANewHighscoreGetsItsBoxAndAScoreBelowAllPlacesDoesNot) {
+    StartWithSounds();
+    app->level = 3;
+    app->gameOutcome = 0;
+    app->mode = 10;
+    Places(3, 500, 400, 300, 200);
+    for (int score : {100, 450}) {
+        SCOPED_TRACE(score);
+        app->score = score;
+        app->gameOverTimer = 30;
+        app->drawListLength = 0;
+        app->p_GameOver();
+        EXPECT_EQ(RectsOfColour(0, 125, 255), score == 100 ? 0 : 1);
+        EXPECT_EQ(Shows("2nd"), score == 450);
+    }
+}
+
+TEST_F(Flow, TheMenuReturnsOnTheNinetiethUpdateAndTheOverlayFadesOverIt) {
+    StartStation(1);
+    app->score = 400;
+    Places(1, 500, 400, 300, 0);
+    app->gameEnded = 1;
+    for (int u = 1; u <= 89; ++u) {
+        Step();
+        ASSERT_EQ(app->mode, 10) << "update " << u;
+        ASSERT_EQ(app->gameOverTimer, u);
+    }
+    EXPECT_TRUE(Shows("GAME"));
+    EXPECT_TRUE(Shows("2nd")) << "a tie takes the higher place";
+    Step();
+    EXPECT_EQ(app->mode, 2);
+    EXPECT_EQ(app->gameOverTimer, 71);
+    EXPECT_EQ(app->musicOn, 0);
+    Step();
+    EXPECT_EQ(app->mode, 1);
+    // The menu recorded the score below the equal one and saved the table.
+    EXPECT_EQ(std::vector<int>(app->scoreTable.begin(), app->scoreTable.begin() + 4),
+              (std::vector<int>{500, 400, 400, 300}));
+    EXPECT_EQ(app->scoreTable[kProgress + 1], 1) << "one unfinished game";
+    EXPECT_NE(SavedText().find("|500|0|400|1|400|0|300|0|"), std::string::npos);
+    int updates = 1;
+    while (app->gameOverTimer > 0 && updates < 100) {
+        Step();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 36) << "gone 36 updates after the transition update";
+}
+
+TEST_F(Flow, ANewGameIsNotEndedByThePreviousOne) {
+    StartStation(1);
+    app->gameEnded = 1;
+    Steps(92);
+    ASSERT_EQ(app->mode, 1);
+    ASSERT_GT(app->gameOverTimer, 0);
+    // Straight into the next game while the overlay still fades.
+    app->mode = 11;
+    Steps(37);
+    ASSERT_EQ(app->mode, 10);
+    ASSERT_GT(app->buildPass, 6);
+    Steps(120);
+    EXPECT_EQ(app->mode, 10);
+    EXPECT_EQ(app->gameEnded, 0);
+    EXPECT_EQ(app->gameOverTimer, 0);
+}
+
+TEST_F(Flow, BackPausesOnceAndASecondPressWaitsUntilEveryControlIsReleased) {
+    StartStation(1);
+    const int mark = app->sfxChannelCursor;
+    // A control without a sound of its own in play.
+    host->PressKey(kV);
+    Tap(kEscape);
+    EXPECT_EQ(app->paused, 1);
+    EXPECT_EQ(app->pauseChoice, 1);
+    EXPECT_EQ(app->pauseItem, 0);
+    EXPECT_EQ(SoundsSince(mark), std::vector<int>{98});
+    // V is still held: the latch stays taken, so the second press does not resume.
+    Tap(kEscape);
+    EXPECT_EQ(app->pauseChoice, 1);
+    host->ReleaseKey(kV);
+    Step();
+    Tap(kEscape);
+    EXPECT_EQ(app->pauseChoice, -1) << "a fresh press resumes";
+}
+
+TEST_F(Flow, PlayStandsStillWhilePaused) {
+    StartStation(1);
+    Tap(kEscape);
+    ASSERT_EQ(app->paused, 1);
+    const float x = app->player[1];
+    const int frame = app->frameCount;
+    host->PressKey(kRight);
+    Steps(30);
+    EXPECT_EQ(app->player[1], x);
+    EXPECT_EQ(app->frameCount, frame + 30);
+    EXPECT_TRUE(Shows("PAUSED"));
+    host->ReleaseKey(kRight);
+}
+
+TEST_F(Flow, ThePauseButtonTakesThePointerPressNotTheControls) {
+    StartStation(1);
+    host->PressMouse(0, 16, 16);
+    Step();
+    EXPECT_EQ(app->paused, 1);
+    EXPECT_EQ(app->clickLatch, 1);
+    EXPECT_EQ(app->controlLatch, 0);
+    host->ReleaseMouse(0, 16, 16);
+    Step();
+    // Hidden with F2, the button neither shows nor pauses.
+    app->paused = 0;
+    app->hudHidden = 1;
+    host->PressMouse(0, 16, 16);
+    Step();
+    EXPECT_EQ(app->paused, 0);
+    host->ReleaseMouse(0, 16, 16);
+}
+
+TEST_F(Flow, StationOneIsCompletedByShootingTheDiskCrateAndWalkingUpToTheDisk) {
+    StartStation(1);
+    app->player[18] = 0;
+    // The standard weapon needs two hits on the crate five rows above the start.
+    host->PressKey(kSpace);
+    Steps(40);
+    host->ReleaseKey(kSpace);
+    EXPECT_EQ(app->score, 52) << "two hits and the broken crate";
+    host->PressKey(kUp);
+    int updates = 0;
+    while (app->gameEnded == 0 && updates < 120) {
+        Step();
+        ++updates;
+    }
+    host->ReleaseKey(kUp);
+    ASSERT_EQ(app->gameEnded, 1);
+    EXPECT_EQ(app->gameOutcome, 2);
+    Steps(45);
+    EXPECT_TRUE(Shows("Level"));
+    EXPECT_TRUE(Shows("Complete"));
+    EXPECT_TRUE(Shows("1st!"));
+    while (app->mode != 1 && updates < 400) {
+        Step();
+        ++updates;
+    }
+    ASSERT_EQ(app->mode, 1);
+    EXPECT_EQ(app->scoreTable[0], app->score);
+    EXPECT_EQ(app->scoreTable[kProgress], 2);
+    EXPECT_EQ(app->menuRow, 1) << "the menu moves on to station 2";
+    EXPECT_NE(SavedText().find("|" + std::to_string(app->score) + "|2|0|0|0|0|0|0|"), std::string::npos);
+}
+
+}  // namespace
