@@ -497,6 +497,32 @@ TEST_F(Arena, TheWindowIsClampedToTheGrid) {
     Update();
 }
 
+TEST_F(Arena, BackgroundEasesAnEighthOfTheWayAndStartsAFrame) {
+    app.bgRed = app.bgGreen = app.bgBlue = 0;
+    app.bgTargetRed = app.bgTargetGreen = app.bgTargetBlue = 0;
+    app.drawListLength = 150;
+    app.drawAlpha = 0.3f;
+    app.drawRotation = 45;
+    app.p_DoBG(80, 0, 40, -123);
+    EXPECT_EQ(app.bgRed, 10);
+    EXPECT_EQ(app.bgBlue, 5);
+    EXPECT_EQ(app.clearRed, 10);
+    EXPECT_EQ(app.clearAlpha, 1) << "-123 means an opaque fill";
+    EXPECT_EQ(app.drawListLength, 0);
+    EXPECT_EQ(app.drawAlpha, 1);
+    EXPECT_EQ(app.drawRotation, 0);
+    // Colour arguments below -122 keep the target; the alpha is clamped to 0..1.
+    app.p_DoBG(-123, -200, 0, 3);
+    EXPECT_EQ(app.bgTargetRed, 80);
+    EXPECT_EQ(app.bgRed, 10 + 70.0f / 8);
+    EXPECT_EQ(app.bgBlue, 5 - 5.0f / 8);
+    EXPECT_EQ(app.clearAlpha, 1);
+    app.p_DoBG(-123, -123, -123, -0.5f);
+    EXPECT_EQ(app.clearAlpha, 0);
+    app.p_DoBG(-123, -123, -123, 0.25f);
+    EXPECT_EQ(app.clearAlpha, 0.25f);
+}
+
 TEST_F(Arena, StarsArePlacedFromTheClockWithinTheScreen) {
     app.p_ResetStars(50);
     EXPECT_EQ(app.starCount, 50);
