@@ -1,0 +1,71 @@
+// Resident memory of the game object (every array it owns, the grid included) when created and once a
+// station has been built into it; reported as counters in MiB. Each measurement runs in a fresh child
+// process, since the allocator keeps freed large blocks resident for reuse within one process.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/MyApp.h"
+#include "host/HeadlessGame.h"
+
+namespace {
+
+// The process's resident set in MiB, from /proc/self/status.
+double ResidentMiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) std::sscanf(line + 6, "%ld", &kb);
+    std::fclose(f);
+    return static_cast<double>(kb) / 1024.0;
+}
+
+struct Sample {
+    double before, created, built;
+};
+
+// In a child: the resident size before the game object exists, after creating it, and after building
+// the station into it.
+bool Measure(int station, Sample& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        new HeadlessGame();
+        bbInit();
+        Sample s{};
+        s.before = ResidentMiB();
+        c_MyApp* app = new c_MyApp();
+        s.created = ResidentMiB();
+        app->p_BuildStationNow(station);
+        s.built = ResidentMiB();
+        const bool ok = write(fds[1], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_GameObjectResident(benchmark::State& state) {
+    Sample s{};
+    for (auto _ : state) {
+        if (!Measure(static_cast<int>(state.range(0)), s)) state.SkipWithError("the measuring child failed");
+    }
+    state.counters["object_MiB"] = s.created - s.before;
+    state.counters["station_MiB"] = s.built - s.before;
+    state.counters["process_MiB"] = s.built;
+}
+BENCHMARK(BM_GameObjectResident)->Arg(1)->Arg(500)->Arg(999)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
