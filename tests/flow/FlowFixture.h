@@ -18,13 +18,13 @@ class FlowTest : public MenuTest {
   protected:
     // The game at its menu with every sound effect but no pictures: the image slots stay empty while their
     // frame sizes, which the hit tests and the text layout use, are set all the same.
-    void StartWithSounds() {
+    void StartWithSounds(int width = 640, int height = 480) {
         for (int n = 1; n <= 99; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "sfx/%03d.wav", n);
             WriteWav(name);
         }
-        Start(640, 480);
+        Start(width, height);
         FinishLoading();
         app->menuIntro = 0;
         host->MoveMouse(-50, -50);
