@@ -10,6 +10,7 @@
 
 #include "game/frontend/CreditText.h"
 #include "host/BBGlfwGame.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -126,37 +127,31 @@ TEST_F(Content, DefaultFontIsAPaddedStripOfNinetySixFrames) {
     EXPECT_TRUE(FrameHasInk(p, ('A' - 32) * frame, 0, frame, p.h));
 }
 
-// Advance of a character in the text renderer, in layout units at scale 1.
-int Advance(int ch) {
-    switch (ch) {
-        case 'w':
-        case 'm':
-            return 9;
-        case 'W':
-        case 'M':
-            return 8;
-        case 'i':
-        case 'f':
-        case 'l':
-            return 4;
-        case 'j':
-        case 's':
-        case 'k':
-        case 'r':
-        case 'z':
-        case 't':
-        case 'n':
-            return 6;
-        default:
-            return 7;
+// The game object's text renderer, asked where it puts each glyph.
+struct FontInRenderer : GameTest {
+    void SetUp() override {
+        GameTest::SetUp();
+        app->currentFont = 90;
+        app->imageSizes[270] = 7;
+        app->imageSizes[271] = 10;
+        app->imageSizes[272] = 128;
     }
-}
+    // Distance from a character's glyph to the next one's, at scale 1.
+    int Advance(int ch) {
+        app->drawListLength = 0;
+        app->p_Text(100, 100, String::FromChar(ch) + "X", 0, 1, 0);
+        EXPECT_EQ(Entries(), 2) << "character " << ch;
+        return Entries() == 2 ? static_cast<int>(std::lround(Entry(1)[1] - Entry(0)[1])) : 7;
+    }
+};
 
-TEST_F(Content, FontGlyphsStayWithinTheirCellsAndAdvances) {
+TEST_F(FontInRenderer, GlyphsStayWithinTheirCellsAndAdvances) {
     const char* suffix[3] = {"", "-hd", "-hd2"};
     for (int r = 0; r < 3; r++) {
         const int k = 1 << r, cell = 16 * k;
-        Pixels p = Image(std::string("fonts/shadow_editundo") + suffix[r] + ".png");
+        Pixels p;
+        p.data.reset(host->LoadImageData(String(kData + "fonts/shadow_editundo" + suffix[r] + ".png"), &p.w,
+                                         &p.h, &p.depth));
         ASSERT_TRUE(p.data);
         const int columns = p.w / cell;
         for (int f = 1; f < 128; f++) {

@@ -180,16 +180,8 @@ class Layer {
     // Fills the shape sdf(p) < 0 with paint(p, d) inside box; soft widens the edge (design units).
     template <class Sdf, class Paint>
     void Fill(const Box& b, Sdf sdf, Paint paint, float soft = 0) {
-        int x0, y0, x1, y1;
-        PixelRange(b, x0, y0, x1, y1);
-        float edge = std::max(PixelSize(), soft);
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) {
-                V2 p = Design(x, y);
-                float d = sdf(p);
-                float cov = Clamp01(0.5f - d / edge);
-                if (cov > 0) Over(x, y, paint(p, d), cov);
-            }
+        Cover(b, sdf, soft, false,
+              [&](int x, int y, V2 p, float d, float cov) { Over(x, y, paint(p, d), cov); });
     }
     template <class Sdf>
     void FillCol(const Box& b, Sdf sdf, Col c, float soft = 0) {
@@ -200,16 +192,8 @@ class Layer {
     // soft 0 the whole box is a light field and `sdf` only hands the paint a distance to fall off with.
     template <class Sdf, class Paint>
     void Glow(const Box& b, Sdf sdf, Paint paint, float soft = 0) {
-        int x0, y0, x1, y1;
-        PixelRange(b, x0, y0, x1, y1);
-        float edge = std::max(PixelSize(), soft);
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) {
-                V2 p = Design(x, y);
-                float d = sdf(p);
-                float cov = soft > 0 ? Clamp01(0.5f - d / edge) : 1.0f;
-                if (cov > 0) Add(x, y, paint(p, d), cov);
-            }
+        Cover(b, sdf, soft, soft <= 0,
+              [&](int x, int y, V2 p, float d, float cov) { Add(x, y, paint(p, d), cov); });
     }
     // Changes existing pixels: f(p, pixel rgba premultiplied) in place, inside box.
     template <class F>
@@ -241,6 +225,21 @@ class Layer {
     bool WritePng(const std::string& path) const;
 
   private:
+    // Calls put(x, y, p, d, coverage) for every pixel of the box the shape covers (all of them for a field).
+    template <class Sdf, class Put>
+    void Cover(const Box& b, Sdf sdf, float soft, bool field, Put put) {
+        int x0, y0, x1, y1;
+        PixelRange(b, x0, y0, x1, y1);
+        float edge = std::max(PixelSize(), soft);
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) {
+                V2 p = Design(x, y);
+                float d = sdf(p);
+                float cov = field ? 1.0f : Clamp01(0.5f - d / edge);
+                if (cov > 0) put(x, y, p, d, cov);
+            }
+    }
+
     int w_ = 0, h_ = 0;
     float scale_ = 1, ox_ = 0, oy_ = 0;
     std::vector<float> px_;
