@@ -1,0 +1,94 @@
+// The state digest of a replayed game: the mode machine, score, player, objects, world and draw list.
+#include "Digest.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/MyApp.h"
+#include "game/world/StationSummary.h"
+#include "host/App.h"
+
+namespace {
+
+constexpr int kObjectRecord = 10;     // Floats per object record
+constexpr int kObjectRecords = 1100;  // records in the table
+constexpr int kDrawEntry = 15;        // Floats per draw-list entry
+
+// A Float in the shortest text that reads back to the same value.
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+std::string Num(int v) {
+    return std::to_string(v);
+}
+
+template <typename... T>
+std::string Line(const char* word, const T&... values) {
+    std::string line = word;
+    ((line += " " + Num(values)), ...);
+    return line + "\n";
+}
+
+}  // namespace
+
+uint64_t DigestHashInts(const int* values, size_t count, uint64_t hash) {
+    for (size_t i = 0; i < count; ++i) hash = Fnv1aFeed32(hash, static_cast<uint32_t>(values[i]));
+    return hash;
+}
+
+uint64_t DigestHashFloats(const float* values, size_t count, uint64_t hash) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        hash = Fnv1aFeed32(hash, bits);
+    }
+    return hash;
+}
+
+std::string GameDigest(const c_MyApp& app, int steps, int updates) {
+    std::string d;
+    d += Line("updates", updates, steps);
+    d += Line("mode", app.mode);
+    d += Line("level", app.level);
+    d += Line("score", app.score, app.shownScore);
+    d += Line("ended", app.gameEnded, app.gameOutcome, app.gameOverTimer);
+    d += Line("paused", app.paused, app.pauseChoice, app.pauseItem);
+    d += Line("build", app.buildPass, app.buildStep);
+    d += Line("menu", app.menuRow, app.optionsOpen, app.menuPanelA, app.menuPanelB);
+    d += Line("rng", static_cast<int>(bb_random_Seed));
+    // Position, body angle, shields, life state and weapon of the player; the whole record hashed.
+    const float* p = app.player.data();
+    d += Line("player", p[1], p[2], p[5], p[7], p[19], p[21]);
+    d += "player-hash " + Hex64(DigestHashFloats(p, app.player.size())) + "\n";
+    d += Line("camera", app.cameraX, app.cameraY);
+    int live = 0;
+    for (int r = 0; r < kObjectRecords; ++r)
+        if (app.objects[static_cast<size_t>(kObjectRecord * r)] != 0) ++live;
+    d +=
+        "objects " + Num(live) + " " + Hex64(DigestHashFloats(app.objects.data(), app.objects.size())) + "\n";
+    d += "world " + Hex64(StationCellsHash(app.grid)) + "\n";
+    d += "region-lit " + Hex64(DigestHashInts(app.regionLit.data(), app.regionLit.size())) + "\n";
+    d += "particles " + Hex64(DigestHashFloats(app.particles.data(), app.particles.size())) + " " +
+         Hex64(DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size())) + "\n";
+    d += "scores " + Hex64(DigestHashInts(app.scoreTable.data(), app.scoreTable.size())) + "\n";
+    d += Line("settings", app.settings[5], app.settings[15], app.settings[16]);
+    const int length = app.drawListLength < 0 ? 0 : app.drawListLength;
+    const size_t used =
+        static_cast<size_t>(length) < app.drawList.size() ? static_cast<size_t>(length) : app.drawList.size();
+    d += "drawlist " + Num(length / kDrawEntry) + " " + Hex64(DigestHashFloats(app.drawList.data(), used)) +
+         "\n";
+    return d;
+}
+
+std::string GameTraceLine(const c_MyApp& app, int step) {
+    const float* p = app.player.data();
+    std::string line = "step " + Num(step) + " mode " + Num(app.mode) + " load " + Num(app.loadStep) +
+                       " build " + Num(app.buildPass) + " paused " + Num(app.paused) + " ended " +
+                       Num(app.gameEnded) + " score " + Num(app.score) + " player " + Num(p[1]) + "," +
+                       Num(p[2]) + " life " + Num(p[19]) + " shields " + Num(p[7]) + " menuRow " +
+                       Num(app.menuRow) + " level " + Num(app.level);
+    return line + "\n";
+}

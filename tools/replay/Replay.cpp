@@ -1,0 +1,193 @@
+// One replay: start-up as the game does it, scripted events before their update, an exact clock, one
+// render after every update, and the digest (and optionally a picture) at the end.
+#include "Replay.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "Digest.h"
+#include "ReplayHost.h"
+#include "game/MyApp.h"
+#include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
+#include "host/InputRecorder.h"
+
+namespace {
+
+ReplayHost* g_host = nullptr;
+
+// The render device sizes itself by the device (the headless host's window size), not by a real window.
+void HostWindowSize(int* width, int* height) {
+    *width = g_host ? g_host->deviceWidth : 0;
+    *height = g_host ? g_host->deviceHeight : 0;
+}
+
+// OpenGL that draws nothing: the device batches, transforms and counts as always, and surfaces get
+// texture names, but no call reaches a driver. Used when no picture is asked for.
+const gxtkGLApi kNoGL = {
+    [](GLint, GLint, GLsizei, GLsizei) {},
+    [](GLenum) {},
+    []() {},
+    [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {},
+    [](GLenum) {},
+    [](GLint, GLenum, GLsizei, const GLvoid*) {},
+    [](GLint, GLenum, GLsizei, const GLvoid*) {},
+    [](GLint, GLenum, GLsizei, const GLvoid*) {},
+    [](GLenum) {},
+    [](GLenum) {},
+    [](GLenum, GLenum) {},
+    [](GLenum, GLint, GLsizei) {},
+    [](GLenum, GLsizei, GLenum, const GLvoid*) {},
+    [](GLclampf, GLclampf, GLclampf, GLclampf) {},
+    [](GLbitfield) {},
+    [](GLint, GLint, GLsizei, GLsizei) {},
+    [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {},
+    [](GLsizei n, GLuint* names) {
+        static GLuint next = 0;
+        for (GLsizei i = 0; i < n; ++i) names[i] = ++next;
+    },
+    [](GLsizei, const GLuint*) {},
+    [](GLenum, GLuint) {},
+    [](GLenum, GLenum, GLint) {},
+    [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) {},
+    [](GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const GLvoid*) {},
+    [](GLenum, GLint) {},
+    []() -> GLenum { return GL_NO_ERROR; },
+    HostWindowSize,
+};
+
+// The real OpenGL, drawing into the lower left corner of a hidden window as large as the largest device
+// size of the script, so that a resize needs no new window.
+gxtkGLApi g_pictureGL;
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The device-sized picture at the bottom left of the window's back buffer, rows top to bottom, RGB.
+bool WritePicture(const std::string& path, int width, int height) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* src = &rgba[static_cast<size_t>(height - 1 - y) * width * 4];
+        unsigned char* dst = &rgb[static_cast<size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x] = src[4 * x];
+            dst[3 * x + 1] = src[4 * x + 1];
+            dst[3 * x + 2] = src[4 * x + 2];
+        }
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+        std::fprintf(stderr, "vexmoor-replay: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ScriptMaxSize(const InputScript& script, int& width, int& height) {
+    width = 640;
+    height = 480;
+    for (const InputEvent& e : script.events) {
+        if (e.kind != InputEvent::Resize) continue;
+        if (e.a > width) width = e.a;
+        if (e.b > height) height = e.b;
+    }
+}
+
+int RunReplay(const InputScript& script, const ReplayOptions& options, int digestFd) {
+    // A replay makes no sound, unless the caller chose an OpenAL backend.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+
+    GLFWwindow* window = nullptr;
+    if (!options.pngPath.empty()) {
+        if (!glfwInit()) {
+            std::fprintf(stderr, "vexmoor-replay: --png needs an X display\n");
+            return 1;
+        }
+        int w, h;
+        ScriptMaxSize(script, w, h);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window = glfwCreateWindow(w, h, "vexmoor-replay", nullptr, nullptr);
+        if (!window) {
+            std::fprintf(stderr, "vexmoor-replay: cannot open a hidden window for the picture\n");
+            return 1;
+        }
+        glfwMakeContextCurrent(window);
+        ++glfwGraphicsSeq;
+        g_pictureGL = gxtkRealGL();
+        g_pictureGL.WindowSize = HostWindowSize;
+        gxtkSetGL(&g_pictureGL);
+    } else {
+        gxtkSetGL(&kNoGL);
+    }
+
+    // The game's own start-up, on the headless host: host, globals, game object, devices.
+    auto* host = new ReplayHost(options.dataDir);
+    g_host = host;
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        recorder = std::make_unique<InputRecorder>(options.recordPath);
+        if (!recorder->Ok()) {
+            std::fprintf(stderr, "vexmoor-replay: cannot record to %s\n", options.recordPath.c_str());
+            return 1;
+        }
+        host->SetRecorder(recorder.get());
+    }
+    bbInstallSignalHandlers();
+    bbInit();
+    bbMain();
+    auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
+    if (!app) {
+        std::fprintf(stderr, "vexmoor-replay: the game object was not created\n");
+        return 1;
+    }
+    host->timeMs = 0;
+    host->StartGame();
+    // As in the desktop loop, a render comes first, then the updates, each followed by a render.
+    host->RenderGame();
+    size_t next = 0;
+    const int steps = script.lastUpdate;
+    for (int step = 1; step <= steps; ++step) {
+        // Exact: the clock never drifts however long the run.
+        host->timeMs = step * 1000.0 / 60.0;
+        while (next < script.events.size() && script.events[next].update == step)
+            host->Apply(script.events[next++]);
+        host->UpdateGame();
+        host->RenderGame();
+        if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
+    }
+    std::fflush(stdout);
+
+    int rc = 0;
+    if (!WriteAll(digestFd, GameDigest(*app, steps, host->UpdateCount()))) rc = 1;
+    if (window && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
+    if (recorder) {
+        host->SetRecorder(nullptr);
+        recorder.reset();
+    }
+    return rc;
+}

@@ -1,0 +1,180 @@
+// vexmoor-replay: runs the real game headless on an input script at an exact 60 updates per second and
+// prints a digest of its state at the end (and, with --png, a picture of the last frame).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Replay.h"
+#include "host/InputScript.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: vexmoor-replay [--png FILE] [--dir DIR] [--data DIR] [--record FILE] [--trace] SCRIPT\n"
+    "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
+    "  --dir DIR      run in DIR, whose .tarvekstate the game reads and writes (default: a fresh\n"
+    "                 temporary directory, removed afterwards)\n"
+    "  --data DIR     the game's data directory (default: data beside this program)\n"
+    "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
+    "  --trace        one line of state per update on standard error\n"
+    "The digest goes to standard output, the game's own status lines to standard error.\n"
+    "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script; a game that quits\n"
+    "(F4, window close) ends with its own exit code and no digest.\n";
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    return ec ? path : abs.string();
+}
+
+std::string ExeDir() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    const std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReplayOptions options;
+    std::string scriptPath, workDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || !dst.empty()) return false;
+            dst = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record") {
+            std::string& dst = arg == "--png"    ? options.pngPath
+                               : arg == "--dir"  ? workDir
+                               : arg == "--data" ? options.dataDir
+                                                 : options.recordPath;
+            if (!value(dst)) return Usage();
+            continue;
+        }
+        if (arg == "--trace") {
+            options.trace = true;
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-') return Usage();
+        if (!scriptPath.empty()) return Usage();
+        scriptPath = arg;
+    }
+    if (scriptPath.empty()) return Usage();
+
+    std::string text;
+    if (!ReadText(scriptPath, text)) {
+        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", scriptPath.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+    InputScript script;
+    std::string error;
+    if (!ParseInputScript(text, script, error)) {
+        std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+        return 2;
+    }
+
+    // Paths given relative to where we were called from stay valid after moving into the work directory.
+    options.dataDir = options.dataDir.empty() ? ExeDir() + "/data" : Absolute(options.dataDir);
+    if (!options.pngPath.empty()) options.pngPath = Absolute(options.pngPath);
+    if (!options.recordPath.empty()) options.recordPath = Absolute(options.recordPath);
+    bool temporary = false;
+    if (workDir.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexmoor-replay-XXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::fprintf(stderr, "vexmoor-replay: cannot make a temporary directory: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+        workDir = tmpl;
+        temporary = true;
+    }
+
+    // The game runs in a child process: it may end the program itself (F4, a close request, a fatal
+    // error), and the temporary directory must go whatever happens. The digest comes back through a pipe,
+    // and the game's status lines go to standard error so that standard output holds only the digest.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        std::fprintf(stderr, "vexmoor-replay: pipe: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::fprintf(stderr, "vexmoor-replay: fork: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (pid == 0) {
+        close(pipeFds[0]);
+        if (chdir(workDir.c_str()) != 0) {
+            std::fprintf(stderr, "vexmoor-replay: cannot enter %s: %s\n", workDir.c_str(),
+                         std::strerror(errno));
+            _exit(1);
+        }
+        dup2(2, 1);
+        const int rc = RunReplay(script, options, pipeFds[1]);
+        close(pipeFds[1]);
+        std::fflush(nullptr);
+        // Leave without tearing down the devices and the game, as the game itself leaves.
+        _exit(rc);
+    }
+    close(pipeFds[1]);
+    std::string digest;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(pipeFds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        digest.append(buf, static_cast<size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(workDir, ec);
+    }
+    std::fwrite(digest.data(), 1, digest.size(), stdout);
+    std::fflush(stdout);
+    if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "vexmoor-replay: the game was stopped by signal %d\n", WTERMSIG(status));
+        return 1;
+    }
+    const int rc = WEXITSTATUS(status);
+    if (digest.empty() && rc == 0) std::fprintf(stderr, "vexmoor-replay: the game ended the program\n");
+    return rc;
+}
