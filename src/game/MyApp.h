@@ -5,10 +5,10 @@
 #include "core/String.h"
 #include "game/world/Grid.h"
 #include "host/App.h"
+#include "net/Http.h"
 
 class c_Image;
 class c_Sound;
-class c_HttpRequest;
 
 // Module globals of the game, given their values by bbInit.
 extern int bb_Orvantide_GameNum;
@@ -28,7 +28,7 @@ extern Array<String> bb_Orvantide_CreditText;
 // The value that marks an absent Float argument and the coordinates of a finger that is up.
 constexpr float kNoValue = -3717.0f;
 
-class c_MyApp : public c_App {
+class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
 public:
     c_MyApp();
     ~c_MyApp() override;
@@ -39,6 +39,11 @@ public:
     int p_OnResume() override;
     int p_OnUpdate() override;
     int p_OnRender() override;
+
+    // ---- start-up ping ----
+    // Starts a background GET of url?query; its answer arrives in p_OnHttpRequestComplete.
+    int p_GetURL(const String& url, const String& query);
+    void p_OnHttpRequestComplete(c_HttpRequest* request) override;
 
     // ---- saved settings, badges and scores (Persistence.cpp) ----
     int p_Save();
@@ -329,6 +334,9 @@ public:
     float bgTargetRed = 0, bgTargetGreen = 0, bgTargetBlue = 0;
     float bgRed = 0, bgGreen = 0, bgBlue = 0;
 };
+
+// The ping endpoint: the server's "/housecall.php", host from VEXMOOR_PING_HOST or the built-in default.
+String bb_Orvantide_PingURL();
 
 // Gives every module global of the game and the framework its start-up value.
 void bbInit();

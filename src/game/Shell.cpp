@@ -235,6 +235,8 @@ void SlidePanel(c_MyApp& app) {
 
 int c_MyApp::p_OnCreate() {
     fullscreen = 0;
+    if (bb_Orvantide_J_On_Allow == 1)
+        p_GetURL(bb_Orvantide_PingURL(), String("hello=1&gameID=") + String(bb_Orvantide_GameNum));
     mode = 1;
     bb_app_SetUpdateRate(60);
     lastDevWidth = bb_app__devWidth;
