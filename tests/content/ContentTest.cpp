@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/frontend/CreditText.h"
+#include "graphics/Graphics.h"
 #include "host/BBGlfwGame.h"
 #include "support/GameFixture.h"
 
@@ -80,6 +81,37 @@ const std::vector<Slot> kSlots = {
     {"menu", 256, 256, 4, {}},
 };
 
+// Every sound number the loader asks for.
+const std::vector<int> kEffects = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                   29, 40, 41, 42, 43, 44, 45, 46, 95, 96, 98, 99};
+
+// Slot numbers of the image files.
+const std::vector<std::pair<int, std::string>> kSlotNumbers = {
+    {1, "plr"},
+    {2, "aliens"},
+    {3, "gfx"},
+    {4, "crates"},
+    {5, "tile"},
+    {6, "walls"},
+    {7, "doors"},
+    {9, "debris"},
+    {11, "plr_shadow"},
+    {12, "swirl"},
+    {15, "blood"},
+    {80, "BadgesA"},
+    {85, "common/circle"},
+    {86, "common/light"},
+    {90, "fonts/shadow_editundo"},
+    {93, "common/ZUVOLogo"},
+    {94, "common/dpad"},
+    {95, "common/Buttons"},
+    {96, "parts"},
+    {97, "common/icons"},
+    {98, "logo"},
+    {99, "menu"},
+};
+
 bool FrameHasInk(const Pixels& p, int fx, int fy, int fw, int fh) {
     for (int y = fy; y < fy + fh; y++)
         for (int x = fx; x < fx + fw; x++)
@@ -127,16 +159,15 @@ TEST_F(Content, DefaultFontIsAPaddedStripOfNinetySixFrames) {
     EXPECT_TRUE(FrameHasInk(p, ('A' - 32) * frame, 0, frame, p.h));
 }
 
-// The game object's text renderer, asked where it puts each glyph.
-struct FontInRenderer : GameTest {
+// The whole game started on the generated data directory: its loader reads every file as in play.
+struct GameOnContent : GameTest {
     void SetUp() override {
         GameTest::SetUp();
-        app->currentFont = 90;
-        app->imageSizes[270] = 7;
-        app->imageSizes[271] = 10;
-        app->imageSizes[272] = 128;
+        host->dataDir = std::string(VEXMOOR_BINARY_DIR) + "/data";
+        Start(640, 480);
+        FinishLoading();
     }
-    // Distance from a character's glyph to the next one's, at scale 1.
+    // Distance from a character's glyph to the next one's in the game's text renderer, at scale 1.
     int Advance(int ch) {
         app->drawListLength = 0;
         app->p_Text(100, 100, String::FromChar(ch) + "X", 0, 1, 0);
@@ -145,7 +176,22 @@ struct FontInRenderer : GameTest {
     }
 };
 
-TEST_F(FontInRenderer, GlyphsStayWithinTheirCellsAndAdvances) {
+TEST_F(GameOnContent, TheLoaderFillsEverySlotFromTheGeneratedFiles) {
+    EXPECT_EQ(app->hdFactor, 2);
+    for (const Slot& s : kSlots) {
+        int slot = -1;
+        for (size_t k = 0; k < kSlotNumbers.size(); k++)
+            if (kSlotNumbers[k].second == std::string(s.name)) slot = kSlotNumbers[k].first;
+        ASSERT_GE(slot, 0) << s.name;
+        ASSERT_NE(app->images[slot], nullptr) << s.name;
+        EXPECT_EQ(Length(app->images[slot]->frames), s.count) << s.name;
+        EXPECT_EQ(app->images[slot]->width, s.fw * 2) << s.name;
+    }
+    for (int n : kEffects) EXPECT_NE(app->sounds[n], nullptr) << "sound " << n;
+    EXPECT_EQ(app->currentFont, 90);
+}
+
+TEST_F(GameOnContent, FontGlyphsStayWithinTheirCellsAndTheRendererAdvances) {
     const char* suffix[3] = {"", "-hd", "-hd2"};
     for (int r = 0; r < 3; r++) {
         const int k = 1 << r, cell = 16 * k;
@@ -272,10 +318,6 @@ TEST_F(Content, DoorHalvesSlideApartOverTheirEightFrames) {
         EXPECT_GE(previous, cell * 3 / 4);
     }
 }
-
-const std::vector<int> kEffects = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
-                                   29, 40, 41, 42, 43, 44, 45, 46, 95, 96, 98, 99};
 
 TEST_F(Content, EveryEffectIsAnAudible16BitWaveWithoutClicks) {
     for (int n : kEffects) {
