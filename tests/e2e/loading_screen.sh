@@ -6,19 +6,7 @@ set -u
 game="$1"
 pick="$2"
 shots="$(pwd)/e2e-loading"
-rm -rf "$shots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-# The saved state goes to the current directory: a fresh one.
-cd "$work" || exit 1
-pid=""
-fail() {
-  echo "FAIL: $*"
-  cat "$shots/game.log" 2>/dev/null
-  [ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-  exit 1
-}
+. "$(dirname "$0")/game_lib.sh"
 
 # Points of a grid over a rectangle, as "x y" pairs for the pixel reader.
 grid() {
@@ -56,15 +44,7 @@ judge() {
 attempt=0
 while [ $attempt -lt 3 ]; do
   attempt=$((attempt + 1))
-  "$game" >"$shots/game.log" 2>&1 &
-  pid=$!
-  i=0
-  win=""
-  while [ -z "$win" ]; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "no window titled Vexmoor"
-    sleep 0.05
-    win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
-  done
+  game_start
   n=0
   verdict=early
   while [ "$verdict" = early ] && [ $n -lt 400 ]; do
@@ -75,16 +55,17 @@ while [ $attempt -lt 3 ]; do
     [ -s "$shots/shot.xwd" ] && verdict=$(judge "$shots/shot.xwd")
     [ -n "$verdict" ] || verdict=early
   done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
   if [ "$verdict" = loading ]; then
     cp "$shots/shot.xwd" "$shots/loading.xwd"
     grep -q "Tarvek Runtime Error" "$shots/game.log" && fail "runtime error"
-    cd / && rm -rf "$work"
+    game_quit
     echo "ok (attempt $attempt, dump $n)"
     exit 0
   fi
   echo "attempt $attempt: no dump showed the loading screen (last: $verdict)"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  cd / && rm -rf "$work"
 done
+pid=""
 fail "the loading screen with its logo and text was never seen"
