@@ -48,9 +48,9 @@ uint64_t DigestHashFloats(const float* values, size_t count, uint64_t hash) {
     return hash;
 }
 
-std::string GameDigest(const c_MyApp& app, int steps, int updates) {
+std::string GameDigest(const c_MyApp& app, int updates) {
     std::string d;
-    d += Line("updates", updates, steps);
+    d += Line("updates", updates);
     d += Line("mode", app.mode);
     d += Line("level", app.level);
     d += Line("score", app.score, app.shownScore);

@@ -14,9 +14,9 @@ class c_MyApp;
 uint64_t DigestHashInts(const int* values, size_t count, uint64_t hash = kFnv1aOffset);
 uint64_t DigestHashFloats(const float* values, size_t count, uint64_t hash = kFnv1aOffset);
 
-// The digest text of `app` after a run of `steps` script updates of which `updates` ran (the others fell
-// while the window had no focus). Every line is a word followed by values and ends with a line feed.
-std::string GameDigest(const c_MyApp& app, int steps, int updates);
+// The digest text of `app` after `updates` updates. Every line is a word followed by values and ends with a
+// line feed.
+std::string GameDigest(const c_MyApp& app, int updates);
 
 // One line of the most telling values, for following a run update by update.
 std::string GameTraceLine(const c_MyApp& app, int step);

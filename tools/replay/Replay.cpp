@@ -172,8 +172,10 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     size_t next = 0;
     const int steps = script.lastUpdate;
     for (int step = 1; step <= steps; ++step) {
-        // Exact: the clock never drifts however long the run.
-        host->timeMs = step * 1000.0 / 60.0;
+        // The clock reads exactly n × 1000/60 ms during update n, however long the run. It stands still
+        // while the window has no focus (no update runs then), so a script and the recording of its replay,
+        // which numbers events by the updates that ran, see the same times.
+        host->timeMs = (host->UpdateCount() + 1) * 1000.0 / 60.0;
         while (next < script.events.size() && script.events[next].update == step)
             host->Apply(script.events[next++]);
         host->UpdateGame();
@@ -183,7 +185,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     std::fflush(stdout);
 
     int rc = 0;
-    if (!WriteAll(digestFd, GameDigest(*app, steps, host->UpdateCount()))) rc = 1;
+    if (!WriteAll(digestFd, GameDigest(*app, host->UpdateCount()))) rc = 1;
     if (window && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
     if (recorder) {
         host->SetRecorder(nullptr);

@@ -5,6 +5,7 @@
 
 #include "audio/AudioReaders.h"
 #include "graphics/ImageData.h"
+#include "host/InputRecorder.h"
 
 String ReplayHost::PathToFilePath(const String& path) {
     static const String kData("tarvek://data/");
@@ -37,4 +38,11 @@ unsigned char* ReplayHost::LoadAudioData(const String& path, int* length, int* c
     unsigned char* pcm = reader(file, length, channels, format, hertz);
     std::fclose(file);
     return pcm;
+}
+
+bool ReplayHost::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
+                              Array<bool>& buttons) {
+    const bool connected = HeadlessGame::PollJoystick(port, joyx, joyy, joyz, buttons);
+    if (recorder_) recorder_->RecordPad(port, connected, joyx, joyy, joyz, buttons);
+    return connected;
 }

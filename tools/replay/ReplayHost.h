@@ -17,6 +17,9 @@ class ReplayHost : public HeadlessGame {
     // WAV and Ogg Vorbis files by extension, as the desktop host reads them.
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                  int* hertz) override;
+    // The scripted pads, recorded as the desktop host records the real ones.
+    bool PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
+                      Array<bool>& buttons) override;
 
   private:
     std::string dataDir_;

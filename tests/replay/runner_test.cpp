@@ -1,0 +1,211 @@
+// The replay runner: bad scripts and arguments, repeatable digests, the recorder's round trip, the saved
+// state's directory, a game that quits, and the picture of the last frame.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/ImageData.h"
+#include "replay/ReplayRun.h"
+
+namespace {
+
+// Boot, to the dial (right), start station 1 (enter), then walk up for a second.
+const char* const kStation1Walk =
+    "80 key down 39\n"
+    "84 key up 39\n"
+    "100 key down 13\n"
+    "104 key up 13\n"
+    "200 key down 38\n"
+    "260 key up 38\n"
+    "300 end\n";
+
+// The options box from the menu: the sound row set to "SFX" (value 2), then the box closed, which saves.
+const char* const kSoundToSfx =
+    "80 key down 13\n"
+    "84 key up 13\n"
+    "130 key down 40\n"
+    "134 key up 40\n"
+    "150 key down 13\n"
+    "154 key up 13\n"
+    "170 key down 38\n"
+    "174 key up 38\n"
+    "190 key down 13\n"
+    "194 key up 13\n"
+    "260 end\n";
+
+// The value words of one digest line ("" when the line is missing).
+std::string DigestLine(const std::string& digest, const std::string& word) {
+    std::istringstream in(digest);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(word + " ", 0) == 0) return line.substr(word.size() + 1);
+    return "";
+}
+
+TEST_F(ReplayTest, BadScriptsNameTheirLineAndExitWith2) {
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"1 key down 38\n2 jump 3\n", "line 2: unknown event \"jump\""},
+        {"# keys\n\n5 key down abc\n", "line 3: key code is not a whole number: \"abc\""},
+        {"5 mouse move 10 ten\n", "line 1: y is not a number: \"ten\""},
+        {"10 key down 600\n", "line 1: key code 600 is outside 1..511"},
+        {"10 key down 38\n9 key up 38\n", "line 2: update numbers must not decrease"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteFile("bad.script", c.script);
+        const RunOutcome r = Replay({path});
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find(path + ": " + c.error), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.script;
+        // The game never started.
+        EXPECT_EQ(r.err.find("Highscores Loaded"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ReplayTest, BadArgumentsExitWith2) {
+    const std::string script = WriteFile("ok.script", "10 end\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {},                                    // no script
+        {script, script},                      // two scripts
+        {"--fast", script},                    // unknown option
+        {script, "--png"},                     // option without its value
+        {"--dir", dir, "--dir", dir, script},  // an option twice
+    };
+    for (const auto& args : cases) {
+        const RunOutcome r = Replay(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("usage: vexmoor-replay"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const RunOutcome missing = Replay({dir + "/no-such.script"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("cannot read " + dir + "/no-such.script"), std::string::npos) << missing.err;
+}
+
+// A script, the recording of its replay and the script again give one digest. The script uses every kind
+// of event, and its window loses the focus for a while during play: the recording numbers events by the
+// updates that ran, the script by its own steps.
+TEST_F(ReplayTest, RecordingOfAReplayReplaysToTheSameDigest) {
+    const std::string script = WriteFile("walk.script",
+                                         "2 pad 0 connect\n"
+                                         "20 mouse move 300 200\n"
+                                         "70 char 97\n"
+                                         "80 key down 39\n"
+                                         "84 key up 39\n"
+                                         "100 key down 13\n"
+                                         "104 key up 13\n"
+                                         "160 pad 0 axis 0 0.8\n"
+                                         "180 pad 0 axis 0 0\n"
+                                         "190 focus lost\n"
+                                         "200 focus gained\n"
+                                         "230 key down 27\n"
+                                         "234 key up 27\n"
+                                         "250 key down 40\n"
+                                         "254 key up 40\n"
+                                         "260 pad 0 button 0 down\n"
+                                         "264 pad 0 button 0 up\n"
+                                         "270 mouse down 0 320 100\n"
+                                         "275 mouse up 0 320 100\n"
+                                         "280 resize 800 600\n"
+                                         "330 end\n");
+    const std::string record = dir + "/recorded.script";
+    const RunOutcome first = Replay({"--record", record, script});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(DigestLine(first.out, "updates"), "320");  // 10 steps without the focus
+    EXPECT_EQ(DigestLine(first.out, "mode"), "10");
+
+    // The recording runs as long as the first run did.
+    const std::string recorded = ReadFileText(record);
+    EXPECT_NE(recorded.find("190 focus lost\n190 focus gained\n"), std::string::npos) << recorded;
+    const std::string replayable = WriteFile("replayable.script", recorded + "320 end\n");
+    const RunOutcome again = Replay({replayable});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, first.out) << FirstDifferentLine(again.out, first.out);
+
+    const RunOutcome third = Replay({script});
+    EXPECT_EQ(third.out, first.out) << FirstDifferentLine(third.out, first.out);
+}
+
+TEST_F(ReplayTest, SameScriptSameDigest) {
+    const std::string script = WriteFile("walk.script", kStation1Walk);
+    const RunOutcome a = Replay({script});
+    const RunOutcome b = Replay({script});
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(DigestLine(a.out, "mode"), "10");
+    EXPECT_EQ(DigestLine(a.out, "build"), "7 0");
+    EXPECT_EQ(b.out, a.out) << FirstDifferentLine(b.out, a.out);
+}
+
+// The saved state lives in the run's directory: --dir keeps it from one run to the next, the default
+// directory is a fresh one that goes away with the run.
+TEST_F(ReplayTest, SavedStateStaysInTheRunsDirectory) {
+    const std::string work = MakeDir("work");
+    const std::string tmp = MakeDir("tmp");
+    const RunOutcome changed = Replay({"--dir", work, WriteFile("sound.script", kSoundToSfx)}, tmp);
+    ASSERT_EQ(changed.code, 0) << changed.err;
+    EXPECT_EQ(DigestLine(changed.out, "settings"), "2 0 0");
+    EXPECT_EQ(DigestLine(changed.out, "menu"), "0 0 0 0");
+    EXPECT_EQ(DirEntries(work), std::vector<std::string>{".tarvekstate"});
+
+    const std::string idle = WriteFile("idle.script", "40 end\n");
+    const RunOutcome kept = Replay({"--dir", work, idle}, tmp);
+    EXPECT_EQ(DigestLine(kept.out, "settings"), "2 0 0");
+    EXPECT_NE(kept.err.find("Settings Loaded"), std::string::npos) << kept.err;
+
+    const RunOutcome fresh = Replay({idle}, tmp);
+    EXPECT_EQ(DigestLine(fresh.out, "settings"), "1 0 0");
+    EXPECT_TRUE(DirEntries(tmp).empty());
+}
+
+// F4 and the window's close request end the game at once with exit code 0, in a replay too: no digest,
+// and nothing left behind.
+TEST_F(ReplayTest, AGameThatQuitsEndsTheRunWithItsExitCode) {
+    const std::string tmp = MakeDir("tmp");
+    for (const char* script : {"50 key down 115\n51 key up 115\n100 end\n", "50 key down 432\n100 end\n"}) {
+        const RunOutcome r = Replay({WriteFile("quit.script", script)}, tmp);
+        EXPECT_EQ(r.code, 0) << script;
+        EXPECT_EQ(r.out, "") << script;
+        EXPECT_NE(r.err.find("the game ended the program"), std::string::npos) << r.err;
+        EXPECT_TRUE(DirEntries(tmp).empty());
+    }
+}
+
+// The picture goes through the real render device under the test display; it changes nothing in the
+// game, and follows the window's size.
+TEST_F(ReplayTest, PictureOfTheLastFrame) {
+    const std::string png = dir + "/menu.png";
+    const std::string script = WriteFile("menu.script", "90 end\n");
+    const RunOutcome drawn = Replay({"--png", png, script});
+    ASSERT_EQ(drawn.code, 0) << drawn.err;
+    const RunOutcome plain = Replay({script});
+    EXPECT_EQ(drawn.out, plain.out) << FirstDifferentLine(drawn.out, plain.out);
+
+    const std::string bytes = ReadFileText(png);
+    int w = 0, h = 0, depth = 0;
+    unsigned char* px =
+        gxtkDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &w, &h, &depth);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(depth, 3);
+    // The menu's dark red background, clear of the dial and the panel.
+    const unsigned char* at = px + 3 * (300 * w + 400);
+    EXPECT_NEAR(at[0], 160, 16);
+    EXPECT_LT(at[1], 16);
+    EXPECT_LT(at[2], 16);
+    std::free(px);
+
+    const std::string wide = dir + "/wide.png";
+    ASSERT_EQ(Replay({"--png", wide, WriteFile("wide.script", "1 resize 800 600\n90 end\n")}).code, 0);
+    const std::string wideBytes = ReadFileText(wide);
+    px = gxtkDecodeImage(reinterpret_cast<const unsigned char*>(wideBytes.data()), wideBytes.size(), &w, &h,
+                         &depth);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    std::free(px);
+}
+
+}  // namespace
