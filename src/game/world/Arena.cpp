@@ -40,7 +40,7 @@ int RegionLit(const c_MyApp& app, int region) {
     return region >= 0 && region <= 999 ? app.regionLit[static_cast<size_t>(region)] : 0;
 }
 
-// Light-up counter of a region (the table's upper half); a region with no counter reads as fully lit.
+// Light-up counter of a region (the upper half of the table); a region without one never flickers.
 int LightUpCounter(const c_MyApp& app, int region) {
     const int at = 1000 + region;
     return at >= 0 && at < Length(app.regionLit) ? app.regionLit[static_cast<size_t>(at)] : kLitDone;

@@ -26,8 +26,8 @@ float Bearing(float x, float y, float tx, float ty) {
     return std::atan2(tx - x, y - ty) * kR2D;
 }
 
-// Whether a cell code stops shots and aliens: walls, junction pieces, crates (read as 3) and doors that are
-// not at least five-sixths open.
+// Whether a cell code stops shots and aliens: walls, junction pieces, crates (read as 3) and doors short of
+// their two most open frames.
 bool BlocksMovement(int code) {
     if (code >= 0 && code <= 99) return true;
     return code >= 100 && code <= 199 && (code - 100) % 8 >= 2;
