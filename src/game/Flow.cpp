@@ -95,6 +95,8 @@ int c_MyApp::p_ScoreDisplay() {
     if (hudHidden == 1) return 0;
 
     const float W = bb_Orvantide_jscrw;
+    // The particles drawn just before leave the rotation of the last one; the score stays upright.
+    p_ResetDraw();
     p_SetSize(2);
     p_SetCol(100, 255, 100, 0.8f);
     p_Text(W * 0.5f, 15, p_rstr(shownScore, 8, String("0")));

@@ -5,55 +5,10 @@ set -u
 game="$1"
 pick="$2"
 shots="$(pwd)/e2e-menu"
-rm -rf "$shots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-# The saved state goes to the current directory: a fresh one gives a first run with no progress.
-cd "$work" || exit 1
-"$game" >"$shots/game.log" 2>&1 &
-pid=$!
-fail() {
-  echo "FAIL: $*"
-  cat "$shots/game.log"
-  kill "$pid" 2>/dev/null
-  rm -rf "$work"
-  exit 1
-}
-
-i=0
-win=""
-while [ -z "$win" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && fail "no window titled Vexmoor"
-  sleep 0.1
-  win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
-done
-xdotool windowactivate --sync "$win" 2>/dev/null
-# The pointer at the window's corner draws no cursor.
-xdotool mousemove --window "$win" 0 0
+. "$(dirname "$0")/game_lib.sh"
+game_start
 # Loading takes 32 updates; the menu slides in over 32 more.
 sleep 3
-
-# A key held for a few updates, as a player presses it (the menu reads held keys).
-press() {
-  xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.3
-}
-shot() {
-  xwd -silent -id "$win" -out "$shots/$1.xwd" || fail "xwd could not dump the window"
-}
-# Colour of a pixel of a dump as "r g b".
-colour() {
-  "$pick" "$shots/$1.xwd" "$2" "$3" | cut -d' ' -f3-
-}
-# Passes when every channel lies within 16 of the expected value.
-expect_near() {
-  got=$(colour "$1" "$2" "$3") || fail "cannot read pixel $2,$3 of $1"
-  set -- "$1" "$2" "$3" "$4" "$5" "$6" $got
-  for pair in "$4:$7" "$5:$8" "$6:$9"; do
-    want=${pair%%:*}; have=${pair##*:}
-    d=$((want - have)); [ $d -lt 0 ] && d=$((-d))
-    [ $d -le 16 ] || fail "$1: pixel $2,$3 is $7 $8 $9, expected about $4 $5 $6"
-  done
-}
 
 # The menu: a dark red background, the right panel darker.
 shot menu
@@ -99,14 +54,5 @@ done
 kill -0 "$pid" 2>/dev/null || fail "the game ended in the station"
 grep -q "Tarvek Runtime Error" "$shots/game.log" && fail "runtime error"
 
-# F4 leaves at once with exit code 0.
-press F4
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 50 ] && fail "F4 did not end the game"; sleep 0.1
-done
-wait "$pid"
-rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc after F4"
-cd / && rm -rf "$work"
+game_quit
 echo "ok"

@@ -58,8 +58,11 @@ TEST_F(Flow, TheScoreDisplayShowsEightDigitsShieldsAndTheAmmunitionBar) {
     app->player[23] = 7;
     app->player[24] = 15;
     app->drawListLength = 0;
+    // As the last particle of the update leaves it.
+    app->drawRotation = 37;
     app->p_ScoreDisplay();
     EXPECT_TRUE(Shows("00001234"));
+    for (int i = 0; i < Entries(); ++i) EXPECT_EQ(Entry(i)[3], 0) << "entry " << i << " is upright";
     // Three icons at most, 24 pixels apart from x = 440.
     std::vector<float> icons;
     for (int i = 0; i < Entries(); ++i)
