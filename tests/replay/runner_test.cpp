@@ -72,6 +72,8 @@ TEST_F(ReplayTest, BadArgumentsExitWith2) {
         {"--fast", script},                    // unknown option
         {script, "--png"},                     // option without its value
         {"--dir", dir, "--dir", dir, script},  // an option twice
+        {"--at", "0", script},                 // a checkpoint before the first update
+        {"--at", "1x", script},                // not a number
     };
     for (const auto& args : cases) {
         const RunOutcome r = Replay(args);
@@ -79,6 +81,9 @@ TEST_F(ReplayTest, BadArgumentsExitWith2) {
         EXPECT_NE(r.err.find("usage: vexmoor-replay"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+    const RunOutcome late = Replay({"--at", "11", script});
+    EXPECT_EQ(late.code, 2);
+    EXPECT_NE(late.err.find("--at 11 is after the script's last update, 10"), std::string::npos) << late.err;
     const RunOutcome missing = Replay({dir + "/no-such.script"});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("cannot read " + dir + "/no-such.script"), std::string::npos) << missing.err;
@@ -128,14 +133,28 @@ TEST_F(ReplayTest, RecordingOfAReplayReplaysToTheSameDigest) {
     EXPECT_EQ(third.out, first.out) << FirstDifferentLine(third.out, first.out);
 }
 
+// The same script gives the same digest every run; a checkpoint's digest is the digest of the script cut
+// off there.
 TEST_F(ReplayTest, SameScriptSameDigest) {
     const std::string script = WriteFile("walk.script", kStation1Walk);
-    const RunOutcome a = Replay({script});
-    const RunOutcome b = Replay({script});
+    const RunOutcome a = Replay({"--at", "150", script});
+    const RunOutcome b = Replay({"--at", "150", script});
     ASSERT_EQ(a.code, 0) << a.err;
-    EXPECT_EQ(DigestLine(a.out, "mode"), "10");
-    EXPECT_EQ(DigestLine(a.out, "build"), "7 0");
     EXPECT_EQ(b.out, a.out) << FirstDifferentLine(b.out, a.out);
+
+    const size_t end = a.out.find("updates 300\n");
+    ASSERT_EQ(a.out.rfind("checkpoint 150\nupdates 150\n", 0), 0u) << a.out;
+    ASSERT_NE(end, std::string::npos) << a.out;
+    const std::string atCheckpoint =
+        a.out.substr(std::string("checkpoint 150\n").size(), end - std::string("checkpoint 150\n").size());
+    const std::string cut =
+        std::string(kStation1Walk).substr(0, std::string(kStation1Walk).find("200 ")) + "150 end\n";
+    const RunOutcome shorter = Replay({WriteFile("cut.script", cut)});
+    EXPECT_EQ(shorter.out, atCheckpoint) << FirstDifferentLine(shorter.out, atCheckpoint);
+
+    const std::string final = a.out.substr(end);
+    EXPECT_EQ(DigestLine(final, "mode"), "10");
+    EXPECT_EQ(DigestLine(final, "build"), "7 0");
 }
 
 // The saved state lives in the run's directory: --dir keeps it from one run to the next, the default

@@ -32,6 +32,36 @@ std::string Line(const char* word, const T&... values) {
     return line + "\n";
 }
 
+// The words written with the font in the draw list, in drawing order. Glyphs are entries of the font's
+// slot with frame = character - 32 (a space draws nothing); a word ends where the next glyph is not
+// drawn right after it (more than one and a half glyph widths away, or another entry in between).
+std::string DrawnWords(const c_MyApp& app, size_t used) {
+    const int font = app.currentFont;
+    if (font < 0 || 3 * font + 2 >= static_cast<int>(app.imageSizes.size())) return "";
+    const float glyphWidth = static_cast<float>(app.imageSizes[static_cast<size_t>(3 * font)]);
+    std::string words;
+    bool inWord = false;
+    float lastX = 0, lastY = 0;
+    for (size_t at = 0; at + kDrawEntry <= used; at += kDrawEntry) {
+        const float* e = &app.drawList[at];
+        if (e[0] != static_cast<float>(font)) {
+            inWord = false;
+            continue;
+        }
+        const int frame = static_cast<int>(e[6]);
+        const char ch = frame >= 1 && frame <= 94 ? static_cast<char>(frame + 32) : '?';
+        const float dx = e[1] - lastX, dy = e[2] - lastY;
+        const float gap = 1.5f * glyphWidth * (e[4] < 0 ? -e[4] : e[4]);
+        if (inWord && dx * dx + dy * dy > gap * gap) inWord = false;
+        if (!inWord && !words.empty()) words += ' ';
+        words += ch;
+        inWord = true;
+        lastX = e[1];
+        lastY = e[2];
+    }
+    return words;
+}
+
 }  // namespace
 
 uint64_t DigestHashInts(const int* values, size_t count, uint64_t hash) {
@@ -80,6 +110,7 @@ std::string GameDigest(const c_MyApp& app, int updates) {
         static_cast<size_t>(length) < app.drawList.size() ? static_cast<size_t>(length) : app.drawList.size();
     d += "drawlist " + Num(length / kDrawEntry) + " " + Hex64(DigestHashFloats(app.drawList.data(), used)) +
          "\n";
+    d += "text " + DrawnWords(app, used) + "\n";
     return d;
 }
 

@@ -181,6 +181,10 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         host->UpdateGame();
         host->RenderGame();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
+        if (options.checkpoints.count(step) &&
+            !WriteAll(digestFd,
+                      "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
+            return 1;
     }
     std::fflush(stdout);
 

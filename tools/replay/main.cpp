@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -19,12 +20,14 @@
 namespace {
 
 const char* const kUsage =
-    "usage: vexmoor-replay [--png FILE] [--dir DIR] [--data DIR] [--record FILE] [--trace] SCRIPT\n"
+    "usage: vexmoor-replay [--png FILE] [--dir DIR] [--data DIR] [--record FILE] [--at N]... [--trace]\n"
+    "                      SCRIPT\n"
     "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
     "  --dir DIR      run in DIR, whose .tarvekstate the game reads and writes (default: a fresh\n"
     "                 temporary directory, removed afterwards)\n"
     "  --data DIR     the game's data directory (default: data beside this program)\n"
     "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
+    "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
     "  --trace        one line of state per update on standard error\n"
     "The digest goes to standard output, the game's own status lines to standard error.\n"
     "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script; a game that quits\n"
@@ -59,6 +62,19 @@ bool ReadText(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
+// A step number 1..100000000 for --at, added to the set.
+bool ParseStep(const std::string& text, std::set<int>& steps) {
+    if (text.empty() || text.size() > 9) return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1) return false;
+    steps.insert(value);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +99,11 @@ int main(int argc, char** argv) {
             if (!value(dst)) return Usage();
             continue;
         }
+        if (arg == "--at") {
+            std::string step;
+            if (!value(step) || !ParseStep(step, options.checkpoints)) return Usage();
+            continue;
+        }
         if (arg == "--trace") {
             options.trace = true;
             continue;
@@ -103,6 +124,12 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseInputScript(text, script, error)) {
         std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+        return 2;
+    }
+
+    if (!options.checkpoints.empty() && *options.checkpoints.rbegin() > script.lastUpdate) {
+        std::fprintf(stderr, "vexmoor-replay: --at %d is after the script's last update, %d\n",
+                     *options.checkpoints.rbegin(), script.lastUpdate);
         return 2;
     }
 
