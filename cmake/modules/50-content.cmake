@@ -2,9 +2,19 @@
 # beside the executable, plus a contact sheet for review. It reruns only when its own sources change.
 file(GLOB CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/content/*.cpp)
 add_executable(vexmoor-content ${CONTENT_SOURCES})
+# Optimised even in Debug builds: a full run draws some 30 million pixels and renders five tunes.
 target_compile_options(vexmoor-content PRIVATE ${VEXMOOR_WARNINGS} -O2)
 target_include_directories(vexmoor-content SYSTEM PRIVATE /usr/include/stb)
 target_link_libraries(vexmoor-content PRIVATE PkgConfig::VORBIS Threads::Threads)
+# A build tool, not part of the game: the sanitizer and fuzzer instrumentation of the tree's other targets
+# would only slow every build's data step down several times.
+foreach(prop COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(opts vexmoor-content ${prop})
+  if(opts)
+    list(FILTER opts EXCLUDE REGEX "-fsanitize|-fno-sanitize-recover|-fno-omit-frame-pointer")
+    set_target_properties(vexmoor-content PROPERTIES ${prop} "${opts}")
+  endif()
+endforeach()
 
 set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/content.stamp)
 add_custom_command(

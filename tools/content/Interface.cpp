@@ -284,7 +284,7 @@ void DrawCircle(Layer& c, int f) {
             float a = std::atan2(p.y, p.x) * 180 / kPi + 360;
             Col k = Mix(kSteel1, kSteel0, Clamp01((r - inner) / (outer - inner)));
             float minor = std::fabs(std::fmod(a, 4.0f) - 2) * r * 0.0175f - 0.35f;
-            float major = std::fabs(std::fmod(a, 32.0f) - 16) * r * 0.0175f - 0.9f;
+            float major = std::fabs(std::fmod(a, 30.0f) - 15) * r * 0.0175f - 0.9f;
             if (r > outer - 8) k = Mix(k, kSteel4, Clamp01(0.5f - minor / px) * 0.8f);
             if (r > inner + 3) k = Mix(k, kAmber, Clamp01(0.5f - major / px));
             k = Mix(k, kCyan, Clamp01(0.5f - (std::fabs(r - inner - 1.2f) - 0.6f) / px) * 0.8f);

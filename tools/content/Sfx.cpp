@@ -52,7 +52,7 @@ std::vector<float> Squelch(int v) {
 
 // Alien cry: a squealing FM voice.
 std::vector<float> Screech(int v) {
-    Osc car, mod, lfo;
+    Osc car, mod;
     Noise nz(v + 100);
     OnePole hp;
     double f0 = 520 + v * 140, ratio = 1.4 + 0.23 * v, len = 0.2 + 0.03 * (v % 3);

@@ -189,9 +189,9 @@ Col TilePixel(int f, V2 p, float px) {
     // Each tile lies under one ceiling light: a warm pool at its centre, darker towards its edges
     // (symmetric, so neighbouring tiles meet at the same brightness).
     float r = Len(p) / 45.0f;
-    float light = f == 0 ? 0.0f : 0.16f * (1 - r * r) - 0.04f;
-    c = light > 0 ? Mix(c, Mix(c, kAmber, 0.35f), light * 0.7f) : c;
-    c = Shade(c, light * 0.6f);
+    float light = f == 0 ? 0.0f : 0.22f * (1 - r * r) - 0.05f;
+    c = light > 0 ? Mix(c, Mix(c, kAmber, 0.5f), light) : c;
+    c = Shade(c, light * 0.5f);
     // Fine grain keeps large plates from looking flat.
     float grain = Noise2(p.x * 0.9f + 99, p.y * 0.9f, 5 + f, 58) - 0.5f;
     c = Shade(c, grain * 0.05f);
