@@ -119,7 +119,7 @@ TEST_F(ReplayTest, RecordingOfAReplayReplaysToTheSameDigest) {
     const RunOutcome first = Replay({"--record", record, script});
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(DigestLine(first.out, "updates"), "320");  // 10 steps without the focus
-    EXPECT_EQ(DigestLine(first.out, "mode"), "10");
+    EXPECT_EQ(DigestLine(first.out, "mode"), "10 1");
 
     // The recording runs as long as the first run did.
     const std::string recorded = ReadFileText(record);
@@ -153,7 +153,7 @@ TEST_F(ReplayTest, SameScriptSameDigest) {
     EXPECT_EQ(shorter.out, atCheckpoint) << FirstDifferentLine(shorter.out, atCheckpoint);
 
     const std::string final = a.out.substr(end);
-    EXPECT_EQ(DigestLine(final, "mode"), "10");
+    EXPECT_EQ(DigestLine(final, "mode"), "10 1");
     EXPECT_EQ(DigestLine(final, "build"), "7 0");
 }
 

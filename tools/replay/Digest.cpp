@@ -1,6 +1,7 @@
 // The state digest of a replayed game: the mode machine, score, player, objects, world and draw list.
 #include "Digest.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -33,9 +34,11 @@ std::string Line(const char* word, const T&... values) {
 }
 
 // The words written with the font in the draw list, in drawing order. Glyphs are entries of the font's
-// slot with frame = character - 32 (a space draws nothing); a word ends where the next glyph is not
-// drawn right after it (more than one and a half glyph widths away, or another entry in between).
+// slot with frame = character - 32 (a space draws nothing). The pen moves along the text's direction (the
+// rotation turned back), so a word ends where the next glyph is not a little further along the same line:
+// more than one and a half glyph widths on, off the line, or after another entry.
 std::string DrawnWords(const c_MyApp& app, size_t used) {
+    constexpr float kDegToRad = 0.0174532924f;
     const int font = app.currentFont;
     if (font < 0 || 3 * font + 2 >= static_cast<int>(app.imageSizes.size())) return "";
     const float glyphWidth = static_cast<float>(app.imageSizes[static_cast<size_t>(3 * font)]);
@@ -50,9 +53,12 @@ std::string DrawnWords(const c_MyApp& app, size_t used) {
         }
         const int frame = static_cast<int>(e[6]);
         const char ch = frame >= 1 && frame <= 94 ? static_cast<char>(frame + 32) : '?';
+        const float theta = -e[3] * kDegToRad;
         const float dx = e[1] - lastX, dy = e[2] - lastY;
-        const float gap = 1.5f * glyphWidth * (e[4] < 0 ? -e[4] : e[4]);
-        if (inWord && dx * dx + dy * dy > gap * gap) inWord = false;
+        const float along = dx * std::cos(theta) + dy * std::sin(theta);
+        const float across = dy * std::cos(theta) - dx * std::sin(theta);
+        const float step = 1.5f * glyphWidth * std::fabs(e[4]);
+        if (inWord && (along <= 0 || along > step || std::fabs(across) > 1)) inWord = false;
         if (!inWord && !words.empty()) words += ' ';
         words += ch;
         inWord = true;
@@ -81,8 +87,7 @@ uint64_t DigestHashFloats(const float* values, size_t count, uint64_t hash) {
 std::string GameDigest(const c_MyApp& app, int updates) {
     std::string d;
     d += Line("updates", updates);
-    d += Line("mode", app.mode);
-    d += Line("level", app.level);
+    d += Line("mode", app.mode, app.level);
     d += Line("score", app.score, app.shownScore);
     d += Line("ended", app.gameEnded, app.gameOutcome, app.gameOverTimer);
     d += Line("paused", app.paused, app.pauseChoice, app.pauseItem);
@@ -103,6 +108,16 @@ std::string GameDigest(const c_MyApp& app, int updates) {
     d += "region-lit " + Hex64(DigestHashInts(app.regionLit.data(), app.regionLit.size())) + "\n";
     d += "particles " + Hex64(DigestHashFloats(app.particles.data(), app.particles.size())) + " " +
          Hex64(DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size())) + "\n";
+    // Every station with a score or progress: its four best scores, its progress and its count of
+    // unfinished games.
+    for (int station = 1; station <= 999; ++station) {
+        const int* places = &app.scoreTable[static_cast<size_t>(4 * (station - 1))];
+        const int* progress = &app.scoreTable[static_cast<size_t>(3996 + 4 * (station - 1))];
+        if (places[0] == 0 && places[1] == 0 && places[2] == 0 && places[3] == 0 && progress[0] == 0 &&
+            progress[1] == 0)
+            continue;
+        d += Line("station", station, places[0], places[1], places[2], places[3], progress[0], progress[1]);
+    }
     d += "scores " + Hex64(DigestHashInts(app.scoreTable.data(), app.scoreTable.size())) + "\n";
     d += Line("settings", app.settings[5], app.settings[15], app.settings[16]);
     const int length = app.drawListLength < 0 ? 0 : app.drawListLength;
