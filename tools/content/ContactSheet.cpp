@@ -220,7 +220,8 @@ bool WriteContactSheet(const std::string& path, const std::map<std::string, Cont
                     kGap, y, 2, kAmber);
         y += 24;
         int bw = f.frameW, bh = f.frameH, lw = f.frameW * 4, lh = f.frameH * 4;
-        int cellW = bw + lw + 3 * kGap, cellH = std::max(bh + 14, lh) + kGap;
+        // Each cell: the base frame, the 4x frame beside it, and the frame number below both.
+        int cellW = std::max(bw + lw + 3 * kGap, 30), cellH = std::max(bh, lh) + 14 + kGap;
         int perRow = std::max(1, (kSheetWidth - kGap) / cellW);
         int cols = std::max(1, e->base.w / bw);
         int shown = 0;
@@ -232,7 +233,7 @@ bool WriteContactSheet(const std::string& path, const std::map<std::string, Cont
             int cx = kGap + (shown % perRow) * cellW, cy = y + (shown / perRow) * cellH;
             canvas.Checker(cx, cy, bw, bh);
             canvas.Blit(e->base, fx * bw, fy * bh, bw, bh, cx, cy);
-            canvas.Text(std::to_string(i), cx, cy + bh + 2, 1, kWhite);
+            canvas.Text(std::to_string(i), cx, cy + std::max(bh, lh) + 2, 1, kWhite);
             canvas.Checker(cx + bw + kGap, cy, lw, lh);
             canvas.Blit(e->large, fx * lw, fy * lh, lw, lh, cx + bw + kGap, cy);
             shown++;
