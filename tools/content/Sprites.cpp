@@ -775,7 +775,8 @@ void DrawPlayerShadow(Layer& c, int f) {
     if (f >= 16) return;
     Layer body = Layer::Frame(32, 32, c.Scale());
     PlayerFrame(body, f < 8 ? f : 0);
-    Layer s = body.Silhouette({1.2f, 1.6f}, 1.4f, Col{0, 0, 0, f < 8 ? 0.8f : 0.3f});
+    // Centred: the game turns the shadow with the player, so an offset would swing round with him.
+    Layer s = body.Silhouette({0, 0}, 1.5f, Col{0, 0, 0, f < 8 ? 0.8f : 0.3f});
     c.Paste(s, 0, 0);
 }
 
