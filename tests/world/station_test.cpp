@@ -1,6 +1,7 @@
 // Whole stations: parameters, block map, room 1, the disk crate, determinism, golden summaries and the tool.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -202,7 +203,7 @@ int RunTool(const std::string& args, std::string& out, std::string& err) {
 
 TEST(StationTool, PrintsTheSummaryAndDrawsAMap) {
     std::string out, err;
-    const std::string png = testing::TempDir() + "station_3.png";
+    const std::string png = testing::TempDir() + "station_3_" + std::to_string(getpid()) + ".png";
     std::remove(png.c_str());
     ASSERT_EQ(RunTool("--png " + png + " 3", out, err), 0) << err;
     EXPECT_EQ(out, Golden(3));
