@@ -28,15 +28,8 @@ int c_MyApp::p_DoBG(int red, int green, int blue, float alpha) {
     bgRed -= (bgRed - bgTargetRed) * 0.125f;
     bgGreen -= (bgGreen - bgTargetGreen) * 0.125f;
     bgBlue -= (bgBlue - bgTargetBlue) * 0.125f;
-    const float fillAlpha = alpha == -123.0f ? 1.0f : std::clamp(alpha, 0.0f, 1.0f);
-    if (bgRed > kNoValue) {
-        clearRed = bgRed;
-        clearGreen = bgGreen;
-        clearBlue = bgBlue;
-        clearAlpha = fillAlpha;
-    }
-    p_ResetDraw();
-    drawListLength = 0;
+    // The frame fill takes the eased colour; the draw state and the list start afresh.
+    p_CLS2D(bgRed, bgGreen, bgBlue, alpha == -123.0f ? 1.0f : std::clamp(alpha, 0.0f, 1.0f));
     return 0;
 }
 

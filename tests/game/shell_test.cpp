@@ -140,8 +140,12 @@ TEST_F(Shell, FunctionKeysFlipDebugAndHud) {
 }
 
 TEST_F(Shell, F4EndsTheProgramAtOnce) {
+    // The check runs in a fresh process (a fork of this one could inherit the audio threads' locks);
+    // that process removes its own working directory first, since it ends without tearing down.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            std::filesystem::remove_all(workDir);
             Start();
             host->PressKey(115);
             Step();
@@ -172,8 +176,13 @@ TEST_F(Shell, LoadGameBuildsTheStationOverThirtySixUpdates) {
             ++updates;
             if (updates == 1) {
                 // The progress screen of the first slice: "Entering Station 1:0" at double size.
-                EXPECT_EQ(FramesOfSlot(90).size(), 18u);
-                EXPECT_EQ(app->drawSizeX, 2);
+                int glyphs = 0;
+                for (int i = 0; i < Entries(); ++i) {
+                    if (Entry(i)[0] != 90) continue;
+                    ++glyphs;
+                    EXPECT_EQ(Entry(i)[4], 2);
+                }
+                EXPECT_EQ(glyphs, 18);
             }
         }
         EXPECT_EQ(updates, 36);
@@ -188,11 +197,14 @@ TEST_F(Shell, PauseFreezesTheBuilding) {
     Step();
     Step();
     const int step = app->buildStep;
+    // As the pause request leaves it: paused, with the pause menu staying open.
     app->paused = 1;
+    app->pauseChoice = 1;
     Step();
     Step();
     EXPECT_EQ(app->buildStep, step);
     app->paused = 0;
+    app->pauseChoice = -1;
     Step();
     EXPECT_EQ(app->buildStep, step + 1);
 }

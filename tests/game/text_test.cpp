@@ -91,22 +91,14 @@ TEST_F(Text, ButtonEscapesFollowTheControlMode) {
     for (const Case& c : cases) {
         app->controlMode = c.controlMode;
         host->timeMs = c.millis;
-        auto g = Glyphs(0, 0,
-                        "\xc2\xac"
-                        "KA",
-                        0, 1);
+        auto g = Glyphs(0, 0, "¬KA", 0, 1);
         ASSERT_EQ(g.size(), 2u);
         EXPECT_EQ(g[0].frame, c.frame) << c.controlMode << " at " << c.millis;
         EXPECT_EQ(g[1].x - g[0].x, 11) << "the glyph advances W + 4";
     }
     // The escape measures 9: "¬K" centred on 100 starts 8 to the left.
     app->controlMode = 0;
-    EXPECT_EQ(Glyphs(100, 0,
-                     "\xc2\xac"
-                     "K",
-                     1, 1)[0]
-                  .x,
-              100 - 8 + 7);
+    EXPECT_EQ(Glyphs(100, 0, "¬K", 1, 1)[0].x, 100 - 8 + 7);
 }
 
 TEST_F(Text, EscapeTable) {
@@ -133,7 +125,7 @@ TEST_F(Text, EscapeTable) {
         {"M", 93, 77, 77, 9},
     };
     for (const Case& c : cases) {
-        const std::string text = std::string("\xc2\xac") + c.letter + "A";
+        const std::string text = std::string("¬") + c.letter + "A";
         host->timeMs = 100;
         app->controlMode = 0;
         EXPECT_EQ(Glyphs(0, 0, text.c_str(), 0, 1)[0].frame, c.keyboard) << c.letter;
@@ -145,7 +137,7 @@ TEST_F(Text, EscapeTable) {
         EXPECT_EQ(Glyphs(0, 0, text.c_str(), 0, 1)[0].frame, c.blink) << c.letter;
     }
     // An escape without its letter ends the text.
-    EXPECT_EQ(Glyphs(0, 0, "ab\xc2\xac", 0, 1).size(), 2u);
+    EXPECT_EQ(Glyphs(0, 0, "ab¬", 0, 1).size(), 2u);
 }
 
 TEST_F(Text, BackslashNBreaksTheLine) {
