@@ -15,31 +15,43 @@ shots="$(pwd)/e2e-session-$how"
 record="$shots/session.script"
 . "$(dirname "$0")/game_lib.sh"
 
-# Waits until a dump shows the main menu's dark red background, then gives the window the focus again
-# (the activation right after it opened can come before the window manager has taken it on).
-wait_menu() {
+# Dumps the window as NAME every half second until the pixel X,Y passes TEST, an awk condition on r, g
+# and b; fails with WHAT after TRIES dumps.
+poll_pixel() {
+  name=$1; x=$2; y=$3; test=$4; tries=$5; what=$6
   i=0
   while :; do
     sleep 0.5
-    shot menu
-    set -- $(colour menu 400 300)
-    [ "$1" -gt 144 ] && [ "$1" -lt 176 ] && [ "$2" -lt 16 ] && [ "$3" -lt 16 ] && break
-    i=$((i + 1)); [ $i -gt 60 ] && fail "no main menu: pixel 400,300 is $*"
+    shot "$name"
+    colour "$name" "$x" "$y" | awk "{ r = \$1; g = \$2; b = \$3 } $test { ok = 1 } END { exit !ok }" && return 0
+    i=$((i + 1)); [ $i -gt "$tries" ] && fail "$what: pixel $x,$y is $(colour "$name" "$x" "$y")"
   done
-  expect_near menu 600 250 88 0 0
+}
+
+# Waits for the main menu at rest: the right panel slid in, darker than the dark red background. Then
+# gives the window the focus again (the activation right after it opened can come before the window
+# manager has taken the window on).
+wait_menu() {
+  poll_pixel menu 600 250 'r > 72 && r < 104 && g < 16 && b < 16' 60 "no main menu panel"
+  poll_pixel menu 400 300 'r > 144 && r < 176 && g < 16 && b < 16' 10 "no main menu background"
   xdotool windowactivate --sync "$win" 2>/dev/null
   sleep 0.3
 }
 
-# Waits for the game to end by itself and checks its exit code.
+# Waits (at most 10 s) for the game to end by itself and checks its exit code.
 wait_exit() {
-  i=0
-  while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "$how did not end the game"; sleep 0.1
-  done
+  (
+    sleep 10 &
+    s=$!
+    trap 'kill $s; exit 0' TERM
+    wait $s
+    kill "$pid"
+  ) >/dev/null 2>&1 &
+  watchdog=$!
   wait "$pid"
   rc=$?
-  [ $rc -eq 0 ] || fail "exit code $rc after $how"
+  kill "$watchdog" 2>/dev/null
+  [ $rc -eq 0 ] || fail "exit code $rc after $how (143: it did not end)"
   grep -q "Tarvek Runtime Error" "$shots/game.log" && fail "runtime error"
   cd / && rm -rf "$work"
 }
@@ -73,14 +85,7 @@ case "$how" in
     # (the station's dark blue, or its floor once the room is lit).
     press Right
     press Return
-    i=0
-    while :; do
-      sleep 0.5
-      shot play
-      set -- $(colour play 400 300)
-      [ "$1" -lt 100 ] && break
-      i=$((i + 1)); [ $i -gt 60 ] && fail "the station did not start: pixel 400,300 is $*"
-    done
+    poll_pixel play 400 300 'r < 100' 60 "the station did not start"
     sleep 1
     # Nothing of the pause menu yet: no yellow selection ring left of the resume button.
     set -- $(colour play 31 196)
