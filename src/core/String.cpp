@@ -80,13 +80,14 @@ String String::Decode(const unsigned char* p, size_t n) {
     return FromUtf8(std::string(reinterpret_cast<const char*>(p) + start, n - start));
 }
 
-String String::Load(FILE* file) {
+String String::Load(FILE* file, size_t maxBytes) {
     std::vector<unsigned char> bytes;
     unsigned char block[4096];
-    for (;;) {
-        size_t got = std::fread(block, 1, sizeof block, file);
+    while (bytes.size() < maxBytes) {
+        size_t want = std::min(sizeof block, maxBytes - bytes.size());
+        size_t got = std::fread(block, 1, want, file);
         bytes.insert(bytes.end(), block, block + got);
-        if (got < sizeof block) break;
+        if (got < want) break;
     }
     return Decode(bytes.data(), bytes.size());
 }
@@ -183,13 +184,24 @@ String String::ToLower() const {
     return String(std::move(out));
 }
 
+namespace {
+// The text as bytes for the C library's number parsers; characters beyond ASCII become a stop character,
+// so that no wide character is mistaken for the digit its low byte happens to be.
+std::string asciiForNumbers(const std::u16string& s) {
+    std::string t;
+    t.reserve(s.size());
+    for (char16_t c : s) t.push_back(c < 128 ? static_cast<char>(c) : '\x7f');
+    return t;
+}
+}  // namespace
+
 int String::ToInt() const {
-    std::string t = ToLatin1();
+    std::string t = asciiForNumbers(s_);
     return static_cast<int>(std::strtol(t.c_str(), nullptr, 10));
 }
 
 double String::ToFloat() const {
-    std::string t = ToLatin1();
+    std::string t = asciiForNumbers(s_);
     return std::strtod(t.c_str(), nullptr);
 }
 

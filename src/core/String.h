@@ -31,8 +31,8 @@ public:
     static String FromUtf8(const char* bytes, size_t n) { return FromUtf8(std::string(bytes, n)); }
     // Decodes a text file's bytes: UTF-16 with byte-order mark, else UTF-8 with optional mark, else bytes.
     static String Decode(const unsigned char* bytes, size_t n);
-    // Reads an open file to its end and decodes it as Decode does.
-    static String Load(FILE* file);
+    // Reads an open file to its end (or its first maxBytes bytes) and decodes it as Decode does.
+    static String Load(FILE* file, size_t maxBytes = SIZE_MAX);
 
     int Length() const { return static_cast<int>(s_.size()); }
     bool Empty() const { return s_.empty(); }

@@ -16,6 +16,8 @@ BBGame* BBGame::_game = nullptr;
 
 namespace {
 const char* const kStatePath = "./.tarvekstate";
+// A saved state is about a hundred kilobytes; a larger file is damaged or hostile, and only its start is read.
+const size_t kMaxStateBytes = 4u << 20;
 }
 
 BBGame::BBGame() { _game = this; }
@@ -116,7 +118,7 @@ int BBGame::SaveState(const String& text) {
 String BBGame::LoadState() {
     FILE* f = OpenFile(kStatePath, "rb");
     if (!f) return String();
-    String text = String::Load(f);
+    String text = String::Load(f, kMaxStateBytes);
     std::fclose(f);
     return text;
 }

@@ -12,7 +12,7 @@ TEST(String, NumbersToAndFromText) {
     struct Case {
         const char* text;
         int value;
-    } ints[] = {{"12|", 12}, {"-5x", -5}, {"+3", 3}, {"abc", 0}, {"", 0}, {"  9", 9}};
+    } ints[] = {{"12|", 12}, {"-5x", -5}, {"+3", 3}, {"abc", 0}, {"", 0}, {"  9", 9}, {"\xc4\xb1" "2", 0}, {"7\xc4\xb1", 7}};
     for (const Case& c : ints) EXPECT_EQ(String(c.text).ToInt(), c.value) << c.text;
 }
 

@@ -188,6 +188,16 @@ TEST_F(StateFixture, TextDecoding) {
     }
 }
 
+TEST_F(StateFixture, AnEnormousStateFileIsReadOnlyToItsCap) {
+    {
+        std::ofstream out(".tarvekstate", std::ios::binary);
+        std::string chunk(1 << 20, '7');
+        for (int i = 0; i < 6; ++i) out << chunk;
+    }
+    HeadlessGame game;
+    EXPECT_EQ(game.LoadState().Length(), 4 << 20);
+}
+
 TEST_F(StateFixture, LoadDataReadsWholeFiles) {
     std::vector<unsigned char> big(10000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<unsigned char>(i * 7);
