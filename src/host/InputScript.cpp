@@ -23,6 +23,8 @@ bool toFloat(const std::string& s, float& v) {
     errno = 0;
     double d = std::strtod(s.c_str(), &end);
     if (errno != 0 || *end != '\0' || !std::isfinite(d)) return false;
+    // A value beyond the Float range would become infinite, which no script line can hold.
+    if (!std::isfinite(static_cast<float>(d))) return false;
     v = static_cast<float>(d);
     return true;
 }

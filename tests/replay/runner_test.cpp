@@ -50,6 +50,7 @@ TEST_F(ReplayTest, BadScriptsNameTheirLineAndExitWith2) {
         {"1 key down 38\n2 jump 3\n", "line 2: unknown event \"jump\""},
         {"# keys\n\n5 key down abc\n", "line 3: key code is not a whole number: \"abc\""},
         {"5 mouse move 10 ten\n", "line 1: y is not a number: \"ten\""},
+        {"5 mouse move 1e39 0\n", "line 1: x is not a number: \"1e39\""},  // beyond the Float range
         {"10 key down 600\n", "line 1: key code 600 is outside 1..511"},
         {"10 key down 38\n9 key up 38\n", "line 2: update numbers must not decrease"},
     };
