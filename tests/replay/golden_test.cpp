@@ -4,6 +4,7 @@
 // change of the game's behaviour; review the difference before committing it).
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct Golden {
     const char* name;
     std::vector<std::string> checkpoints;
 };
+// Test names and messages show the game's name.
+void PrintTo(const Golden& g, std::ostream* os) {
+    *os << g.name;
+}
 
 // The digest of one checkpoint, or with "" the final digest, without its heading.
 std::string Section(const std::string& output, const std::string& checkpoint) {
