@@ -6,7 +6,17 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+void (*exitHook)() = nullptr;
+}
+
+void bbSetExitHook(void (*hook)()) { exitHook = hook; }
+
 void bbExit(int code) {
+    if (void (*hook)() = exitHook) {
+        exitHook = nullptr;
+        hook();
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(code);

@@ -24,3 +24,6 @@ const char* bbSignalMessage(int sig);
 // Process exit used by the fatal path; flushes standard output and leaves without running destructors,
 // so no device or thread is torn down half-way through an error.
 [[noreturn]] void bbExit(int code);
+
+// One function run by bbExit just before the process ends (the input recorder finishing its file).
+void bbSetExitHook(void (*hook)());

@@ -6,8 +6,15 @@ InputRecorder::InputRecorder(const std::string& path) {
     if (file_) std::fputs("# input recorded from a session; replay with vexmoor-replay\n", file_);
 }
 
-InputRecorder::~InputRecorder() {
-    if (file_) std::fclose(file_);
+InputRecorder::~InputRecorder() { Finish(); }
+
+void InputRecorder::Finish() {
+    if (!file_) return;
+    InputEvent e;
+    e.kind = InputEvent::End;
+    Record(e);
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 void InputRecorder::Record(InputEvent e) {

@@ -23,6 +23,8 @@ public:
     void RecordDeviceSize(int width, int height);
     // Writes buffered lines, so a session that is killed keeps what it recorded.
     void Flush();
+    // Ends the script with an "end" line after the update now under way and closes the file.
+    void Finish();
 
 private:
     FILE* file_ = nullptr;

@@ -21,6 +21,11 @@ int BBTarvekGame::Main(int argc, char** argv) {
         auto* recorder = new InputRecorder(path);
         if (recorder->Ok()) {
             BBGame::_game->SetRecorder(recorder);
+            // The program ends through bbExit (F4, close request, Escape): finish the script there, so the
+            // event that ended the session and the final "end" line are kept.
+            bbSetExitHook([] {
+                if (InputRecorder* r = BBGame::_game ? BBGame::_game->Recorder() : nullptr) r->Finish();
+            });
         } else {
             bbPrint(String("Cannot record input to ") + String(path));
             delete recorder;

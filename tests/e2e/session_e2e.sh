@@ -107,10 +107,14 @@ case "$how" in
     grep -q "Tarvek Runtime Error" "$shots/game.log" && fail "runtime error"
     game_quit
 
-    # The recording ends with the return of the focus (the F4 that ended the game is not in it): replayed
-    # a little beyond it, the game stands in the pause menu of station 1.
+    # The recording ends with the F4 that ended the game and an end line; without those two, replayed a
+    # little beyond the return of the focus, the game stands in the pause menu of station 1.
     [ -s "$record" ] || fail "nothing recorded"
     grep -q " focus lost$" "$record" || fail "the recording has no focus loss"
+    grep -q " key down 115$" "$record" || fail "the recording lost the F4 that ended the session"
+    grep -q " end$" "$record" || fail "the recording has no end line"
+    grep -v -e ' end$' -e ' key down 115$' -e ' key up 115$' "$record" >"$record.cut"
+    mv "$record.cut" "$record"
     last=$(grep -v '^#' "$record" | tail -n 1 | cut -d' ' -f1)
     printf '%s end\n' $((last + 30)) >>"$record"
     "$replay" "$record" >"$shots/replay.digest" 2>"$shots/replay.log" ||

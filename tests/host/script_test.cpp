@@ -128,6 +128,31 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
     EXPECT_EQ(game.deviceWidth, 800);
 }
 
+TEST(InputRecorderDeathTest, EndingTheProgramKeepsTheLastEventsAndAnEndLine) {
+    char path[] = "/tmp/vexrecXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EXIT(
+        {
+            static HeadlessGame game;
+            static LogDelegate d;
+            static InputRecorder rec(path);
+            game.SetRecorder(&rec);
+            game.SetDelegate(&d);
+            game.StartGame();
+            game.UpdateGame();
+            game.PressKey(115);  // the key that ends the session arrives before update 2
+            bbSetExitHook([] { rec.Finish(); });
+            bbExit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    EXPECT_NE(text.find("2 key down 115\n2 end\n"), std::string::npos) << text;
+}
+
 TEST(HeadlessPads, ScriptedPadsReachThePoll) {
     HeadlessGame game;
     InputEvent e;
