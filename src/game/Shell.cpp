@@ -60,6 +60,12 @@ c_MyApp::~c_MyApp() {
         delete sound;
         sound = nullptr;
     }
+    // A finished ping whose socket has nothing queued can go; one still in flight stays, since its
+    // worker may still refer to it.
+    if (pingRequest && pingDone && (!pingRequest->socket || pingRequest->socket->p_Idle())) {
+        delete pingRequest;
+        pingRequest = nullptr;
+    }
 }
 
 namespace {

@@ -21,6 +21,10 @@ c_DisplayMode* bb_app__desktopMode = nullptr;
 int bb_random_Seed = 1234;
 
 void bb_app_InitGlobals() {
+    // The layer owns its delegate and mode records; a fresh start (tests, tools) lets the old ones go.
+    for (c_DisplayMode* m : bb_app__displayModes) delete m;
+    delete bb_app__desktopMode;
+    delete bb_app__delegate;
     bb_app__app = nullptr;
     bb_app__delegate = nullptr;
     bb_app__game = BBGame::_game;
@@ -144,6 +148,8 @@ int bb_app_EnumDisplayModes() {
         if (!seen.insert(key).second) continue;
         list.push_back(c_DisplayMode::m_new(m.width, m.height));
     }
+    for (c_DisplayMode* m : bb_app__displayModes) delete m;
+    delete bb_app__desktopMode;
     bb_app__displayModes = list;
     BBDisplayMode* desktop = bb_app__game->GetDesktopMode();
     if (desktop) {

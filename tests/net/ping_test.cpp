@@ -20,6 +20,9 @@ struct PingFixture : ::testing::Test {
     }
     void TearDown() override {
         unsetenv("VEXMOOR_PING_HOST");
+        if (app->pingRequest) {
+            EXPECT_TRUE(nettest::PumpUntilIdle(app->pingRequest->socket));
+        }
         delete app;
         bb_app_InitGlobals();
     }
