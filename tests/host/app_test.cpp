@@ -11,6 +11,7 @@ namespace {
 struct AppLayer : ::testing::Test {
     HeadlessGame host;
     void SetUp() override { bb_app_InitGlobals(); }
+    void TearDown() override { bb_app_InitGlobals(); }
 };
 
 TEST_F(AppLayer, RandomSequenceFromTheStartSeed) {
