@@ -121,7 +121,6 @@ public:
     // One update of the options box (while open or sliding); always 0.
     int p_OptionBox();
 
-
     // ---- random numbers, grid, station parameters (world/Random.cpp, world/Grid.cpp, world/Level.cpp) ----
     // Seeds the shared generator from a station seed; -37171650 seeds it from the clock.
     void p_SeedRnd(int seed);
