@@ -38,39 +38,11 @@ void CountElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indice
 }
 
 // A table that does nothing, for the cost of the context and the device alone.
-const gxtkGLApi kNoGL = {
-    [](GLint, GLint, GLsizei, GLsizei) {},
-    [](GLenum) {},
-    []() {},
-    [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {},
-    [](GLenum) {},
-    [](GLint, GLenum, GLsizei, const GLvoid*) {},
-    [](GLint, GLenum, GLsizei, const GLvoid*) {},
-    [](GLint, GLenum, GLsizei, const GLvoid*) {},
-    [](GLenum) {},
-    [](GLenum) {},
-    [](GLenum, GLenum) {},
-    [](GLenum, GLint, GLsizei) {},
-    [](GLenum, GLsizei, GLenum, const GLvoid*) {},
-    [](GLclampf, GLclampf, GLclampf, GLclampf) {},
-    [](GLbitfield) {},
-    [](GLint, GLint, GLsizei, GLsizei) {},
-    [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {},
-    [](GLsizei n, GLuint* names) {
-        for (GLsizei i = 0; i < n; ++i) names[i] = 1;
-    },
-    [](GLsizei, const GLuint*) {},
-    [](GLenum, GLuint) {},
-    [](GLenum, GLenum, GLint) {},
-    [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) {},
-    [](GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const GLvoid*) {},
-    [](GLenum, GLint) {},
-    []() -> GLenum { return GL_NO_ERROR; },
-    [](int* w, int* h) {
-        *w = 640;
-        *h = 480;
-    },
-};
+void BenchWindowSize(int* w, int* h) {
+    *w = 640;
+    *h = 480;
+}
+const gxtkGLApi kNoGL = gxtkNoGL(BenchWindowSize);
 
 // The window, the device, the atlas and a frame's entries, made once.
 struct Scene {

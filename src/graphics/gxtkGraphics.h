@@ -52,6 +52,9 @@ const gxtkGLApi& gxtkRealGL();
 extern const gxtkGLApi* gxtkGL;
 // Makes api the table in use; null puts the real table back.
 void gxtkSetGL(const gxtkGLApi* api);
+// A table that reaches no driver: the device batches, transforms and counts as always and surfaces get
+// fresh texture names, but nothing is drawn. windowSize reports the size the device should assume.
+gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 
 // One image: its pixels kept in main memory and an OpenGL texture made from them on demand, re-made
 // whenever the OpenGL context has been replaced since (glfwGraphicsSeq tells).

@@ -1,6 +1,8 @@
 // InputRecorder: input events and pad changes of a real session, as script lines.
 #include "host/InputRecorder.h"
 
+#include <algorithm>
+
 InputRecorder::InputRecorder(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     if (file_) std::fputs("# input recorded from a session; replay with vexmoor-replay\n", file_);
@@ -12,7 +14,10 @@ void InputRecorder::Finish() {
     if (!file_) return;
     InputEvent e;
     e.kind = InputEvent::End;
+    const int current = update_;
+    update_ = std::max(std::max(update_ - 1, lastRecorded_), 1);
     Record(e);
+    update_ = current;
     std::fclose(file_);
     file_ = nullptr;
 }
@@ -20,6 +25,7 @@ void InputRecorder::Finish() {
 void InputRecorder::Record(InputEvent e) {
     if (!file_) return;
     e.update = update_;
+    lastRecorded_ = update_;
     std::string line = FormatInputEvent(e);
     line.push_back('\n');
     std::fputs(line.c_str(), file_);

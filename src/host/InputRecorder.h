@@ -23,12 +23,14 @@ public:
     void RecordDeviceSize(int width, int height);
     // Writes buffered lines, so a session that is killed keeps what it recorded.
     void Flush();
-    // Ends the script with an "end" line after the update now under way and closes the file.
+    // Ends the script with an "end" line and closes the file: the end is the last update that ran, or the
+    // update now under way when events already belong to it (the key that ended the program).
     void Finish();
 
 private:
     FILE* file_ = nullptr;
     int update_ = 1;
+    int lastRecorded_ = 0;
     struct PadSeen {
         bool connected = false;
         float axes[6] = {0, 0, 0, 0, 0, 0};

@@ -125,7 +125,8 @@ TEST_F(ReplayTest, RecordingOfAReplayReplaysToTheSameDigest) {
     // The recording runs as long as the first run did.
     const std::string recorded = ReadFileText(record);
     EXPECT_NE(recorded.find("190 focus lost\n190 focus gained\n"), std::string::npos) << recorded;
-    const std::string replayable = WriteFile("replayable.script", recorded + "320 end\n");
+    EXPECT_EQ(recorded.substr(recorded.size() - 8), "320 end\n") << recorded;
+    const std::string replayable = WriteFile("replayable.script", recorded);
     const RunOutcome again = Replay({replayable});
     ASSERT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(again.out, first.out) << FirstDifferentLine(again.out, first.out);

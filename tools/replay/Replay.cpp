@@ -37,37 +37,7 @@ void HostWindowSize(int* width, int* height) {
 
 // OpenGL that draws nothing: the device batches, transforms and counts as always, and surfaces get
 // texture names, but no call reaches a driver. Used when no picture is asked for.
-const gxtkGLApi kNoGL = {
-    [](GLint, GLint, GLsizei, GLsizei) {},
-    [](GLenum) {},
-    []() {},
-    [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {},
-    [](GLenum) {},
-    [](GLint, GLenum, GLsizei, const GLvoid*) {},
-    [](GLint, GLenum, GLsizei, const GLvoid*) {},
-    [](GLint, GLenum, GLsizei, const GLvoid*) {},
-    [](GLenum) {},
-    [](GLenum) {},
-    [](GLenum, GLenum) {},
-    [](GLenum, GLint, GLsizei) {},
-    [](GLenum, GLsizei, GLenum, const GLvoid*) {},
-    [](GLclampf, GLclampf, GLclampf, GLclampf) {},
-    [](GLbitfield) {},
-    [](GLint, GLint, GLsizei, GLsizei) {},
-    [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {},
-    [](GLsizei n, GLuint* names) {
-        static GLuint next = 0;
-        for (GLsizei i = 0; i < n; ++i) names[i] = ++next;
-    },
-    [](GLsizei, const GLuint*) {},
-    [](GLenum, GLuint) {},
-    [](GLenum, GLenum, GLint) {},
-    [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) {},
-    [](GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const GLvoid*) {},
-    [](GLenum, GLint) {},
-    []() -> GLenum { return GL_NO_ERROR; },
-    HostWindowSize,
-};
+const gxtkGLApi kNoGL = gxtkNoGL(HostWindowSize);
 
 // The real OpenGL, drawing into the lower left corner of a hidden window as large as the largest device
 // size of the script, so that a resize needs no new window.
