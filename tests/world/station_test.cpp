@@ -191,13 +191,16 @@ TEST(Stations, SummaryHashesAreFnv1aOverLittleEndianInts) {
 
 // Runs the tool with the given arguments; returns its exit code and fills its standard output and error.
 int RunTool(const std::string& args, std::string& out, std::string& err) {
-    const std::string dir = testing::TempDir();
-    const std::string outPath = dir + "station_out.txt", errPath = dir + "station_err.txt";
+    // Files of this process's own: ctest runs the tool's tests side by side.
+    const std::string dir = testing::TempDir() + "station_" + std::to_string(getpid()) + "_";
+    const std::string outPath = dir + "out.txt", errPath = dir + "err.txt";
     const std::string command =
         std::string(VEXMOOR_BINARY_DIR) + "/vexmoor-station " + args + " >" + outPath + " 2>" + errPath;
     const int status = std::system(command.c_str());
     out = ReadFile(outPath);
     err = ReadFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
