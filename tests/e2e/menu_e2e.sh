@@ -48,7 +48,9 @@ while :; do
   shot station
   got=$(colour station 400 300) || fail "cannot read the station dump"
   set -- $got
+  # Red gone: dark space, or the station's grey floor under the player (red no longer above green).
   [ "$1" -lt 24 ] && break
+  [ $(($1 - $2)) -lt 40 ] && break
   i=$((i + 1)); [ $i -gt 60 ] && fail "station: pixel 400,300 is $got, still the menu's red"
 done
 kill -0 "$pid" 2>/dev/null || fail "the game ended in the station"
