@@ -18,13 +18,18 @@ record="$shots/session.script"
 # Dumps the window as NAME every half second until the pixel X,Y passes TEST, an awk condition on r, g
 # and b; fails with WHAT after TRIES dumps.
 poll_pixel() {
-  name=$1; x=$2; y=$3; test=$4; tries=$5; what=$6
+  try_pixel "$1" "$2" "$3" "$4" "$5" || fail "$6: pixel $2,$3 is $(colour "$1" "$2" "$3")"
+}
+
+# As poll_pixel, but answers 1 instead of failing the test.
+try_pixel() {
+  name=$1; x=$2; y=$3; test=$4; tries=$5
   i=0
   while :; do
     sleep 0.5
     shot "$name"
     colour "$name" "$x" "$y" | awk "{ r = \$1; g = \$2; b = \$3 } $test { ok = 1 } END { exit !ok }" && return 0
-    i=$((i + 1)); [ $i -gt "$tries" ] && fail "$what: pixel $x,$y is $(colour "$name" "$x" "$y")"
+    i=$((i + 1)); [ $i -gt "$tries" ] && return 1
   done
 }
 
@@ -85,6 +90,11 @@ case "$how" in
     # (the station's dark blue, or its floor once the room is lit).
     press Right
     press Return
+    # On a loaded machine the window manager can still be handing over the focus and swallow the key:
+    # enter once more if the menu is still there.
+    if ! try_pixel play 400 300 'r < 100' 16; then
+      press Return
+    fi
     poll_pixel play 400 300 'r < 100' 60 "the station did not start"
     sleep 1
     # Nothing of the pause menu yet: no yellow selection ring left of the resume button.
