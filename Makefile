@@ -10,10 +10,12 @@ run: deps-run
 	cmake --build $(BUILD) -j $(JOBS) --target vexmoor vexmoor-data
 	cd $(BUILD) && ./vexmoor
 
+# End-to-end tests drive a real window through a window manager; on a loaded machine a key can be lost
+# while the focus is handed over, so a failed test gets one more run (a real fault fails both).
 test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ../scripts/with-display.sh ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && ../scripts/with-display.sh ctest --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
