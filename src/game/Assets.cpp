@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kStations = 999;
-constexpr int kProgressBase = 3996;
 
 // Picks the image resolution that suits the device: "-hd" above 630 pixels, "-hd2" above 1230.
 void ChooseResolution(c_MyApp& app) {

@@ -14,7 +14,6 @@ constexpr int kSoundConfirm = 98;
 constexpr int kKeyT = 84;
 // The overlay grows for this many updates before the menu returns.
 constexpr int kOverlayUpdates = 90;
-constexpr int kStations = 999;
 
 // Play pauses into the pause menu, sliding in from wherever the last pause left it.
 void RequestPause(c_MyApp& app) {

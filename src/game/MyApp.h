@@ -27,6 +27,10 @@ extern Array<String> bb_Orvantide_CreditText;
 
 // The value that marks an absent Float argument and the coordinates of a finger that is up.
 constexpr float kNoValue = -3717.0f;
+// The score table: four best scores per station for stations 1..kStations, then one progress value per
+// station from kProgressBase on.
+constexpr int kStations = 999;
+constexpr int kProgressBase = 3996;
 
 class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
 public:

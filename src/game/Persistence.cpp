@@ -10,8 +10,6 @@ namespace {
 constexpr int kSettingsCount = 25;
 constexpr int kBadgeWords = 8;
 constexpr int kRecordsWritten = 1004;
-constexpr int kStations = 999;
-constexpr int kProgressBase = 3996;
 
 // Check weights. Every weight is odd, so changing any single value always changes the sum (mod 2^32);
 // the low bits of the weights are distinct odd numbers 1, 3, 5, ... so that two swapped values are

@@ -262,7 +262,7 @@ int c_MyApp::p_OnCreate() {
     for (int i = 0; i <= 18; ++i) virtualButtons[i] = 0;
     for (int i = 0; i <= 24; ++i) settings[i] = 0;
     settings[5] = 1;
-    for (int i = 0; i <= 3996; ++i) scoreTable[i] = 0;
+    for (int i = 0; i <= kProgressBase; ++i) scoreTable[i] = 0;
     p_Load();
     for (int i = 0; i <= 32; ++i) sfxChannels[i] = i;
     return 0;

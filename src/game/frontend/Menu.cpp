@@ -9,9 +9,7 @@
 namespace {
 
 constexpr float kDegToRad = 0.0174532924f;
-constexpr int kStations = 999;
 constexpr int kLastRow = 998;
-constexpr int kProgress = 3996;
 // The credit lines shown in turn; the array's last entry ("End") is never shown.
 constexpr int kCreditLines = 52;
 
@@ -30,10 +28,10 @@ String CodedWithLine() {
 }
 
 int Progress(const c_MyApp& app, int row) {
-    return app.scoreTable[kProgress + 4 * row];
+    return app.scoreTable[kProgressBase + 4 * row];
 }
 int EndedGames(const c_MyApp& app, int row) {
-    return app.scoreTable[kProgress + 4 * row + 1];
+    return app.scoreTable[kProgressBase + 4 * row + 1];
 }
 
 // Station 1 is always open; every other one opens once the station before it has progress.
