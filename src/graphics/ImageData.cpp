@@ -47,20 +47,30 @@ uint32_t BigEndian32(const unsigned char* p) {
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// Calls f(offset, length, type) for each whole chunk of a PNG, in order, until one runs past the end.
-template <class F>
-void ForEachChunk(const unsigned char* data, size_t size, F f) {
-    size_t pos = sizeof kPngSignature;
-    while (size - pos >= 12) {
-        const uint32_t length = BigEndian32(data + pos);
-        if (length > size - pos - 12) return;
-        f(pos, length, data + pos + 4);
-        pos += 12 + static_cast<size_t>(length);
-    }
-}
-
 bool IsEmptyDataChunk(uint32_t length, const unsigned char* type) {
     return length == 0 && std::memcmp(type, "IDAT", 4) == 0;
+}
+
+// Calls f(offset, extent, empty) for each chunk of a PNG, in order, where extent is the bytes the chunk
+// takes in the file and empty tells an image-data chunk of length 0. An empty image-data chunk counts
+// even when the file ends inside its checksum; any other chunk must be whole. Answers where the walk
+// stopped: the start of the bytes that are not a chunk.
+template <class F>
+size_t ForEachChunk(const unsigned char* data, size_t size, F f) {
+    size_t pos = sizeof kPngSignature;
+    while (size - pos >= 8) {
+        const uint32_t length = BigEndian32(data + pos);
+        if (IsEmptyDataChunk(length, data + pos + 4)) {
+            const size_t extent = size - pos < 12 ? size - pos : 12;
+            f(pos, extent, true);
+            pos += extent;
+            continue;
+        }
+        if (size - pos < 12 || length > size - pos - 12) break;
+        f(pos, 12 + static_cast<size_t>(length), false);
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return pos;
 }
 
 // The decoder copies an image-data chunk of length 0 that comes first into a buffer it has not made yet
@@ -72,15 +82,11 @@ std::vector<unsigned char> WithoutEmptyDataChunks(const unsigned char* data, siz
     if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0)
         return out;
     bool any = false;
-    ForEachChunk(data, size, [&](size_t, uint32_t length, const unsigned char* type) {
-        any = any || IsEmptyDataChunk(length, type);
-    });
+    ForEachChunk(data, size, [&](size_t, size_t, bool empty) { any = any || empty; });
     if (!any) return out;
     out.assign(data, data + sizeof kPngSignature);
-    size_t end = sizeof kPngSignature;
-    ForEachChunk(data, size, [&](size_t pos, uint32_t length, const unsigned char* type) {
-        if (!IsEmptyDataChunk(length, type)) out.insert(out.end(), data + pos, data + pos + 12 + length);
-        end = pos + 12 + length;
+    const size_t end = ForEachChunk(data, size, [&](size_t pos, size_t extent, bool empty) {
+        if (!empty) out.insert(out.end(), data + pos, data + pos + extent);
     });
     out.insert(out.end(), data + end, data + size);
     return out;

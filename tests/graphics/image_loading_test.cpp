@@ -82,6 +82,9 @@ TEST_F(ImageFiles, BadFilesGiveNothing) {
     Bytes hugeChunk = good;
     // An IDAT length of 1 GiB with nothing behind it: the decoder must not reserve that much.
     hugeChunk.insert(hugeChunk.begin() + 33, {0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T'});
+    // The header, then an empty image-data chunk whose checksum the end of the file cuts off.
+    Bytes emptyDataCut(good.begin(), good.begin() + 33);
+    emptyDataCut.insert(emptyDataCut.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35});
     struct Case {
         const char* name;
         Bytes bytes;
@@ -97,6 +100,7 @@ TEST_F(ImageFiles, BadFilesGiveNothing) {
         {"absurd size", huge},
         {"unknown colour type", badColourType},
         {"chunk length of 1 GiB", hugeChunk},
+        {"empty image data cut in its checksum", emptyDataCut},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Load(dir.Write("bad.png", c.bytes))) << c.name;
