@@ -133,7 +133,7 @@ int bb_app_SetUpdateRate(int rate) {
     return 0;
 }
 
-int bb_app_Millisecs() { return bb_app__game->Millisecs(); }
+int bb_app_Millisecs() { return bb_app__game->AppMillisecs(); }
 String bb_app_LoadState() { return bb_app__game->LoadState(); }
 int bb_app_SaveState(const String& text) { return bb_app__game->SaveState(text); }
 

@@ -176,8 +176,12 @@ void BBGame::UpdateGame() {
     if (recorder_) {
         recorder_->SetUpdate(updateCount_ + 1);
         recorder_->RecordDeviceSize(GetDeviceWidth(), GetDeviceHeight());
+        heldMs_ = Millisecs();
+        clockHeld_ = true;
+        recorder_->RecordClock(heldMs_);
     }
     BB_GUARDED(delegate_->UpdateGame())
+    clockHeld_ = false;
     ++updateCount_;
     if (recorder_) {
         recorder_->SetUpdate(updateCount_ + 1);

@@ -61,6 +61,9 @@ public:
     virtual bool Started() { return started_; }
     virtual bool Suspended() { return suspended_; }
     virtual int Millisecs() { return 0; }
+    // The clock as the application reads it: while a session is recorded it stands still during each
+    // update, at the value recorded for it, so that the update's every reading can be replayed.
+    int AppMillisecs() { return clockHeld_ ? heldMs_ : Millisecs(); }
     // Fills year, month, day, hour, minute, second, milliseconds (0) from local time, as many as fit.
     virtual void GetDate(Array<int>& date);
     // Writes the saved-state file; 0 on success, -1 cannot open, -2 not all bytes written.
@@ -119,6 +122,8 @@ public:
 protected:
     InputRecorder* recorder_ = nullptr;
     int updateCount_ = 0;
+    bool clockHeld_ = false;
+    int heldMs_ = 0;
     BBGameDelegate* delegate_ = nullptr;
     bool keyboardEnabled_ = false;
     int updateRate_ = 0;

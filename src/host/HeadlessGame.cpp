@@ -51,6 +51,7 @@ void HeadlessGame::Apply(const InputEvent& e) {
             deviceWidth = e.a;
             deviceHeight = e.b;
             break;
+        case InputEvent::Clock: timeMs = e.a; break;
         case InputEvent::End: break;
     }
 }

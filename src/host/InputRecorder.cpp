@@ -76,6 +76,16 @@ void InputRecorder::RecordDeviceSize(int width, int height) {
     height_ = height;
 }
 
+void InputRecorder::RecordClock(int ms) {
+    if (ms == ScriptClockAt(clockMs_, clockUpdate_, update_)) return;
+    InputEvent e;
+    e.kind = InputEvent::Clock;
+    e.a = ms;
+    Record(e);
+    clockMs_ = ms;
+    clockUpdate_ = update_;
+}
+
 void InputRecorder::Flush() {
     if (file_) std::fflush(file_);
 }

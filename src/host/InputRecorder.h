@@ -21,6 +21,8 @@ public:
     void RecordPad(int pad, bool connected, const Array<float>& joyx, const Array<float>& joyy,
                    const Array<float>& joyz, const Array<bool>& buttons);
     void RecordDeviceSize(int width, int height);
+    // Records what the clock reads in the update under way, when a replay would not read the same there.
+    void RecordClock(int ms);
     // Writes buffered lines, so a session that is killed keeps what it recorded.
     void Flush();
     // Ends the script with an "end" line and closes the file: the end is the last update that ran, or the
@@ -37,4 +39,5 @@ private:
         bool buttons[32] = {};
     } pads_[4];
     int width_ = -1, height_ = -1;
+    int clockMs_ = 0, clockUpdate_ = 0;  // the last clock set, and the update it was set in
 };

@@ -115,6 +115,10 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
             if (!need(4)) return fail("expected: resize WIDTH HEIGHT");
             e.kind = InputEvent::Resize;
             if (!intArg(2, 1, 16384, e.a, "width") || !intArg(3, 1, 16384, e.b, "height")) return false;
+        } else if (verb == "clock") {
+            if (!need(3)) return fail("expected: clock MILLISECONDS");
+            e.kind = InputEvent::Clock;
+            if (!intArg(2, 0, 2147483647, e.a, "clock")) return false;
         } else if (verb == "end") {
             if (!need(2)) return fail("expected: end");
             e.kind = InputEvent::End;
@@ -146,6 +150,7 @@ std::string FormatInputEvent(const InputEvent& e) {
         case InputEvent::FocusLost: std::snprintf(buf, sizeof buf, "%d focus lost", u); break;
         case InputEvent::FocusGained: std::snprintf(buf, sizeof buf, "%d focus gained", u); break;
         case InputEvent::Resize: std::snprintf(buf, sizeof buf, "%d resize %d %d", u, e.a, e.b); break;
+        case InputEvent::Clock: std::snprintf(buf, sizeof buf, "%d clock %d", u, e.a); break;
         case InputEvent::End: std::snprintf(buf, sizeof buf, "%d end", u); break;
     }
     return buf;

@@ -5,10 +5,14 @@
 //   <update> mouse down|up <button 0..2> <x> <y>     <update> mouse move <x> <y>
 //   <update> pad <0..3> connect|disconnect           <update> pad <0..3> axis <0..5> <value>
 //   <update> pad <0..3> button <0..31> down|up       <update> focus lost|gained
-//   <update> resize <width> <height>                 <update> end
+//   <update> resize <width> <height>                 <update> clock <milliseconds>
+//   <update> end
 // Blank lines and lines starting with # are ignored. Events of update u are delivered after update u - 1
 // and before update u; "end" names the last update to run. Pad axes 0..5 are left x, left y, left trigger,
 // right x, right y, right trigger as the game reads them.
+// The clock reads exactly 1000/60 ms more in each update than in the one before, from 0 before the first;
+// a clock line sets what it reads in its update, and the updates after it go on from there. A recording
+// has a clock line wherever the real clock was not where that rule puts it.
 #pragma once
 
 #include <string>
@@ -16,10 +20,10 @@
 
 struct InputEvent {
     enum Kind { KeyDown, KeyUp, Char, MouseDown, MouseUp, MouseMove, PadConnect, PadDisconnect, PadAxis,
-                PadButtonDown, PadButtonUp, FocusLost, FocusGained, Resize, End };
+                PadButtonDown, PadButtonUp, FocusLost, FocusGained, Resize, Clock, End };
     int update = 0;
     Kind kind = End;
-    int a = 0, b = 0;      // code / button / pad / width, axis or button index / height
+    int a = 0, b = 0;      // code / button / pad / width / milliseconds, axis or button index / height
     float x = 0, y = 0;    // pointer position or axis value (x)
 };
 
@@ -27,6 +31,12 @@ struct InputScript {
     std::vector<InputEvent> events;  // in file order, updates never decreasing
     int lastUpdate = 0;              // the "end" update, or the last event's update
 };
+
+// What the clock reads in update `update` (counting updates that ran, from 1) when it read `baseMs` in
+// update `baseUpdate` and nothing set it since.
+inline int ScriptClockAt(int baseMs, int baseUpdate, int update) {
+    return static_cast<int>(baseMs + (update - baseUpdate) * 1000.0 / 60.0);
+}
 
 // Parses a script; on error returns false with "line N: what is wrong" in error.
 bool ParseInputScript(const std::string& text, InputScript& out, std::string& error);

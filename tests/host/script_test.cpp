@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "host/HeadlessGame.h"
 #include "host/InputRecorder.h"
@@ -29,16 +30,19 @@ TEST(InputScript, ParsesEveryEventKind) {
         "6 focus lost\n"
         "7 focus gained\n"
         "8 resize 1280 720\n"
+        "8 clock 2500\n"
         "90 end\n";
     InputScript s;
     std::string err;
     ASSERT_TRUE(ParseInputScript(text, s, err)) << err;
-    ASSERT_EQ(s.events.size(), 15u);
+    ASSERT_EQ(s.events.size(), 16u);
     EXPECT_EQ(s.lastUpdate, 90);
     EXPECT_EQ(s.events[2].kind, InputEvent::MouseDown);
     EXPECT_FLOAT_EQ(s.events[2].x, 10.5f);
     EXPECT_EQ(s.events[7].kind, InputEvent::PadAxis);
     EXPECT_FLOAT_EQ(s.events[7].x, -0.75f);
+    EXPECT_EQ(s.events[14].kind, InputEvent::Clock);
+    EXPECT_EQ(s.events[14].a, 2500);
     // Formatting then parsing again gives the same events.
     std::string again;
     for (const InputEvent& e : s.events) again += FormatInputEvent(e) + "\n";
@@ -63,6 +67,9 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"1 end\n2 key down 1\n", "line 2: event after \"end\""},
         {"1 pad 4 connect\n", "line 1: pad 4 is outside 0..3"},
         {"1 key\n", "line 1: expected: key down|up CODE"},
+        {"1 clock -5\n", "line 1: clock -5 is outside 0..2147483647"},
+        {"1 clock 3000000000\n", "line 1: clock 3000000000 is outside 0..2147483647"},
+        {"1 clock\n", "line 1: expected: clock MILLISECONDS"},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -151,6 +158,64 @@ TEST(InputRecorderDeathTest, EndingTheProgramKeepsTheLastEventsAndAnEndLine) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     unlink(path);
     EXPECT_NE(text.find("2 key down 115\n2 end\n"), std::string::npos) << text;
+}
+
+// A clock that moves on by a millisecond at every reading, as a real one does while an update runs.
+struct RunningClockGame : HeadlessGame {
+    int readings = 0;
+    int Millisecs() override { return static_cast<int>(timeMs) + readings++; }
+};
+
+// Reads the clock twice in every update.
+struct ClockReader : BBGameDelegate {
+    BBGame* game = nullptr;
+    std::vector<int> seen;
+    void UpdateGame() override {
+        seen.push_back(game->AppMillisecs());
+        seen.push_back(game->AppMillisecs());
+    }
+};
+
+// While a session is recorded the clock stands still in each update, at the value recorded for it; a
+// clock line is written only where the real clock left the replay's even steps.
+TEST(InputRecorder, TheClockStandsStillInARecordedUpdateAndIsRecordedWhereItLeftItsSteps) {
+    char path[] = "/tmp/vexrecXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    RunningClockGame game;
+    ClockReader reader;
+    reader.game = &game;
+    {
+        InputRecorder rec(path);
+        game.SetRecorder(&rec);
+        game.SetDelegate(&reader);
+        game.StartGame();
+        // Even steps, then a stall of a few hundred milliseconds, one even step, and one a little late.
+        for (double ms : {16.0, 33.0, 250.0, 266.0, 284.0}) {
+            game.timeMs = ms;
+            game.readings = 0;
+            game.UpdateGame();
+        }
+        game.SetRecorder(nullptr);
+    }
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    EXPECT_EQ(reader.seen, (std::vector<int>{16, 16, 33, 33, 250, 250, 266, 266, 284, 284}));
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(ParseInputScript(text, script, err)) << err << "\n" << text;
+    std::string clocks;
+    for (const InputEvent& e : script.events)
+        if (e.kind == InputEvent::Clock) clocks += FormatInputEvent(e) + ";";
+    EXPECT_EQ(clocks, "3 clock 250;5 clock 284;") << text;
+
+    // Not recording, the clock runs on during the update.
+    reader.seen.clear();
+    game.readings = 0;
+    game.UpdateGame();
+    EXPECT_EQ(reader.seen, (std::vector<int>{284, 285}));
 }
 
 TEST(HeadlessPads, ScriptedPadsReachThePoll) {

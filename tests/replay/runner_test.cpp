@@ -102,10 +102,12 @@ TEST_F(ReplayTest, RecordingOfAReplayReplaysToTheSameDigest) {
                                          "84 key up 39\n"
                                          "100 key down 13\n"
                                          "104 key up 13\n"
+                                         "150 clock 9000\n"
                                          "160 pad 0 axis 0 0.8\n"
                                          "180 pad 0 axis 0 0\n"
                                          "190 focus lost\n"
                                          "200 focus gained\n"
+                                         "220 clock 9999\n"
                                          "230 key down 27\n"
                                          "234 key up 27\n"
                                          "250 key down 40\n"
@@ -125,6 +127,11 @@ TEST_F(ReplayTest, RecordingOfAReplayReplaysToTheSameDigest) {
     // The recording runs as long as the first run did.
     const std::string recorded = ReadFileText(record);
     EXPECT_NE(recorded.find("190 focus lost\n190 focus gained\n"), std::string::npos) << recorded;
+    // The clock lines where the script set the clock, numbered by the updates that ran.
+    EXPECT_NE(recorded.find("150 clock 9000\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("210 clock 9999\n"), std::string::npos) << recorded;
+    const size_t lastClock = recorded.find("210 clock 9999\n");
+    EXPECT_EQ(recorded.find(" clock ", lastClock + 4), std::string::npos) << "no clock line after it";
     EXPECT_EQ(recorded.substr(recorded.size() - 8), "320 end\n") << recorded;
     const std::string replayable = WriteFile("replayable.script", recorded);
     const RunOutcome again = Replay({replayable});

@@ -141,13 +141,21 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     host->RenderGame();
     size_t next = 0;
     const int steps = script.lastUpdate;
+    // The clock reads exactly n × 1000/60 ms during update n, however long the run, until a clock line sets
+    // it; from there it goes on in the same steps. It stands still while the window has no focus (no update
+    // runs then), so a script and the recording of its replay, which numbers events by the updates that
+    // ran, see the same times.
+    int clockMs = 0, clockUpdate = 0;
     for (int step = 1; step <= steps; ++step) {
-        // The clock reads exactly n × 1000/60 ms during update n, however long the run. It stands still
-        // while the window has no focus (no update runs then), so a script and the recording of its replay,
-        // which numbers events by the updates that ran, see the same times.
-        host->timeMs = (host->UpdateCount() + 1) * 1000.0 / 60.0;
-        while (next < script.events.size() && script.events[next].update == step)
-            host->Apply(script.events[next++]);
+        host->timeMs = ScriptClockAt(clockMs, clockUpdate, host->UpdateCount() + 1);
+        while (next < script.events.size() && script.events[next].update == step) {
+            const InputEvent& e = script.events[next++];
+            if (e.kind == InputEvent::Clock) {
+                clockMs = e.a;
+                clockUpdate = host->UpdateCount() + 1;
+            }
+            host->Apply(e);
+        }
         host->UpdateGame();
         host->RenderGame();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
