@@ -49,8 +49,10 @@ done
 kill -0 "$pid" 2>/dev/null || fail "the game ended in the station"
 
 # Fire upwards (the player faces up at the start): two hits of the standard weapon break the crate.
+own_focus
 xdotool keydown space; sleep 1.5; xdotool keyup space
 # Walk up to the disk: taking it completes the station, and the banner shows for 90 updates.
+own_focus
 xdotool keydown Up
 i=0
 while :; do

@@ -30,8 +30,17 @@ game_start() {
   xdotool mousemove --window "$win" 0 0
 }
 
+# Gives the window the keyboard focus when the window manager has it elsewhere (a window of an earlier
+# test that was just closing, or none): keys sent meanwhile would go to that window and be lost.
+own_focus() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && return 0
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  sleep 0.3
+}
+
 # A key held for a few updates, as a player presses it (the menus read held keys).
 press() {
+  own_focus
   xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.3
 }
 
