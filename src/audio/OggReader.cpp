@@ -5,7 +5,7 @@
 #include "audio/AudioReaders.h"
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <stb_vorbis.c>  // our mended copy in third_party/stb_vorbis
 
 namespace {
 
@@ -56,7 +56,7 @@ unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* bytesPer
         }
         const int frames = stb_vorbis_get_frame_short_interleaved(vorbis.get(), info.channels, pcm + used,
                                                                   static_cast<int>(capacity - used));
-        if (frames == 0) {
+        if (frames <= 0) {
             if (used == 0) break;
             // Hand back only what was decoded.
             short* shrunk = static_cast<short*>(std::realloc(pcm, static_cast<size_t>(used) * sizeof(short)));

@@ -1,0 +1,2 @@
+# Our own copy of the stb_vorbis decoder, with its faults on hostile files mended (third_party/stb_vorbis).
+target_include_directories(tarvek SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/third_party/stb_vorbis)
