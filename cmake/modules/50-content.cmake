@@ -5,6 +5,8 @@ add_executable(vexmoor-content ${CONTENT_SOURCES})
 # Optimised even in Debug builds: a full run draws some 30 million pixels and renders five tunes.
 target_compile_options(vexmoor-content PRIVATE ${VEXMOOR_WARNINGS} -O2)
 target_include_directories(vexmoor-content SYSTEM PRIVATE /usr/include/stb)
+# The font's advance classes come from the game's own header, so the two cannot drift apart.
+target_include_directories(vexmoor-content PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vexmoor-content PRIVATE PkgConfig::VORBIS Threads::Threads)
 # A build tool, not part of the game: the sanitizer and fuzzer instrumentation of the tree's other targets
 # would only slow every build's data step down several times.

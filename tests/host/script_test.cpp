@@ -89,11 +89,24 @@ struct LogDelegate : BBGameDelegate {
     void MouseEvent(int e, int d, float x, float y) override { log << "M" << e << ":" << d << ":" << x << ":" << y << ";"; }
 };
 
+// A file for one recording, removed with the test.
+struct RecordingFile {
+    char path[32] = "/tmp/vexrecXXXXXX";
+    RecordingFile() {
+        const int fd = mkstemp(path);
+        EXPECT_GE(fd, 0);
+        if (fd >= 0) close(fd);
+    }
+    ~RecordingFile() { unlink(path); }
+    std::string Text() const {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
 TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
-    char path[] = "/tmp/vexrecXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    RecordingFile file;
+    const char* path = file.path;
     LogDelegate live;
     {
         HeadlessGame game;
@@ -114,9 +127,7 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
         game.UpdateGame();
         game.SetRecorder(nullptr);
     }
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unlink(path);
+    const std::string text = file.Text();
     InputScript script;
     std::string err;
     ASSERT_TRUE(ParseInputScript(text, script, err)) << err << "\n" << text;
@@ -136,10 +147,8 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
 }
 
 TEST(InputRecorderDeathTest, EndingTheProgramKeepsTheLastEventsAndAnEndLine) {
-    char path[] = "/tmp/vexrecXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    RecordingFile file;
+    const char* path = file.path;
     EXPECT_EXIT(
         {
             static HeadlessGame game;
@@ -154,9 +163,7 @@ TEST(InputRecorderDeathTest, EndingTheProgramKeepsTheLastEventsAndAnEndLine) {
             bbExit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unlink(path);
+    const std::string text = file.Text();
     EXPECT_NE(text.find("2 key down 115\n2 end\n"), std::string::npos) << text;
 }
 
@@ -179,10 +186,8 @@ struct ClockReader : BBGameDelegate {
 // While a session is recorded the clock stands still in each update, at the value recorded for it; a
 // clock line is written only where the real clock left the replay's even steps.
 TEST(InputRecorder, TheClockStandsStillInARecordedUpdateAndIsRecordedWhereItLeftItsSteps) {
-    char path[] = "/tmp/vexrecXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    RecordingFile file;
+    const char* path = file.path;
     RunningClockGame game;
     ClockReader reader;
     reader.game = &game;
@@ -199,9 +204,7 @@ TEST(InputRecorder, TheClockStandsStillInARecordedUpdateAndIsRecordedWhereItLeft
         }
         game.SetRecorder(nullptr);
     }
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unlink(path);
+    const std::string text = file.Text();
     EXPECT_EQ(reader.seen, (std::vector<int>{16, 16, 33, 33, 250, 250, 266, 266, 284, 284}));
     InputScript script;
     std::string err;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Palette.h"
+#include "game/frontend/TextAdvance.h"
 
 namespace content {
 namespace {
@@ -146,31 +147,6 @@ const std::map<int, Grid>& Grids() {
 
 }  // namespace
 
-int AdvanceAdjust(int ch) {
-    switch (ch) {
-        case 'w':
-        case 'm':
-            return 2;
-        case 'W':
-        case 'M':
-            return 1;
-        case 'i':
-        case 'f':
-        case 'l':
-            return -3;
-        case 'j':
-        case 's':
-        case 'k':
-        case 'r':
-        case 'z':
-        case 't':
-        case 'n':
-            return -1;
-        default:
-            return 0;
-    }
-}
-
 int GlyphWidth(int ch) {
     auto it = Grids().find(ch);
     return it == Grids().end() ? 0 : it->second.w;
@@ -205,7 +181,7 @@ void DrawText(Layer& layer, const std::string& text, V2 topLeft, float unit, Col
     float x = topLeft.x;
     for (unsigned char ch : text) {
         DrawGlyph(layer, ch, {x, topLeft.y}, unit, colour);
-        x += (7 + AdvanceAdjust(ch)) * unit;
+        x += (7 + TextAdvance(ch)) * unit;
     }
 }
 
@@ -213,7 +189,7 @@ float TextWidth(const std::string& text) {
     float w = 0;
     for (size_t i = 0; i < text.size(); i++) {
         unsigned char ch = text[i];
-        w += i + 1 < text.size() ? 7 + AdvanceAdjust(ch) : std::max(GlyphWidth(ch), 1);
+        w += i + 1 < text.size() ? 7 + TextAdvance(ch) : std::max(GlyphWidth(ch), 1);
     }
     return w;
 }

@@ -7,8 +7,6 @@
 
 namespace content {
 
-// Extra advance of a character relative to the 7-unit cell of the text renderer.
-int AdvanceAdjust(int ch);
 // Width of a character's letter design in grid units (0 for characters without one).
 int GlyphWidth(int ch);
 

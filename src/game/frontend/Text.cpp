@@ -2,48 +2,12 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "game/frontend/TextAdvance.h"
 
 namespace {
 
 constexpr int kEscape = 0xAC;  // "¬": the next letter names a controller button
 constexpr float kDegToRad = 0.0174532924f;
-
-// Advance correction of a character of the font; false when the character is not in any class.
-bool AdvanceClass(int ch, int& adj) {
-    switch (ch) {
-        case 'w':
-        case 'm':
-            adj = 2;
-            return true;
-        case 'W':
-        case 'M':
-            adj = 1;
-            return true;
-        case 'i':
-        case 'f':
-        case 'l':
-            adj = -3;
-            return true;
-        case 'j':
-        case 's':
-        case 'k':
-        case 'r':
-        case 'z':
-        case 't':
-        case 'n':
-            adj = -1;
-            return true;
-        default:
-            adj = 0;
-            return false;
-    }
-}
-
-int Advance(int ch) {
-    int adj;
-    AdvanceClass(ch, adj);
-    return adj;
-}
 
 struct ButtonGlyph {
     char letter;
@@ -77,7 +41,7 @@ void ButtonFrame(int letter, int controlMode, int& frame, int& adj) {
     }
     // A frame that another character of the font also uses takes that character's advance.
     int classAdj;
-    if (!glyph && AdvanceClass(frame + 32, classAdj)) adj = classAdj;
+    if (!glyph && TextAdvanceClass(frame + 32, classAdj)) adj = classAdj;
 }
 
 }  // namespace
@@ -100,7 +64,7 @@ int c_MyApp::p_Text(float x, float y, const String& text, float alignX, float al
             adj = 2;
             i += 2;
         } else {
-            adj = Advance(t[i]);
+            adj = TextAdvance(t[i]);
             i += 1;
         }
         w = static_cast<int>(static_cast<float>(w) + static_cast<float>(W + adj) * sx);
@@ -121,7 +85,7 @@ int c_MyApp::p_Text(float x, float y, const String& text, float alignX, float al
             ButtonFrame(ch, controlMode, frame, adj);
         } else {
             frame = ch - 32;
-            adj = Advance(ch);
+            adj = TextAdvance(ch);
         }
         // Texts mark a line break with the two characters backslash and "n".
         if (ch == '\\' && i + 1 < n && t[i + 1] == 'n') {
