@@ -1,4 +1,4 @@
-// BBGlfwGame::LoadAudioData: opens a sound file through the host and picks its reader by extension.
+// Sound files through a host: the file opened by its game path, the reader picked by its extension.
 #include "audio/AudioReaders.h"
 #include "host/BBGlfwGame.h"
 
@@ -9,8 +9,8 @@ int64_t AudioFileSize(FILE* file) {
     return static_cast<int64_t>(size);
 }
 
-unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
-                                         int* hertz) {
+unsigned char* LoadAudioFile(BBGame& host, const String& path, int* length, int* channels, int* format,
+                             int* hertz) {
     // The extension is what follows the last dot of the file name, in any case.
     const int dot = path.FindLast(".");
     if (dot < 0 || path.Find("/", dot) >= 0) return nullptr;
@@ -23,9 +23,14 @@ unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* c
     } else {
         return nullptr;
     }
-    FILE* file = OpenFile(path, "rb");
+    FILE* file = host.OpenFile(path, "rb");
     if (!file) return nullptr;
     unsigned char* pcm = reader(file, length, channels, format, hertz);
     std::fclose(file);
     return pcm;
+}
+
+unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                         int* hertz) {
+    return LoadAudioFile(*this, path, length, channels, format, hertz);
 }

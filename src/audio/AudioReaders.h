@@ -18,5 +18,12 @@ constexpr uint32_t kMaxSampleRate = 384000;
 unsigned char* ReadWavFile(FILE* file, int* length, int* channels, int* bytesPerSample, int* hertz);
 unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* bytesPerSample, int* hertz);
 
+class BBGame;
+class String;
+// Opens a game path through a host and decodes it with the reader its extension names (".wav" or ".ogg",
+// in any case): what every host's LoadAudioData does. Null for other extensions and unusable files.
+unsigned char* LoadAudioFile(BBGame& host, const String& path, int* length, int* channels, int* format,
+                             int* hertz);
+
 // Size in bytes of a seekable open file, -1 when it cannot be measured; leaves the position at the start.
 int64_t AudioFileSize(FILE* file);

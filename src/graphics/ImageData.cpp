@@ -137,10 +137,14 @@ unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* dep
     return gxtkDecodeImage(bytes.data(), bytes.size(), width, height, depth);
 }
 
-unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
-    FILE* file = OpenFile(path, "rb");
+unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth) {
+    FILE* file = host.OpenFile(path, "rb");
     if (!file) return nullptr;
     unsigned char* pixels = gxtkDecodeImageFile(file, width, height, depth);
     std::fclose(file);
     return pixels;
+}
+
+unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+    return gxtkLoadImageFile(*this, path, width, height, depth);
 }

@@ -16,3 +16,9 @@ unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* widt
 // Reads an open file from its current position to its end (at most kMaxImageFileBytes) and decodes it
 // as gxtkDecodeImage does; the file stays open.
 unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* depth);
+
+class BBGame;
+class String;
+// Opens a game path through a host and decodes the file as gxtkDecodeImageFile does: what every host's
+// LoadImageData does.
+unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth);

@@ -93,22 +93,15 @@ inline String GameTestHost::PathToFilePath(const String& path) {
 
 inline unsigned char* GameTestHost::LoadImageData(const String& path, int* width, int* height, int* depth) {
     imageRequests.push_back(path.ToUtf8());
-    FILE* f = OpenFile(path, String("rb"));
-    if (!f) return nullptr;
-    unsigned char* pixels = gxtkDecodeImageFile(f, width, height, depth);
-    std::fclose(f);
-    return pixels;
+    return gxtkLoadImageFile(*this, path, width, height, depth);
 }
 
 inline unsigned char* GameTestHost::LoadAudioData(const String& path, int* length, int* channels, int* format,
                                                   int* hertz) {
     audioRequests.push_back(path.ToUtf8());
-    FILE* f = OpenFile(path, String("rb"));
-    if (!f) return nullptr;
-    unsigned char* pcm =
-        path.ToLower().EndsWith(String(".wav")) ? ReadWavFile(f, length, channels, format, hertz) : nullptr;
-    std::fclose(f);
-    return pcm;
+    // Tunes are not decoded here: the tests ask only whether the game requested them.
+    if (path.ToLower().EndsWith(String(".ogg"))) return nullptr;
+    return LoadAudioFile(*this, path, length, channels, format, hertz);
 }
 
 inline void GameTest::SetUp() {

@@ -1,8 +1,6 @@
 // The replay runner's host: data paths and the image and sound decoders of the desktop host.
 #include "ReplayHost.h"
 
-#include <cstdio>
-
 #include "audio/AudioReaders.h"
 #include "graphics/ImageData.h"
 #include "host/InputRecorder.h"
@@ -15,29 +13,12 @@ String ReplayHost::PathToFilePath(const String& path) {
 }
 
 unsigned char* ReplayHost::LoadImageData(const String& path, int* width, int* height, int* depth) {
-    FILE* file = OpenFile(path, String("rb"));
-    if (!file) return nullptr;
-    unsigned char* pixels = gxtkDecodeImageFile(file, width, height, depth);
-    std::fclose(file);
-    return pixels;
+    return gxtkLoadImageFile(*this, path, width, height, depth);
 }
 
 unsigned char* ReplayHost::LoadAudioData(const String& path, int* length, int* channels, int* format,
                                          int* hertz) {
-    const String lower = path.ToLower();
-    unsigned char* (*reader)(FILE*, int*, int*, int*, int*) = nullptr;
-    if (lower.EndsWith(String(".wav"))) {
-        reader = ReadWavFile;
-    } else if (lower.EndsWith(String(".ogg"))) {
-        reader = ReadOggFile;
-    } else {
-        return nullptr;
-    }
-    FILE* file = OpenFile(path, String("rb"));
-    if (!file) return nullptr;
-    unsigned char* pcm = reader(file, length, channels, format, hertz);
-    std::fclose(file);
-    return pcm;
+    return LoadAudioFile(*this, path, length, channels, format, hertz);
 }
 
 bool ReplayHost::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
