@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +12,11 @@
 #include "audio/AudioReaders.h"
 #include "audio/AudioTestHost.h"
 #include "audio/ReferenceVorbis.h"
+
+// Our copy of the decoder, called directly as well (the game reaches it through ReadOggFile).
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.c>
 
 using namespace audiotest;
 
@@ -30,6 +36,10 @@ struct Loaded {
 
 void Load(const std::string& path, Loaded& out) {
     out.pcm = Host().LoadAudioData(String(path), &out.length, &out.channels, &out.bytesPerSample, &out.hertz);
+}
+
+std::string CorpusDir() {
+    return std::string(VEXMOOR_SOURCE_DIR) + "/tests/fuzz/corpus/audio_ogg";
 }
 
 std::string ReadFile(const std::string& path) {
@@ -99,33 +109,35 @@ class HostileOggTest : public ::testing::Test {
     TempDir dir;
     const std::string mono = OggVorbis(Sine(440, 22050, 0.5), 1, 22050);
     const std::string stereo = OggVorbis(Sine(330, 44100, 0.4, 2), 2, 44100);
+
+    // Every damaged comment header of the table below.
+    std::vector<std::pair<const char*, std::string>> DamagedCommentHeaders() const {
+        const size_t count = CommentCountOffset(mono);
+        // libvorbis writes no user comments: the count is followed by the framing byte.
+        return {
+            {"vendor length 2^32-1 (wraps to zero bytes)",
+             WithCommentField(mono, kVendorLength, 0xffffffffu)},
+            {"vendor length 2^31-1 (length+1 overflows)", WithCommentField(mono, kVendorLength, 0x7fffffffu)},
+            {"vendor longer than its packet", WithCommentField(mono, kVendorLength, 0x00100000u)},
+            {"comment count 2^32-1 (negative)", WithCommentField(mono, count, 0xffffffffu)},
+            {"comment table larger than an int", WithCommentField(mono, count, 0x20000001u)},
+            {"more comments than the packet holds", WithCommentField(mono, count, 1000u)},
+        };
+    }
 };
 
 TEST_F(HostileOggTest, DamagedCommentHeadersAreRefused) {
-    ASSERT_EQ(PageOffsets(mono).size() >= 3, true);
-    const size_t count = CommentCountOffset(mono);
-    // libvorbis writes no user comments: the count is followed by the framing byte.
-    const struct {
-        const char* name;
-        std::string bytes;
-    } cases[] = {
-        {"vendor length 2^32-1 (wraps to zero bytes)", WithCommentField(mono, kVendorLength, 0xffffffffu)},
-        {"vendor length 2^31-1 (length+1 overflows)", WithCommentField(mono, kVendorLength, 0x7fffffffu)},
-        {"vendor longer than its packet", WithCommentField(mono, kVendorLength, 0x00100000u)},
-        {"comment count 2^32-1 (negative)", WithCommentField(mono, count, 0xffffffffu)},
-        {"comment table larger than an int", WithCommentField(mono, count, 0x20000001u)},
-        {"more comments than the packet holds", WithCommentField(mono, count, 1000u)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    ASSERT_GE(PageOffsets(mono).size(), 3u);
+    for (const auto& [name, bytes] : DamagedCommentHeaders()) {
+        SCOPED_TRACE(name);
         Loaded d;
-        Load(dir.Write("bad.ogg", c.bytes), d);
+        Load(dir.Write("bad.ogg", bytes), d);
         EXPECT_EQ(d.pcm, nullptr);
         EXPECT_EQ(d.length, -1);
     }
     // The edit itself keeps a sound file sound: the same count written back decodes as before.
     Loaded same;
-    Load(dir.Write("same.ogg", WithCommentField(mono, count, 0)), same);
+    Load(dir.Write("same.ogg", WithCommentField(mono, CommentCountOffset(mono), 0)), same);
     EXPECT_NE(same.pcm, nullptr);
 }
 
@@ -185,6 +197,31 @@ TEST_F(HostileOggTest, MoreThanTwoChannelsAreRefused) {
         Load(dir.Write("many.ogg", file), d);
         EXPECT_EQ(d.pcm, nullptr);
     }
+}
+
+// The decoder on its own allocator (malloc and free rather than the reader's fixed block) takes other
+// paths when setup fails part-way; under the sanitizers this shows leaks and bad frees there.
+TEST_F(HostileOggTest, DecoderOnItsOwnAllocatorSurvivesHostileFiles) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [name, bytes] : DamagedCommentHeaders()) files.emplace_back(name, bytes);
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusDir()))
+        files.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
+    for (size_t cut = 0; cut < stereo.size(); cut += 61) files.emplace_back("cut", stereo.substr(0, cut));
+    int decoded = 0;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        int channels = 0, rate = 0;
+        short* out = nullptr;
+        const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                    static_cast<int>(bytes.size()), &channels, &rate, &out);
+        if (frames >= 0) {
+            ++decoded;
+            EXPECT_TRUE(channels == 1 || channels == 2);
+            EXPECT_GT(rate, 0);
+        }
+        std::free(out);
+    }
+    EXPECT_GT(decoded, 0);
 }
 
 TEST_F(HostileOggTest, SoundFilesDecodeToTheSamplesOfTheUnmendedDecoder) {
