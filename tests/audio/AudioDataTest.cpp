@@ -14,24 +14,6 @@ using namespace audiotest;
 
 namespace {
 
-struct Decoded {
-    unsigned char* pcm = nullptr;
-    int length = -1, channels = -1, bytesPerSample = -1, hertz = -1;
-
-    Decoded() = default;
-    Decoded(const Decoded&) = delete;
-    Decoded& operator=(const Decoded&) = delete;
-    ~Decoded() { std::free(pcm); }
-    std::string Bytes() const {
-        return std::string(reinterpret_cast<const char*>(pcm),
-                           static_cast<size_t>(length * channels * bytesPerSample));
-    }
-};
-
-void Load(const std::string& path, Decoded& out) {
-    out.pcm = Host().LoadAudioData(String(path), &out.length, &out.channels, &out.bytesPerSample, &out.hertz);
-}
-
 struct BadCase {
     const char* name;
     std::string bytes;

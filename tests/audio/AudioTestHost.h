@@ -1,8 +1,11 @@
-// The host and the one audio device shared by the tests of a test program, and a polling wait.
+// The host and audio device shared by a test program's tests, sound files loaded through it, a polling wait.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "audio/gxtkAudio.h"
@@ -28,6 +31,28 @@ inline TestHost& Host() {
 
 // One device per process, as in the game (OpenAL reads its configuration once per process); it is
 // opened on first use with the backend the environment selects (null under CTest).
+// What LoadAudioData gave for one file: the block (freed with this) and the out values, -1 until set.
+struct Decoded {
+    unsigned char* pcm = nullptr;
+    int length = -1, channels = -1, bytesPerSample = -1, hertz = -1;
+
+    Decoded() = default;
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    ~Decoded() { std::free(pcm); }
+    std::string Bytes() const {
+        return std::string(reinterpret_cast<const char*>(pcm),
+                           static_cast<size_t>(length * channels * bytesPerSample));
+    }
+    const int16_t* Samples() const { return reinterpret_cast<const int16_t*>(pcm); }
+    size_t SampleCount() const { return static_cast<size_t>(length) * static_cast<size_t>(channels); }
+};
+
+// Loads the file at path through the host, as the game loads a sound.
+inline void Load(const std::string& path, Decoded& out) {
+    out.pcm = Host().LoadAudioData(String(path), &out.length, &out.channels, &out.bytesPerSample, &out.hertz);
+}
+
 inline gxtkAudio& Device() {
     Host();
     static gxtkAudio* device = new gxtkAudio();

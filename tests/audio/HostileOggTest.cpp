@@ -22,22 +22,6 @@ using namespace audiotest;
 
 namespace {
 
-struct Loaded {
-    unsigned char* pcm = nullptr;
-    int length = -1, channels = -1, bytesPerSample = -1, hertz = -1;
-
-    Loaded() = default;
-    Loaded(const Loaded&) = delete;
-    Loaded& operator=(const Loaded&) = delete;
-    ~Loaded() { std::free(pcm); }
-    const int16_t* Samples() const { return reinterpret_cast<const int16_t*>(pcm); }
-    size_t SampleCount() const { return static_cast<size_t>(length) * static_cast<size_t>(channels); }
-};
-
-void Load(const std::string& path, Loaded& out) {
-    out.pcm = Host().LoadAudioData(String(path), &out.length, &out.channels, &out.bytesPerSample, &out.hertz);
-}
-
 std::string CorpusDir() {
     return std::string(VEXMOOR_SOURCE_DIR) + "/tests/fuzz/corpus/audio_ogg";
 }
@@ -130,13 +114,13 @@ TEST_F(HostileOggTest, DamagedCommentHeadersAreRefused) {
     ASSERT_GE(PageOffsets(mono).size(), 3u);
     for (const auto& [name, bytes] : DamagedCommentHeaders()) {
         SCOPED_TRACE(name);
-        Loaded d;
+        Decoded d;
         Load(dir.Write("bad.ogg", bytes), d);
         EXPECT_EQ(d.pcm, nullptr);
         EXPECT_EQ(d.length, -1);
     }
     // The edit itself keeps a sound file sound: the same count written back decodes as before.
-    Loaded same;
+    Decoded same;
     Load(dir.Write("same.ogg", WithCommentField(mono, CommentCountOffset(mono), 0)), same);
     EXPECT_NE(same.pcm, nullptr);
 }
@@ -157,7 +141,7 @@ TEST_F(HostileOggTest, FilesTheFuzzerFoundLoadWithinBounds) {
         const std::string bytes =
             ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/tests/fuzz/corpus/audio_ogg/" + c.file);
         ASSERT_FALSE(bytes.empty());
-        Loaded d;
+        Decoded d;
         Load(dir.Write("found.ogg", bytes), d);
         EXPECT_EQ(d.pcm == nullptr, c.refused);
         if (d.pcm) {
@@ -170,13 +154,13 @@ TEST_F(HostileOggTest, FilesTheFuzzerFoundLoadWithinBounds) {
 }
 
 TEST_F(HostileOggTest, TruncatedFilesGiveNullOrAPrefixOfTheWhole) {
-    Loaded whole;
+    Decoded whole;
     Load(dir.Write("whole.ogg", stereo), whole);
     ASSERT_NE(whole.pcm, nullptr);
     int decoded = 0;
     for (size_t cut = 0; cut < stereo.size(); cut += 61) {
         SCOPED_TRACE(cut);
-        Loaded d;
+        Decoded d;
         Load(dir.Write("cut.ogg", stereo.substr(0, cut)), d);
         if (!d.pcm) continue;
         ++decoded;
@@ -193,7 +177,7 @@ TEST_F(HostileOggTest, MoreThanTwoChannelsAreRefused) {
         SCOPED_TRACE(channels);
         const std::string file = OggVorbis(Sine(440, 8000, 0.1, channels), channels, 8000);
         ASSERT_FALSE(file.empty());
-        Loaded d;
+        Decoded d;
         Load(dir.Write("many.ogg", file), d);
         EXPECT_EQ(d.pcm, nullptr);
     }
@@ -237,7 +221,7 @@ TEST_F(HostileOggTest, SoundFilesDecodeToTheSamplesOfTheUnmendedDecoder) {
         SCOPED_TRACE(c.name);
         referencevorbis::Pcm expected;
         ASSERT_TRUE(referencevorbis::Decode(c.bytes, expected));
-        Loaded d;
+        Decoded d;
         Load(dir.Write("tune.ogg", c.bytes), d);
         ASSERT_NE(d.pcm, nullptr);
         EXPECT_EQ(d.channels, expected.channels);
