@@ -2,6 +2,7 @@
 // and sound files still decode to exactly the samples of Debian's unmended decoder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -208,6 +209,26 @@ TEST_F(HostileOggTest, DecoderOnItsOwnAllocatorSurvivesHostileFiles) {
     EXPECT_GT(decoded, 0);
 }
 
+// Two seconds of stereo with different channels, like a tune: a chord on the left, a falling tone
+// and a little noise on the right, so the encoder's channel coupling has something to code.
+std::vector<int16_t> TuneLike(int rate) {
+    const int frames = rate * 2;
+    std::vector<int16_t> out;
+    out.reserve(static_cast<size_t>(frames) * 2);
+    uint32_t noise = 12345;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double left = 6000 * (std::sin(2 * M_PI * 262 * t) + std::sin(2 * M_PI * 330 * t) +
+                                    std::sin(2 * M_PI * 392 * t));
+        noise = noise * 1664525u + 1013904223u;
+        const double right =
+            9000 * std::sin(2 * M_PI * (880 - 200 * t) * t) + static_cast<int>(noise >> 22) - 512;
+        out.push_back(static_cast<int16_t>(std::lround(left)));
+        out.push_back(static_cast<int16_t>(std::lround(right)));
+    }
+    return out;
+}
+
 TEST_F(HostileOggTest, SoundFilesDecodeToTheSamplesOfTheUnmendedDecoder) {
     const struct {
         const char* name;
@@ -216,6 +237,7 @@ TEST_F(HostileOggTest, SoundFilesDecodeToTheSamplesOfTheUnmendedDecoder) {
         {"mono 22050 Hz", mono},
         {"stereo 44100 Hz", stereo},
         {"stereo 8000 Hz, loud", OggVorbis(Sine(200, 8000, 0.7, 2, 32000), 2, 8000)},
+        {"tune-like stereo 44100 Hz", OggVorbis(TuneLike(44100), 2, 44100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
