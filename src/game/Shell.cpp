@@ -165,6 +165,9 @@ void RunMode(c_MyApp& app) {
             app.p_Menu();
             break;
         case 2:
+            // A pause taken by a focus loss during the end-of-game overlay ends with the game; left
+            // standing it would hold the menu's tune paused until the next game.
+            app.paused = 0;
             app.p_LoadMenu();
             app.p_PlayTune(String("Morse4"), 0);
             app.mode = 1;

@@ -203,6 +203,24 @@ TEST_F(Flow, ANewGameIsNotEndedByThePreviousOne) {
     EXPECT_EQ(app->gameOverTimer, 0);
 }
 
+TEST_F(Flow, AFocusLossDuringTheOverlayLeavesNoPauseBehindInTheMenu) {
+    StartStation(1);
+    app->gameEnded = 1;
+    Steps(30);
+    host->SuspendGame();
+    host->ResumeGame();
+    ASSERT_EQ(app->paused, 1) << "the ended game comes back in the pause menu";
+    int updates = 0;
+    while (app->mode != 1 && updates < 100) {
+        Step();
+        ++updates;
+    }
+    ASSERT_EQ(app->mode, 1);
+    // A pause left standing would hold the menu's tune paused until the next game.
+    EXPECT_EQ(app->paused, 0);
+    EXPECT_TRUE(Shows("GAME")) << "the overlay still fades over the menu";
+}
+
 TEST_F(Flow, BackPausesOnceAndASecondPressWaitsUntilEveryControlIsReleased) {
     StartStation(1);
     const int mark = app->sfxChannelCursor;
