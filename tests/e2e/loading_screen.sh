@@ -1,7 +1,9 @@
 #!/bin/sh
 # The real game's loading screen under X: while the assets load, the window shows the makers' logo in the
 # middle and "Loading..." near the bottom on black. The screen lasts about half a second, so the game is
-# stopped (SIGSTOP) for each window dump and continued afterwards until one dump shows the screen.
+# stopped (SIGSTOP) as soon as its window exists and then let run in short slices, with a window dump
+# after each, until one dump shows the screen: however busy the machine, the game cannot run past the
+# screen while the dumps are taken and judged.
 set -u
 game="$1"
 pick="$2"
@@ -41,20 +43,41 @@ judge() {
   if [ "$lit" -ge 40 ] && [ "$yellow" -ge 2 ] && [ "$white" -ge 40 ]; then echo loading; else echo early; fi
 }
 
+# As game_start, but the game is stopped the moment its window appears, before it can draw much.
+start_stopped() {
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  work=$(mktemp -d)
+  cd "$work" || exit 1
+  "$game" >"$shots/game.log" 2>&1 &
+  pid=$!
+  i=0
+  win=""
+  while [ -z "$win" ]; do
+    i=$((i + 1)); [ $i -gt 500 ] && fail "no window titled Vexmoor"
+    sleep 0.02
+    win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
+  done
+  kill -STOP "$pid" 2>/dev/null || fail "the game ended before loading"
+}
+
 attempt=0
 while [ $attempt -lt 3 ]; do
   attempt=$((attempt + 1))
-  game_start
+  start_stopped
   n=0
   verdict=early
   while [ "$verdict" = early ] && [ $n -lt 400 ]; do
     n=$((n + 1))
+    kill -CONT "$pid" 2>/dev/null || fail "the game ended while loading"
+    sleep 0.03
     kill -STOP "$pid" 2>/dev/null || fail "the game ended while loading"
+    rm -f "$shots/shot.xwd"
     xwd -silent -id "$win" -out "$shots/shot.xwd" 2>/dev/null
-    kill -CONT "$pid"
     [ -s "$shots/shot.xwd" ] && verdict=$(judge "$shots/shot.xwd")
     [ -n "$verdict" ] || verdict=early
   done
+  kill -CONT "$pid" 2>/dev/null
   if [ "$verdict" = loading ]; then
     cp "$shots/shot.xwd" "$shots/loading.xwd"
     grep -q "Tarvek Runtime Error" "$shots/game.log" && fail "runtime error"
