@@ -132,7 +132,12 @@ int c_InputDevice::p_MotionEvent(int event, int data, float x, float y, float z)
 int c_InputDevice::p_BeginUpdate() {
     for (int pad = 0; pad < 4; ++pad) {
         c_JoyState* j = joyStates[static_cast<size_t>(pad)];
-        if (!BBGame::_game->PollJoystick(pad, j->joyx, j->joyy, j->joyz, j->buttons)) break;
+        if (!BBGame::_game->PollJoystick(pad, j->joyx, j->joyy, j->joyz, j->buttons)) {
+            // This pad and the ones after it are not connected: a pad unplugged with its stick pushed or a
+            // button held must not go on steering or firing.
+            for (int rest = pad; rest < 4; ++rest) releasePad(rest);
+            break;
+        }
         for (int b = 0; b < 32; ++b) {
             const int code = KEY_JOY0 + 32 * pad + b;
             if (j->buttons[static_cast<size_t>(b)]) {
@@ -146,6 +151,19 @@ int c_InputDevice::p_BeginUpdate() {
         }
     }
     return 0;
+}
+
+void c_InputDevice::releasePad(int pad) {
+    c_JoyState* j = joyStates[static_cast<size_t>(pad)];
+    for (int i = 0; i < 2; ++i) {
+        j->joyx[static_cast<size_t>(i)] = 0;
+        j->joyy[static_cast<size_t>(i)] = 0;
+        j->joyz[static_cast<size_t>(i)] = 0;
+    }
+    for (int b = 0; b < 32; ++b) {
+        j->buttons[static_cast<size_t>(b)] = false;
+        keyDown[static_cast<size_t>(KEY_JOY0 + 32 * pad + b)] = false;
+    }
 }
 
 int c_InputDevice::p_EndUpdate() {

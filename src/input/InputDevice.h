@@ -69,6 +69,8 @@ public:
 private:
     void keyDownEvent(int code);
     void keyUpEvent(int code);
+    // A pad that is not connected: sticks and triggers at rest, every button up.
+    void releasePad(int pad);
 };
 
 extern c_InputDevice* bb_input_device;

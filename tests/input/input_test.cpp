@@ -74,6 +74,37 @@ TEST_F(InputFixture, LeftButtonAndFirstTouchAreOne) {
     EXPECT_EQ(dev.p_TouchX(40), 0);
 }
 
+TEST_F(InputFixture, UnpluggedPadsLeaveNothingHeld) {
+    for (int pad : {0, 1}) {
+        host.pads[pad].connected = true;
+        host.pads[pad].axes[0] = 0.9f;
+        host.pads[pad].axes[4] = -0.7f;
+        host.pads[pad].buttons[3] = true;
+    }
+    dev.p_BeginUpdate();
+    ASSERT_TRUE(dev.p_KeyDown(256 + 3));
+    ASSERT_TRUE(dev.p_KeyDown(288 + 3));
+    ASSERT_EQ(dev.p_JoyX(0, 1), 0.9f);
+    dev.p_EndUpdate();
+
+    // Pad 0 goes away: it and pad 1 after it are no longer polled, and neither keeps its last state.
+    host.pads[0] = HeadlessGame::Pad();
+    dev.p_BeginUpdate();
+    for (int pad : {0, 1}) {
+        EXPECT_FALSE(dev.p_KeyDown(256 + 32 * pad + 3)) << "pad " << pad;
+        EXPECT_EQ(dev.p_KeyHit(256 + 32 * pad + 3), 0) << "pad " << pad;
+        EXPECT_EQ(dev.p_JoyX(0, pad), 0.0f) << "pad " << pad;
+        EXPECT_EQ(dev.p_JoyY(1, pad), 0.0f) << "pad " << pad;
+        EXPECT_FALSE(dev.joyStates[static_cast<size_t>(pad)]->buttons[3]) << "pad " << pad;
+    }
+
+    // Plugged in again with the button still held: a fresh press.
+    host.pads[0].connected = true;
+    host.pads[0].buttons[3] = true;
+    dev.p_BeginUpdate();
+    EXPECT_EQ(dev.p_KeyHit(256 + 3), 1);
+}
+
 TEST(InputThroughHost, HostCallbacksReachTheDevice) {
     // A key press with key repeat: one hit, but a character for every repeat of a character-producing key.
     struct Host : BBGlfwGame {
