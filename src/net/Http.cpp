@@ -138,6 +138,7 @@ c_HttpRequest* c_HttpRequest::p_Open(const String& newMethod, const String& url,
     lines->p_Push(method + " " + HeadSafe(requestUrl->p_FullPath()) + " HTTP/1.0");
     lines->p_Push(String("Host: ") + HeadSafe(requestUrl->p_Domain()));
     finished_ = false;
+    responseBytes_ = 0;
     return this;
 }
 
@@ -187,6 +188,16 @@ void c_HttpRequest::p_OnReceiveComplete(c_DataBuffer* data, int offset, int coun
     // 0: the server closed the connection, the normal end. Negative: the receive failed, and the connection
     // is of no further use, so the request ends there too instead of receiving again and again.
     if (count <= 0) {
+        Finish();
+        return;
+    }
+    responseBytes_ += count;
+    if (responseBytes_ > kMaxResponseBytes) {
+        // An answer this large is no answer this client can use: it ends like a broken one, without a
+        // status and without text, instead of growing the head lines or the body without end.
+        status = -1;
+        delete responseParts;
+        responseParts = nullptr;
         Finish();
         return;
     }

@@ -58,6 +58,9 @@ class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, pub
   public:
     static constexpr int kSendBufferSize = 4096;
     static constexpr int kReceiveBufferSize = 16384;
+    // Most bytes of an answer (head and body) that are kept; a server sending more ends the request
+    // without a status rather than filling memory until the game dies.
+    static constexpr int kMaxResponseBytes = 8 << 20;
 
     c_HttpRequest();
     ~c_HttpRequest() override;
@@ -106,4 +109,5 @@ class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, pub
     void Finish();
 
     bool finished_ = false;
+    int responseBytes_ = 0;  // bytes of the answer received so far
 };

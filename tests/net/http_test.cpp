@@ -1,5 +1,5 @@
 // HTTP request over real TCP on loopback: the bytes sent, status lines, heads split across receives, bodies,
-// and every way a request can end (refused, unresolvable, closed, reset, endless head line).
+// and every way a request can end (refused, unresolvable, closed, reset, endless head line, too large).
 #include "net/Http.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +165,16 @@ TEST_F(HttpTest, EndlessHeadLineEndsWithoutStatusWhileTheServerStillSends) {
     EXPECT_TRUE(server.ClientGaveUp());
 }
 
+TEST_F(HttpTest, EndlessBodyEndsWithoutStatusWhileTheServerStillSends) {
+    LoopbackServer server;
+    server.Serve({"HTTP/1.0 200 OK\r\n\r\n"}, LoopbackServer::End::kEndless);
+    Get(Local(server.Port(), "/"));
+    EXPECT_EQ(request->p_Status(), -1);
+    EXPECT_EQ(request->p_ResponseText(), String());
+    server.Join();
+    EXPECT_TRUE(server.ClientGaveUp());
+}
+
 TEST_F(HttpTest, ResetConnectionEndsTheRequest) {
     LoopbackServer server;
     server.Serve({}, LoopbackServer::End::kReset);
@@ -214,6 +224,28 @@ TEST(HttpHead, UnfinishedLineMovesToTheBufferStart) {
     EXPECT_EQ(request.p_ReadHead(4, static_cast<int>(second.size())), 0);
     EXPECT_EQ(request.status, 200);
     EXPECT_EQ(request.lines->p_Get(1), String("Server: x"));
+}
+
+// Short head lines without end: each receive is a fine head on its own, only their sum is too much.
+TEST(HttpHead, EndlessHeadLinesEndTheRequestOnceTheAnswerIsTooLarge) {
+    Completion done;
+    c_HttpRequest request;
+    request.p_Open("GET", "http://h/", &done);
+    request.p_OnConnectComplete(true, nullptr);
+    std::string chunk = "HTTP/1.0 200 OK\r\n";
+    while (chunk.size() + 6 <= static_cast<size_t>(c_HttpRequest::kReceiveBufferSize)) chunk += "X: 1\r\n";
+    const int count = static_cast<int>(chunk.size());
+    long long received = 0;
+    while (done.calls == 0 && received <= c_HttpRequest::kMaxResponseBytes) {
+        std::memcpy(request.receiveBuffer->data, chunk.data(), chunk.size());
+        request.p_OnReceiveComplete(request.receiveBuffer, 0, count, nullptr);
+        received += count;
+    }
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_GT(received, c_HttpRequest::kMaxResponseBytes);
+    EXPECT_LE(received - count, c_HttpRequest::kMaxResponseBytes);
+    EXPECT_EQ(request.p_Status(), -1);
+    EXPECT_EQ(request.p_ResponseText(), String());
 }
 
 TEST(HttpHead, LineFillingTheWholeBufferEndsTheRequest) {
