@@ -5,6 +5,7 @@
 #include "NetTestSupport.h"
 #include "game/MyApp.h"
 #include "host/HeadlessGame.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -59,6 +60,45 @@ TEST_F(PingFixture, NoValidStatusLineCompletesWithMinusOne) {
     EXPECT_EQ(app->pingResponse.ToUtf8(), "");
     EXPECT_EQ(bb_Orvantide_J_On_Able, 0);
 }
+
+// The whole start-up: the game's creation asks the server only when the switch is 1, and opens no socket
+// at all when it is 0 (its value in the game).
+struct PingAtStartUp : GameTest, ::testing::WithParamInterface<int> {
+    nettest::LoopbackServer server;
+    void TearDown() override {
+        if (app->pingRequest) {
+            EXPECT_TRUE(nettest::PumpUntilIdle(app->pingRequest->socket));
+        }
+        unsetenv("VEXMOOR_PING_HOST");
+        GameTest::TearDown();
+    }
+};
+
+TEST_P(PingAtStartUp, FollowsTheSwitch) {
+    const int allow = GetParam();
+    setenv("VEXMOOR_PING_HOST", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
+    if (allow == 1) server.Serve({"HTTP/1.0 200 OK\r\n\r\nOK"});
+    ASSERT_EQ(bb_Orvantide_J_On_Allow, 0) << "the game starts with the ping switched off";
+    bb_Orvantide_J_On_Allow = allow;
+    const int sources = bb_asyncevent__sources.p_Length();
+    ::testing::internal::CaptureStdout();
+    Start();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    if (allow == 0) {
+        EXPECT_EQ(app->pingRequest, nullptr);
+        EXPECT_EQ(bb_asyncevent__sources.p_Length(), sources);
+        EXPECT_EQ(log.find("Requesting URL"), std::string::npos);
+        return;
+    }
+    EXPECT_NE(log.find("Requesting URL\n"), std::string::npos);
+    ASSERT_NE(app->pingRequest, nullptr);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return app->pingDone == 1; }));
+    server.Join();
+    EXPECT_EQ(server.Request(), "GET /housecall.php?hello=1&gameID=415 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(bb_Orvantide_J_On_Able, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, PingAtStartUp, ::testing::Values(0, 1));
 
 TEST(PingSetting, HostComesFromTheEnvironmentOnlyWhenItIsAPlainHost) {
     unsetenv("VEXMOOR_PING_HOST");
