@@ -155,9 +155,13 @@ TEST_F(HttpTest, UnresolvableNameEndsOnceWithoutStatus) {
     EXPECT_EQ(request->p_ResponseText(), String());
 }
 
-TEST_F(HttpTest, EndlessHeadLineEndsWithoutStatusWhileTheServerStillSends) {
+// The server sends without end after a start: the client gives up with no status and no text, whether the
+// endless part is one head line (it fills the receive buffer) or the body (it passes the answer limit).
+class HttpEndlessTest : public HttpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HttpEndlessTest, EndsWithoutStatusWhileTheServerStillSends) {
     LoopbackServer server;
-    server.Serve({"HTTP/1.0 200 OK\r\n"}, LoopbackServer::End::kEndless);
+    server.Serve({GetParam()}, LoopbackServer::End::kEndless);
     Get(Local(server.Port(), "/"));
     EXPECT_EQ(request->p_Status(), -1);
     EXPECT_EQ(request->p_ResponseText(), String());
@@ -165,15 +169,8 @@ TEST_F(HttpTest, EndlessHeadLineEndsWithoutStatusWhileTheServerStillSends) {
     EXPECT_TRUE(server.ClientGaveUp());
 }
 
-TEST_F(HttpTest, EndlessBodyEndsWithoutStatusWhileTheServerStillSends) {
-    LoopbackServer server;
-    server.Serve({"HTTP/1.0 200 OK\r\n\r\n"}, LoopbackServer::End::kEndless);
-    Get(Local(server.Port(), "/"));
-    EXPECT_EQ(request->p_Status(), -1);
-    EXPECT_EQ(request->p_ResponseText(), String());
-    server.Join();
-    EXPECT_TRUE(server.ClientGaveUp());
-}
+INSTANTIATE_TEST_SUITE_P(HeadLineOrBody, HttpEndlessTest,
+                         ::testing::Values("HTTP/1.0 200 OK\r\n", "HTTP/1.0 200 OK\r\n\r\n"));
 
 TEST_F(HttpTest, ResetConnectionEndsTheRequest) {
     LoopbackServer server;
