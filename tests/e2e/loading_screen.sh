@@ -1,9 +1,9 @@
 #!/bin/sh
 # The real game's loading screen under X: while the assets load, the window shows the makers' logo in the
 # middle and "Loading..." near the bottom on black. The screen lasts about half a second, so the game is
-# stopped (SIGSTOP) as soon as its window exists and then let run in short slices, with a window dump
-# after each, until one dump shows the screen: however busy the machine, the game cannot run past the
-# screen while the dumps are taken and judged.
+# kept stopped (SIGSTOP) from before its start and let run in short slices, with a window dump after
+# each once its window exists, until one dump shows the screen: however busy the machine, the game cannot
+# run past the screen while the dumps are taken and judged.
 set -u
 game="$1"
 pick="$2"
@@ -43,22 +43,29 @@ judge() {
   if [ "$lit" -ge 40 ] && [ "$yellow" -ge 2 ] && [ "$white" -ge 40 ]; then echo loading; else echo early; fi
 }
 
-# As game_start, but the game is stopped the moment its window appears, before it can draw much.
+# As game_start, but the game never runs unwatched: it stops itself before it starts, and runs only in
+# short slices until its window exists (and from there in the slices of the dump loop).
 start_stopped() {
   rm -rf "$shots"
   mkdir -p "$shots"
   work=$(mktemp -d)
   cd "$work" || exit 1
-  "$game" >"$shots/game.log" 2>&1 &
+  sh -c 'kill -STOP $$; exec "$0"' "$game" >"$shots/game.log" 2>&1 &
   pid=$!
+  i=0
+  until grep -q '^State:[[:space:]]*T' "/proc/$pid/status" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 500 ] && fail "the game did not stop before starting"
+    sleep 0.01
+  done
   i=0
   win=""
   while [ -z "$win" ]; do
-    i=$((i + 1)); [ $i -gt 500 ] && fail "no window titled Vexmoor"
-    sleep 0.02
+    i=$((i + 1)); [ $i -gt 400 ] && fail "no window titled Vexmoor"
+    kill -CONT "$pid" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.03
+    kill -STOP "$pid" 2>/dev/null || fail "the game ended before its window opened"
     win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
   done
-  kill -STOP "$pid" 2>/dev/null || fail "the game ended before loading"
 }
 
 attempt=0
@@ -85,7 +92,8 @@ while [ $attempt -lt 3 ]; do
     echo "ok (attempt $attempt, dump $n)"
     exit 0
   fi
-  echo "attempt $attempt: no dump showed the loading screen (last: $verdict)"
+  echo "attempt $attempt: no dump showed the loading screen (last: $verdict); the last judgements:"
+  tail -n 5 "$shots/judged.txt" 2>/dev/null
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   cd / && rm -rf "$work"
