@@ -1,5 +1,5 @@
 // The desktop host's window on the test display: placement, size, the context count, and keys held
-// across a reopening.
+// across a reopening. Run on its own, as the other window tests are, since it takes the keyboard focus.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
