@@ -59,6 +59,8 @@ def main():
         + chunk(b"IDAT", zlib.compress(bytes(16))) + chunk(b"IEND", b""),
         "broken_too_few_pixels.png": png(64, 64, 8, 6, [bytes(10)]),
         "broken_idat_length.png": good[:33] + struct.pack(">I", 1 << 30) + b"IDAT",
+        # An empty data chunk whose checksum is cut off: the decoder must never see a zero-length chunk.
+        "broken_empty_idat_at_end.png": good[:33] + struct.pack(">I", 0) + b"IDAT",
         "not_png.txt": b"GIF89a\x01\x00\x01\x00",
     })
     for name, data in files.items():
