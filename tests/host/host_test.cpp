@@ -1,9 +1,12 @@
 // The portable host: guarded entry points, Die, paths, data path fixing, saved state and key translation.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -164,6 +167,28 @@ TEST_F(StateFixture, FailedSaveLeavesTheOldFileWhole) {
     chmod(dir.c_str(), 0555);
     EXPECT_EQ(game.SaveState("9|9|"), -1);
     EXPECT_EQ(game.LoadState().ToUtf8(), "1|2|3|");
+}
+
+// A save whose bytes cannot all be written (the file size limit stops it here) answers -2; the old file
+// stays whole and no temporary file is left behind. The limit is set in a child process of its own.
+TEST_F(StateFixture, ShortWriteAnswersMinusTwoAndKeepsTheOldFile) {
+    HeadlessGame game;
+    ASSERT_EQ(game.SaveState("1|2|3|"), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string big(4096, '7');
+        _exit(game.SaveState(String(big.c_str())) == -2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save answers -2";
+    EXPECT_EQ(game.LoadState().ToUtf8(), "1|2|3|");
+    EXPECT_EQ(access(".tarvekstate.tmp", F_OK), -1);
 }
 
 TEST_F(StateFixture, TextDecoding) {
