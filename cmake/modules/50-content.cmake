@@ -18,7 +18,8 @@ foreach(prop COMPILE_OPTIONS LINK_OPTIONS)
   endif()
 endforeach()
 
-set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/content.stamp)
+# The stamp lives inside data/, so removing the directory by hand brings the data back on the next build.
+set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/data/.generated)
 add_custom_command(
   OUTPUT ${CONTENT_STAMP} ${CMAKE_BINARY_DIR}/contact-sheet.png
   COMMAND vexmoor-content ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/contact-sheet.png
