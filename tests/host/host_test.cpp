@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -174,19 +173,14 @@ TEST_F(StateFixture, FailedSaveLeavesTheOldFileWhole) {
 TEST_F(StateFixture, ShortWriteAnswersMinusTwoAndKeepsTheOldFile) {
     HeadlessGame game;
     ASSERT_EQ(game.SaveState("1|2|3|"), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    auto saveCutShort = [&game] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{16, 16};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::string big(4096, '7');
         _exit(game.SaveState(String(big.c_str())) == -2 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save answers -2";
+    };
+    EXPECT_EXIT(saveCutShort(), ::testing::ExitedWithCode(0), "") << "the cut-short save answers -2";
     EXPECT_EQ(game.LoadState().ToUtf8(), "1|2|3|");
     EXPECT_EQ(access(".tarvekstate.tmp", F_OK), -1);
 }
