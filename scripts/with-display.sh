@@ -1,6 +1,11 @@
 #!/bin/sh
 # Runs a command with an X display: the current one, or one private Xvfb started for this run.
-if [ -n "$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then
+# With --own the command always gets a private Xvfb and window manager of its own, whatever display is
+# present: the end-to-end tests use it, so that no window, focus or keyboard grab left by an earlier test
+# (or by the desktop of the person running them) can take their keys.
+own=0
+if [ "${1:-}" = "--own" ]; then own=1; shift; fi
+if [ $own -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$@"
 fi
 tmp=$(mktemp -d)
@@ -17,7 +22,12 @@ wmpid=""
 if command -v openbox >/dev/null 2>&1; then
   openbox >"$tmp/openbox.log" 2>&1 &
   wmpid=$!
-  sleep 0.3
+  # Ready once it has announced itself on the root window (at most 5 s).
+  i=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1)); [ $i -gt 50 ] && break
+    sleep 0.1
+  done
 fi
 "$@"
 rc=$?

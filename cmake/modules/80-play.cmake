@@ -7,6 +7,6 @@ if(VEXMOOR_TESTS)
   set_target_properties(play_scene PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(play_scene vexmoor-data)
   add_test(NAME e2e_play_scene
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/play_scene.sh $<TARGET_FILE:play_scene> ${CMAKE_BINARY_DIR}/e2e-play)
+    COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/play_scene.sh $<TARGET_FILE:play_scene> ${CMAKE_BINARY_DIR}/e2e-play)
   set_tests_properties(e2e_play_scene PROPERTIES RESOURCE_LOCK x_focus ENVIRONMENT "ALSOFT_DRIVERS=null" TIMEOUT 120)
 endif()

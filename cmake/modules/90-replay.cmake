@@ -16,7 +16,7 @@ endif()
 if(VEXMOOR_TESTS)
   foreach(how escape f4 close focus-pause)
     add_test(NAME e2e_session_${how}
-             COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/session_e2e.sh $<TARGET_FILE:vexmoor> $<TARGET_FILE:xwd_pixel>
+             COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/session_e2e.sh $<TARGET_FILE:vexmoor> $<TARGET_FILE:xwd_pixel>
                      ${how} $<TARGET_FILE:vexmoor-replay>)
     set_tests_properties(e2e_session_${how} PROPERTIES RESOURCE_LOCK x_focus ENVIRONMENT "ALSOFT_DRIVERS=null"
                          TIMEOUT 180)
