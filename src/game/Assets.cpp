@@ -1,5 +1,7 @@
 // Asset loading: the stepwise loader, the resolution choice, image slots, the full-screen switch, and
 // the start and end of a game (new station, score table).
+#include <climits>
+
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 #include "host/BBGlfwGame.h"
@@ -294,7 +296,8 @@ int c_MyApp::p_LoadMenu() {
         menuRow += 1;
         menuScroll = -32.0f * static_cast<float>(menuRow);
     } else {
-        scoreTable[state + 1] += 1;
+        // The count only grows; a saved count at the top of the Int range stays there.
+        if (scoreTable[state + 1] < INT_MAX) scoreTable[state + 1] += 1;
         if (scoreTable[state + 1] > 2 && scoreTable[state] == 0) scoreTable[state] = 1;
     }
     p_Save();

@@ -81,8 +81,35 @@ class Parts {
         const auto& b = bounds_[static_cast<size_t>(i)];
         return text_.Slice(static_cast<int>(b.first), static_cast<int>(b.second)).ToInt();
     }
+    // True when parts first .. first + count - 1 are all decimal Ints as the game writes them: an optional
+    // minus sign, at least one digit, nothing else, within the 32-bit range. Anything else cannot have
+    // come from a save, however its value happens to fit the check: a file of zeros or garbage reads as
+    // zeros, whose weighted check is zero too.
+    bool AllNumbers(int first, int count) const {
+        for (int i = first; i < first + count; ++i)
+            if (!IsNumber(i)) return false;
+        return true;
+    }
 
   private:
+    bool IsNumber(int i) const {
+        if (i < 0 || i >= static_cast<int>(bounds_.size())) return false;
+        const auto& b = bounds_[static_cast<size_t>(i)];
+        const std::u16string& s = text_.Data();
+        size_t at = b.first;
+        const bool negative = at < b.second && s[at] == u'-';
+        if (negative) ++at;
+        if (at == b.second) return false;
+        const int64_t limit = negative ? 2147483648LL : 2147483647LL;
+        int64_t value = 0;
+        for (; at < b.second; ++at) {
+            if (s[at] < u'0' || s[at] > u'9') return false;
+            value = value * 10 + (s[at] - u'0');
+            if (value > limit) return false;
+        }
+        return true;
+    }
+
     const String& text_;
     std::vector<std::pair<size_t, size_t>> bounds_;
     int count_ = 0;
@@ -133,7 +160,8 @@ int c_MyApp::p_Load() {
     if (parts.Count() >= kSettingsCount) {
         for (int i = 0; i < kSettingsCount; ++i) settings[i] = parts.Int(i);
         // A text of exactly 25 parts has no check value: that counts as a mismatch.
-        if (parts.Count() > kSettingsCount && SettingsCheck(settings) == parts.Int(kSettingsCount)) {
+        if (parts.Count() > kSettingsCount && parts.AllNumbers(0, kSettingsCount + 1) &&
+            SettingsCheck(settings) == parts.Int(kSettingsCount)) {
             bbPrint("Settings Loaded");
         } else {
             bbPrint("Settings Checksum Invalid");
@@ -157,7 +185,7 @@ int c_MyApp::p_Load() {
             const uint32_t word = static_cast<uint32_t>(words[w]);
             for (int b = 0; b < 32; ++b) badges[32 * w + b] = ((word >> b) & 1u) != 0;
         }
-        if (BadgeCheck(words) == parts.Int(badgeCheckAt)) {
+        if (parts.AllNumbers(badgeStart, kBadgeWords + 1) && BadgeCheck(words) == parts.Int(badgeCheckAt)) {
             bbPrint("Badges Loaded");
         } else {
             bbPrint("Badge Checksum Invalid");
@@ -174,7 +202,7 @@ int c_MyApp::p_Load() {
             a[k] = parts.Int(at + 2 * k);
             b[k] = parts.Int(at + 2 * k + 1);
         }
-        const bool valid = RecordCheck(r, a, b) == parts.Int(at + 8);
+        const bool valid = parts.AllNumbers(at, 9) && RecordCheck(r, a, b) == parts.Int(at + 8);
         for (int k = 0; k < 4; ++k) {
             scoreTable[4 * r + k] = valid ? a[k] : 0;
             scoreTable[kProgressBase + 4 * r + k] = valid ? b[k] : 0;

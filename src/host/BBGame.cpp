@@ -1,10 +1,8 @@
 // BBGame: guarded entry points, files, saved state and the fatal stop of the portable host.
 #include "host/BBGame.h"
 
+#include "host/Files.h"
 #include "host/InputRecorder.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,7 +36,7 @@ void BBGame::GetDate(Array<int>& date) {
 FILE* BBGame::OpenFile(const String& path, const String& mode) {
     String real = PathToFilePath(path);
     if (real.Empty()) return nullptr;
-    return std::fopen(real.ToUtf8().c_str(), mode.ToUtf8().c_str());
+    return OpenRegularFile(real.ToUtf8(), mode.ToUtf8().c_str());
 }
 
 unsigned char* BBGame::LoadData(const String& path, int* size) {
@@ -82,37 +80,58 @@ String BBGame::LoadString(const String& path) {
 }
 
 int BBGame::SaveState(const String& text) {
-    // The new text goes to a temporary file beside the old one, which is replaced only once the new
-    // bytes are safely on disk: a failed save never destroys the previous save.
+    // A failed save never destroys the previous save: the new text replaces the old file only once it is
+    // safely on disk.
     String real = PathToFilePath(kStatePath);
     if (real.Empty()) return -1;
-    std::string target = real.ToUtf8();
-    std::string temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    std::string bytes = text.ToUtf8();
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
+    const std::string target = real.ToUtf8();
+    const FileWriteResult result = WriteFileReplacing(target, text.ToUtf8());
+    if (result.code == 0) {
+        // A failure that comes back after a good save is news again.
+        saveFailuresReported_.clear();
+    } else {
+        ReportSaveFailure(target, result.code, result.error, result.step);
     }
-    bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return -2;
+    return result.code;
+}
+
+void BBGame::ReportSaveFailure(const std::string& target, int code, int error, const char* step) {
+    // Saves come with every game, suspend and options change; the player hears of each kind of failure
+    // once, not at every save.
+    const std::pair<int, int> kind(code, error);
+    for (const auto& seen : saveFailuresReported_)
+        if (seen == kind) return;
+    saveFailuresReported_.push_back(kind);
+    const size_t slash = target.find_last_of('/');
+    const std::string file =
+        DirectoryForMessages(target) + "/" + (slash == std::string::npos ? target : target.substr(slash + 1));
+    const char* what = "cannot write it";
+    if (std::strcmp(step, "create") == 0) {
+        what = "cannot create a new file beside it";
+    } else if (std::strcmp(step, "sync") == 0) {
+        what = "cannot flush it to the disk";
+    } else if (std::strcmp(step, "rename") == 0) {
+        what = "cannot replace it";
     }
-    std::string dir = ".";
-    size_t slash = target.find_last_of('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    std::fprintf(stderr, "Vexmoor could not save %s (%s: %s); the previous save is kept\n", file.c_str(), what,
+                 std::strerror(error));
+    std::fflush(stderr);
+}
+
+void BBGame::TakeStateOwnership() {
+    String real = PathToFilePath(kStatePath);
+    if (real.Empty()) return;
+    const std::string target = real.ToUtf8();
+    switch (TakeFileOwnerLock(target)) {
+        case FileOwnership::kBusy:
+            bbError(String("Vexmoor is already running in ") + String(DirectoryForMessages(target)));
+        case FileOwnership::kOwned:
+            // No other game writes here now: temporary files beside the save are left from an interrupted save.
+            RemoveStaleTemporaries(target);
+            break;
+        case FileOwnership::kUnknown:
+            break;
     }
-    return 0;
 }
 
 String BBGame::LoadState() {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Array.h"
 #include "core/Error.h"
@@ -66,8 +69,13 @@ public:
     int AppMillisecs() { return clockHeld_ ? heldMs_ : Millisecs(); }
     // Fills year, month, day, hour, minute, second, milliseconds (0) from local time, as many as fit.
     virtual void GetDate(Array<int>& date);
-    // Writes the saved-state file; 0 on success, -1 cannot open, -2 not all bytes written.
+    // Writes the saved-state file; 0 on success, -1 cannot open, -2 not all bytes written. A failure is
+    // also told on standard error, once per kind, and the previous file stays whole.
     virtual int SaveState(const String& text);
+    // Makes this process the one owner of the saved state's directory for the rest of its life and removes
+    // temporary files an interrupted save left there; when another game owns it, a fatal error says so
+    // before the save is touched.
+    void TakeStateOwnership();
     // The saved-state text, empty when there is none.
     virtual String LoadState();
     // A text file decoded by String::Load, empty when it cannot be opened.
@@ -120,6 +128,9 @@ public:
     int UpdateCount() const { return updateCount_; }
 
 protected:
+    void ReportSaveFailure(const std::string& target, int code, int error, const char* step);
+
+    std::vector<std::pair<int, int>> saveFailuresReported_;  // (result, errno) already told
     InputRecorder* recorder_ = nullptr;
     int updateCount_ = 0;
     bool clockHeld_ = false;

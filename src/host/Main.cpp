@@ -16,6 +16,8 @@ int BBTarvekGame::Main(int argc, char** argv) {
         bbExit(-1);
     }
     new BBTarvekGame();
+    // One game per directory: a second copy would overwrite the first one's saves.
+    BBGame::_game->TakeStateOwnership();
     // VEXMOOR_RECORD=path writes the session's input as a replayable script.
     if (const char* path = std::getenv("VEXMOOR_RECORD")) {
         auto* recorder = new InputRecorder(path);

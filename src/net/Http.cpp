@@ -144,6 +144,7 @@ c_HttpRequest* c_HttpRequest::p_Open(const String& newMethod, const String& url,
 
 void c_HttpRequest::p_Send() {
     socket = new c_Socket("stream");
+    socket->p_SetTimeLimits(quietLimitMs, wholeLimitMs);
     socket->p_ConnectAsync(requestUrl->p_Domain(), requestUrl->p_Port(), this);
 }
 
@@ -188,6 +189,12 @@ void c_HttpRequest::p_OnReceiveComplete(c_DataBuffer* data, int offset, int coun
     // 0: the server closed the connection, the normal end. Negative: the receive failed, and the connection
     // is of no further use, so the request ends there too instead of receiving again and again.
     if (count <= 0) {
+        if (count < 0 && socket && socket->p_TimedOut()) {
+            // The server kept the answer back too long: whatever came is not the whole answer.
+            status = -1;
+            delete responseParts;
+            responseParts = nullptr;
+        }
         Finish();
         return;
     }

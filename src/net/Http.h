@@ -61,6 +61,12 @@ class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, pub
     // Most bytes of an answer (head and body) that are kept; a server sending more ends the request
     // without a status rather than filling memory until the game dies.
     static constexpr int kMaxResponseBytes = 8 << 20;
+    // How long the server may stay silent (connecting, or between any two pieces of the answer), and how
+    // long the whole request may take, in milliseconds: a server that never answers, or answers a byte at
+    // a time, ends the request with status -1 and no text instead of keeping it (and a worker thread)
+    // waiting. Change them before p_Send.
+    int quietLimitMs = 15000;
+    int wholeLimitMs = 60000;
 
     c_HttpRequest();
     ~c_HttpRequest() override;

@@ -1,12 +1,15 @@
 // The platform side of the net layer, all in one place: worker threads over std::thread and the blocking
 // socket calls over POSIX sockets.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -145,11 +148,59 @@ bool BBSocket::Bind(const String& host, int port) {
     return ::bind(sock.load(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
 }
 
+void BBSocket::SetTimeLimits(int quietMs, int wholeMs) {
+    quietMs_ = quietMs > 0 ? quietMs : 0;
+    hasDeadline_ = wholeMs > 0;
+    if (hasDeadline_) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(wholeMs);
+}
+
+int BBSocket::WaitBudget() const {
+    long long budget = quietMs_ > 0 ? quietMs_ : -1;
+    if (hasDeadline_) {
+        const long long left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) return 0;
+        if (budget < 0 || left < budget) budget = left;
+    }
+    return static_cast<int>(budget);
+}
+
+bool BBSocket::WaitReady(int fd, short events) {
+    for (;;) {
+        const int budget = WaitBudget();
+        if (budget < 0) return true;
+        if (budget > 0) {
+            pollfd p{fd, events, 0};
+            const int n = ::poll(&p, 1, budget);
+            if (n < 0 && errno == EINTR) continue;
+            // Ready, hung up or in error: the call itself reports which.
+            if (n != 0) return true;
+        }
+        timedOut.store(true, std::memory_order_release);
+        errno = ETIMEDOUT;
+        return false;
+    }
+}
+
 bool BBSocket::Connect(const String& host, int port) {
     BBSocketAddress address;
     if (!address.Set(host, port) || address.address == 0) return false;
     sockaddr_in sa = ToSockaddr(address);
-    return ::connect(sock.load(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    const int fd = sock.load();
+    if (WaitBudget() < 0) return ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    // With a deadline the connect runs without blocking and its end is waited for: a peer that never
+    // answers (a listener whose queue is full drops the request) would otherwise hold it for minutes.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (!connected && errno == EINPROGRESS && WaitReady(fd, POLLOUT)) {
+        int error = 0;
+        socklen_t len = sizeof error;
+        connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    return connected;
 }
 
 bool BBSocket::Listen(int backlog) {
@@ -172,13 +223,29 @@ BBSocket* BBSocket::Accepted() {
 
 int BBSocket::Send(BBDataBuffer* buffer, int offset, int count) {
     if (!ClipRange(buffer, offset, &count)) return -1;
-    return static_cast<int>(
-        ::send(sock.load(), buffer->data + offset, static_cast<size_t>(count), MSG_NOSIGNAL));
+    const int fd = sock.load();
+    const int budget = WaitBudget();
+    if (budget == 0) {
+        timedOut.store(true, std::memory_order_release);
+        return -1;
+    }
+    if (budget > 0) {
+        // A peer that stops reading: the send gives up after the budget without progress, answering what
+        // went out so far (or -1).
+        timeval limit{budget / 1000, (budget % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
+    const int sent = static_cast<int>(::send(fd, buffer->data + offset, static_cast<size_t>(count), MSG_NOSIGNAL));
+    if (budget > 0 && sent < count && (sent >= 0 || errno == EAGAIN || errno == EWOULDBLOCK))
+        timedOut.store(true, std::memory_order_release);
+    return sent;
 }
 
 int BBSocket::Receive(BBDataBuffer* buffer, int offset, int count) {
     if (!ClipRange(buffer, offset, &count)) return -1;
-    return static_cast<int>(::recv(sock.load(), buffer->data + offset, static_cast<size_t>(count), 0));
+    const int fd = sock.load();
+    if (!WaitReady(fd, POLLIN)) return -1;
+    return static_cast<int>(::recv(fd, buffer->data + offset, static_cast<size_t>(count), 0));
 }
 
 int BBSocket::SendTo(BBDataBuffer* buffer, int offset, int count, const BBSocketAddress* address) {

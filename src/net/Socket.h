@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 #include "core/Array.h"
 #include "core/String.h"
@@ -57,9 +58,25 @@ class BBSocket {
     bool GetLocalAddress(BBSocketAddress* address);
     bool GetRemoteAddress(BBSocketAddress* address);
 
+    // Limits the waits of Connect, Send and Receive from now on (0: no limit): each call waits at most
+    // quietMs for the peer to make progress, and none waits beyond wholeMs from now. A call that runs out
+    // of time fails (false, or -1) and sets timedOut. Set before the first call is queued.
+    void SetTimeLimits(int quietMs, int wholeMs);
+
     std::atomic<int> sock{-1};
     int protocol = 0;
     int acceptedSock = -1;
+    std::atomic<bool> timedOut{false};
+
+  private:
+    // Milliseconds the next wait may last: -1 without limits, 0 when the time is up.
+    int WaitBudget() const;
+    // Waits for events on fd within the limits; false (and timedOut) when the time ran out first.
+    bool WaitReady(int fd, short events);
+
+    int quietMs_ = 0;
+    bool hasDeadline_ = false;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 class c_Socket;
@@ -182,6 +199,10 @@ class c_Socket : public c_IAsyncEventSource {
     void p_ReceiveAsync(c_DataBuffer* data, int offset, int count, c_IOnReceiveComplete* onComplete);
     // Closes the OS socket; the state becomes 0 and operations already queued still complete.
     void p_Close();
+    // Deadlines of the blocking calls, see BBSocket::SetTimeLimits; call before p_ConnectAsync.
+    void p_SetTimeLimits(int quietMs, int wholeMs) { socket->SetTimeLimits(quietMs, wholeMs); }
+    // True once a call of this socket ran out of time (read on the main thread after its completion).
+    bool p_TimedOut() const { return socket->timedOut.load(std::memory_order_acquire); }
     bool p_IsOpen() const { return (state & kOpen) != 0; }
     bool p_IsConnected() const { return (state & kConnected) != 0; }
     bool p_IsListening() const { return (state & kListening) != 0; }

@@ -2,6 +2,9 @@
 // the closing paths and saving.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "frontend/MenuFixture.h"
 
 namespace {
@@ -146,6 +149,32 @@ TEST_F(Options, SavedValuesWithoutALabelShowNothingUntilChanged) {
     app->settings[15] = -3;
     Activate(4);
     EXPECT_EQ(app->settings[15], 0) << "(-3 + 1) mod 2 keeps the sign of the dividend";
+}
+
+// Setting values only a hand-made save can hold, loaded under a valid check: each row still acts as
+// defined for every Int (sound normalised first, sticks (value + 1) mod 2 with the dividend's sign).
+TEST_F(Options, ExtremeSavedValuesActWithoutOverflowing) {
+    struct Case {
+        int row, setting, saved, want;
+    };
+    const Case cases[] = {
+        {4, 15, INT_MAX, 0},     {4, 15, INT_MAX - 1, 1}, {4, 15, INT_MIN, -1}, {4, 15, -1, 0},
+        {5, 16, INT_MAX, 0},     {5, 16, INT_MIN + 1, 0}, {5, 16, 1, 0},        {5, 16, 0, 1},
+        {1, 5, INT_MAX, 1},      {1, 5, INT_MIN, 1},
+    };
+    OpenFully();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.setting) + " saved as " + std::to_string(c.saved));
+        app->settings[c.setting] = c.saved;
+        app->p_Save();
+        app->settings[c.setting] = 0;
+        testing::internal::CaptureStdout();
+        app->p_Load();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Settings Loaded"), std::string::npos);
+        ASSERT_EQ(app->settings[c.setting], c.saved);
+        Activate(c.row);
+        EXPECT_EQ(app->settings[c.setting], c.want);
+    }
 }
 
 TEST_F(Options, TheICadeRowSwitchesInputAndClearsEveryVirtualButton) {

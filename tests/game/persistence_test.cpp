@@ -1,4 +1,5 @@
 // Saved settings, badges and scores: round trips, each check failing alone, repairs and damaged files.
+#include <climits>
 #include <sstream>
 
 #include "game/GameFixture.h"
@@ -18,6 +19,12 @@ std::vector<std::string> SplitParts(const std::string& text) {
     }
     parts.push_back(cur);
     return parts;
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
 }
 
 std::string JoinParts(const std::vector<std::string>& parts) {
@@ -147,6 +154,13 @@ TEST_F(Persistence, EachCheckFailsAlone) {
         {"a progress value", [](auto& p) { p[RecordPart(5, 1)] = "2"; }, true, true, false},
         {"the record check", [](auto& p) { p[RecordPart(5, 8)] = "7"; }, true, true, false},
         {"a number with letters", [](auto& p) { p[RecordPart(5, 0)] = "9x00"; }, true, true, false},
+        // Texts that read as the very same value but are not numbers as the game writes them.
+        {"a setting with a plus sign", [](auto& p) { p[0] = "+" + p[0]; }, false, true, true},
+        {"a badge word with a letter after it", [](auto& p) { p[26] += "x"; }, true, false, true},
+        {"a place with a space before it", [](auto& p) { p[RecordPart(5, 0)] = " 900"; }, true, true, false},
+        {"an empty progress value", [](auto& p) { p[RecordPart(5, 7)] = ""; }, true, true, false},
+        {"a progress value beyond the Int range", [](auto& p) { p[RecordPart(5, 5)] = "4294967296"; }, true,
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,12 +216,16 @@ TEST_F(Persistence, DamagedTextsLoadWhatTheirChecksAccept) {
         {"empty", "", "Highscores Loaded\n"},
         {"one separator", "|", "Highscores Loaded\n"},
         {"binary garbage", nul + "\x89PNG\r\n\x1a\n|||", "Highscores Loaded\n"},
-        {"letters", "a|b|c|d|e|f|g|h|i|j|k", "Badges Loaded\nHighscores Loaded\n"},
+        // Letters read as zeros, whose check is zero too: not numbers, so the section fails all the same.
+        {"letters", "a|b|c|d|e|f|g|h|i|j|k", "Badge Checksum Invalid\nHighscores Loaded\n"},
+        {"every section in letters with zero checks",
+         Repeat("x|", 25) + "0|" + Repeat("y|", 8) + "0|" + Repeat("z|z|z|z|z|z|z|z|0|", 1004),
+         "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
         // Exactly 25 parts has no check value at all.
         {"settings without their check", "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25",
          "Settings Checksum Invalid\nHighscores Loaded\n"},
         {"huge numbers", std::string(40, '9') + "|-" + std::string(40, '9') + "|" + std::string(40, '|'),
-         "Settings Checksum Invalid\nBadges Loaded\nHighscores Loaded\n"},
+         "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,6 +266,49 @@ TEST_F(Persistence, RepairsOutOfRangeSettings) {
     EXPECT_EQ(app->settings[11], 64);
     EXPECT_EQ(app->settings[12], 10);
     EXPECT_EQ(app->settings[14], 1);
+}
+
+// Values only a hand-made file can hold, under valid checks: the end of a game counts, compares and ranks
+// them without overflowing (the count stops at the top of the Int range), and the save it makes loads back.
+TEST_F(Persistence, ExtremeSavedValuesStayDefinedAtTheEndOfAGame) {
+    struct Case {
+        const char* what;
+        int place0, state, unfinished;  // station 7 as saved
+        int outcome, score;             // the game that ends
+        int wantPlace0, wantState, wantUnfinished;
+    };
+    const Case cases[] = {
+        {"an ordinary loss", 100, 0, 0, 1, 50, 100, 0, 1},
+        {"the third loss opens the station", 100, 0, 2, 1, 50, 100, 1, 3},
+        {"the count one below the top", 0, 0, INT_MAX - 1, 1, 0, 0, 1, INT_MAX},
+        {"the count at the top stays there", 0, 0, INT_MAX, 1, 0, 0, 1, INT_MAX},
+        {"the lowest count", 0, 0, INT_MIN, 1, 0, 0, 0, INT_MIN + 1},
+        {"a win leaves the count alone", 0, 0, INT_MAX, 2, 10, 10, 2, INT_MAX},
+        {"a best score at the top is never beaten", INT_MAX, 1, 5, 1, 2000000000, INT_MAX, 1, 6},
+        {"a best score at the bottom is beaten by any score", INT_MIN, 1, 5, 1, 0, 0, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        app->scoreTable[4 * 6] = c.place0;
+        app->scoreTable[3996 + 4 * 6] = c.state;
+        app->scoreTable[3996 + 4 * 6 + 1] = c.unfinished;
+        app->p_Save();
+        Clear();
+        ASSERT_EQ(LoadPrinting(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
+        ASSERT_EQ(Progress(7, 1), c.unfinished) << "the record's check is valid";
+        app->level = 7;
+        app->score = c.score;
+        app->gameOutcome = c.outcome;
+        app->p_LoadMenu();
+        EXPECT_EQ(Place(7, 0), c.wantPlace0);
+        EXPECT_EQ(Progress(7, 0), c.wantState);
+        EXPECT_EQ(Progress(7, 1), c.wantUnfinished);
+        Clear();
+        EXPECT_EQ(LoadPrinting(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
+        EXPECT_EQ(Place(7, 0), c.wantPlace0);
+        EXPECT_EQ(Progress(7, 1), c.wantUnfinished);
+    }
 }
 
 TEST_F(Persistence, DebugModePrintsTheText) {

@@ -1,18 +1,23 @@
 // The portable host: guarded entry points, Die, paths, data path fixing, saved state and key translation.
 #include <GLFW/glfw3.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/BBGlfwGame.h"
 #include "host/Data.h"
+#include "host/Files.h"
 #include "host/HeadlessGame.h"
 
 namespace {
@@ -135,6 +140,16 @@ struct StateFixture : ::testing::Test {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
+    // The names in the test's directory, sorted.
+    static std::vector<std::string> Entries() {
+        std::vector<std::string> names;
+        DIR* d = opendir(".");
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        if (d) closedir(d);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(StateFixture, SavesUtf8WithoutMarkAndLoadsItBack) {
@@ -143,7 +158,7 @@ TEST_F(StateFixture, SavesUtf8WithoutMarkAndLoadsItBack) {
     EXPECT_EQ(game.SaveState(text), 0);
     EXPECT_EQ(bytes(".tarvekstate"), (std::vector<unsigned char>{0xC3, 0xA9, 0x7C, 0x31}));
     EXPECT_EQ(game.LoadState(), text);
-    EXPECT_EQ(access(".tarvekstate.tmp", F_OK), -1) << "no temporary file is left behind";
+    EXPECT_EQ(Entries(), std::vector<std::string>{".tarvekstate"}) << "no temporary file is left behind";
 }
 
 TEST_F(StateFixture, MissingFileLoadsEmpty) {
@@ -152,20 +167,68 @@ TEST_F(StateFixture, MissingFileLoadsEmpty) {
 }
 
 TEST_F(StateFixture, FailedSaveLeavesTheOldFileWhole) {
-    if (geteuid() == 0) {
-        // root ignores directory permissions: make the temporary name unusable instead.
-        HeadlessGame game;
-        ASSERT_EQ(game.SaveState("1|2|3|"), 0);
-        ASSERT_EQ(mkdir(".tarvekstate.tmp", 0755), 0);
-        EXPECT_EQ(game.SaveState("9|9|"), -1);
-        EXPECT_EQ(game.LoadState().ToUtf8(), "1|2|3|");
-        return;
-    }
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories; the descriptor limit below fails it";
     HeadlessGame game;
     ASSERT_EQ(game.SaveState("1|2|3|"), 0);
     chmod(dir.c_str(), 0555);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(game.SaveState("9|9|"), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Permission denied"), std::string::npos);
     EXPECT_EQ(game.LoadState().ToUtf8(), "1|2|3|");
+}
+
+// Saves that fail in the ways a player meets (no room for another file, no room for the bytes: the file
+// size limit stands in for a full disk) answer -1 or -2, keep the old file and leave no temporary file.
+// Standard error names the file and the reason once per kind: again only after a good save in between.
+// Each runs in a child process, which keeps its limits to itself; its standard error comes back by pipe.
+TEST_F(StateFixture, FailedSavesKeepTheOldFileAndSayWhyOncePerKind) {
+    struct Case {
+        const char* what;
+        int resource;
+        rlim_t limit;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no descriptor left for the new file", RLIMIT_NOFILE, 0, -1,
+         "(cannot create a new file beside it: Too many open files)"},
+        {"no room for the bytes", RLIMIT_FSIZE, 16, -2, "(cannot write it: File too large)"},
+    };
+    HeadlessGame game;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(game.SaveState("1|2|3|"), 0);
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        auto saves = [&] {
+            dup2(err[1], 2);
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit open{};
+            getrlimit(c.resource, &open);
+            rlimit tight = open;
+            tight.rlim_cur = c.limit;
+            const String big(std::string(4096, '7'));
+            setrlimit(c.resource, &tight);
+            bool ok = game.SaveState(big) == c.code && game.SaveState(big) == c.code;
+            setrlimit(c.resource, &open);
+            ok = ok && game.SaveState("4|5|6|") == 0;
+            setrlimit(c.resource, &tight);
+            ok = ok && game.SaveState(big) == c.code;
+            setrlimit(c.resource, &open);
+            _exit(ok ? 0 : 1);
+        };
+        EXPECT_EXIT(saves(), ::testing::ExitedWithCode(0), "") << "every failed save answers " << c.code;
+        close(err[1]);
+        std::string told;
+        char buf[4096];
+        for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
+        close(err[0]);
+        const std::string line = "Vexmoor could not save " + dir + "/.tarvekstate " + c.reason +
+                                 "; the previous save is kept\n";
+        EXPECT_EQ(told, line + line) << "once, and once more after the good save";
+        EXPECT_EQ(game.LoadState().ToUtf8(), "4|5|6|");
+        EXPECT_EQ(Entries(), std::vector<std::string>{".tarvekstate"});
+    }
 }
 
 // A save whose bytes cannot all be written (the file size limit stops it here) answers -2; the old file
@@ -182,7 +245,102 @@ TEST_F(StateFixture, ShortWriteAnswersMinusTwoAndKeepsTheOldFile) {
     };
     EXPECT_EXIT(saveCutShort(), ::testing::ExitedWithCode(0), "") << "the cut-short save answers -2";
     EXPECT_EQ(game.LoadState().ToUtf8(), "1|2|3|");
-    EXPECT_EQ(access(".tarvekstate.tmp", F_OK), -1);
+    EXPECT_EQ(Entries(), std::vector<std::string>{".tarvekstate"});
+}
+
+// Two writers at once each write a temporary file of their own: whichever rename comes last, the file is
+// one writer's text, whole.
+TEST_F(StateFixture, SavesOfTwoProcessesAtOnceNeverMix) {
+    const std::string a(200000, 'a'), b(200000, 'b');
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HeadlessGame game;
+        for (int i = 0; i < 20; ++i) game.SaveState(String(b));
+        _exit(0);
+    }
+    HeadlessGame game;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(game.SaveState(String(a)), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string text = game.LoadState().ToUtf8();
+    EXPECT_TRUE(text == a || text == b) << "a mixed or cut file of " << text.size() << " bytes";
+    EXPECT_EQ(Entries(), std::vector<std::string>{".tarvekstate"});
+}
+
+// Taking the state removes what interrupted saves left (the old fixed name and this program's numbered
+// names), and nothing else: not directories, not other files.
+TEST_F(StateFixture, OwningTheStateRemovesStaleTemporariesOnly) {
+    for (const char* name : {".tarvekstate", ".tarvekstate.tmp", ".tarvekstate.tmp.123.0", ".tarvekstate.tmp.x",
+                             ".tarvekstate.tmpx", "other.tmp"})
+        write(name, {'1', '|'});
+    ASSERT_EQ(symlink("/nonexistent", ".tarvekstate.tmp.link"), 0);
+    ASSERT_EQ(mkdir(".tarvekstate.tmp.dir", 0755), 0);
+    HeadlessGame game;
+    game.TakeStateOwnership();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", ".tarvekstate.lock", ".tarvekstate.tmp.dir",
+                                                   ".tarvekstate.tmpx", "other.tmp"}));
+    EXPECT_EQ(game.LoadState().ToUtf8(), "1|");
+}
+
+// A second process cannot own the directory while the first lives; it stops with the fatal error before
+// touching the save. Once the owner is killed, its lock goes with it.
+TEST_F(StateFixture, OneOwnerAtATimeAndACrashedOwnerDoesNotBlock) {
+    write(".tarvekstate", {'7', '|'});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t owner = fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        HeadlessGame game;
+        game.TakeStateOwnership();
+        (void)!::write(ready[1], "x", 1);
+        for (;;) pause();
+    }
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    EXPECT_EQ(TakeFileOwnerLock("./.tarvekstate"), FileOwnership::kBusy);
+    write(".tarvekstate.tmp", {'9'});
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            HeadlessGame game;
+            game.TakeStateOwnership();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(255), "Tarvek Runtime Error : Vexmoor is already running in " + dir);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", ".tarvekstate.lock", ".tarvekstate.tmp"}))
+        << "the refused copy touched nothing";
+    EXPECT_EQ(bytes(".tarvekstate"), (std::vector<unsigned char>{'7', '|'}));
+    kill(owner, SIGKILL);
+    waitpid(owner, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(TakeFileOwnerLock("./.tarvekstate"), FileOwnership::kOwned);
+}
+
+// Named pipes, directories and devices in place of the save or a data file are refused like missing
+// files, at once (the child would be stopped by its alarm if an open waited); the next save replaces the pipe.
+TEST_F(StateFixture, PipesDirectoriesAndDevicesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(".tarvekstate", 0644), 0);
+    ASSERT_EQ(mkfifo("pipe.png", 0644), 0);
+    ASSERT_EQ(mkdir("dir.wav", 0755), 0);
+    auto loads = [] {
+        alarm(10);
+        HeadlessGame game;
+        int size = -1;
+        const bool ok = game.LoadState().Empty() && game.LoadData("pipe.png", &size) == nullptr &&
+                        game.LoadString("pipe.png").Empty() && game.OpenFile("dir.wav", "rb") == nullptr &&
+                        game.OpenFile("/dev/zero", "rb") == nullptr && game.OpenFile("pipe.png", "wb") == nullptr;
+        _exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(loads(), ::testing::ExitedWithCode(0), "");
+    HeadlessGame game;
+    EXPECT_EQ(game.SaveState("1|"), 0);
+    EXPECT_EQ(game.LoadState().ToUtf8(), "1|");
+    FILE* f = game.OpenFile(".tarvekstate", "rb");
+    ASSERT_NE(f, nullptr) << "a regular file still opens";
+    std::fclose(f);
 }
 
 TEST_F(StateFixture, TextDecoding) {

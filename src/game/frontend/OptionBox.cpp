@@ -1,5 +1,7 @@
 // The options box: a panel sliding over the menus with the sound mode, iCade input, display mode and
 // the two thumbstick directions, driven by pointer and controls.
+#include <cstdint>
+
 #include "game/MyApp.h"
 
 namespace {
@@ -93,7 +95,8 @@ void ActOnRow(c_MyApp& app, int row) {
             break;
         default: {
             int& value = app.settings[row == 4 ? 15 : 16];
-            value = (value + 1) % 2;
+            // In 64 bits, so that a saved INT_MAX flips to 0 like any other odd value instead of overflowing.
+            value = static_cast<int>((static_cast<int64_t>(value) + 1) % 2);
             app.p_PlaySFX(kSoundTick);
             break;
         }

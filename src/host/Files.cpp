@@ -1,0 +1,202 @@
+// Safe file access of the host: non-blocking opens of regular files, whole-file replacement, stale
+// temporary files and the owner lock.
+#include "host/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// "dir" and "name" of a path; the directory of a bare name is ".".
+void SplitPath(const std::string& path, std::string* dir, std::string* name) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        *dir = ".";
+        *name = path;
+    } else {
+        *dir = slash == 0 ? "/" : path.substr(0, slash);
+        *name = path.substr(slash + 1);
+    }
+}
+
+FileWriteResult Failed(int code, int error, const char* step) {
+    FileWriteResult r;
+    r.code = code;
+    r.error = error;
+    r.step = step;
+    return r;
+}
+
+// Syncs a directory so that a rename inside it survives a power cut; a failure here changes nothing that
+// could still be mended, so it is not reported.
+void SyncDirectory(const std::string& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);
+    ::close(dfd);
+}
+
+}  // namespace
+
+FILE* OpenRegularFile(const std::string& path, const char* mode) {
+    if (!mode || !*mode || path.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags = 0;
+    switch (mode[0]) {
+        case 'r':
+            flags = update ? O_RDWR : O_RDONLY;
+            break;
+        case 'w':
+            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+            break;
+        case 'a':
+            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+            break;
+        default:
+            errno = EINVAL;
+            return nullptr;
+    }
+    if (std::strchr(mode, 'x')) flags |= O_EXCL;
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer for as long as there is none.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Reads and writes of a regular file never wait anyway; the stream gets an ordinary descriptor.
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    const char streamMode[3] = {mode[0], update ? '+' : '\0', '\0'};
+    FILE* file = ::fdopen(fd, streamMode);
+    if (!file) ::close(fd);
+    return file;
+}
+
+std::string TemporaryPrefixOf(const std::string& path) {
+    return path + ".tmp";
+}
+
+FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes) {
+    // The temporary name is this process's own (its id and a running number), and it is created
+    // exclusively: another writer can never hand its half-written file to this rename, nor this one to its.
+    static std::atomic<unsigned> serial{0};
+    const std::string prefix = TemporaryPrefixOf(path) + "." + std::to_string(::getpid()) + ".";
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temp = prefix + std::to_string(serial.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return Failed(-1, errno, "create");
+
+    size_t done = 0;
+    int error = 0;
+    const char* step = "";
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error = w < 0 ? errno : EIO;
+            step = "write";
+            break;
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (!error && ::fsync(fd) != 0) {
+        error = errno;
+        step = "sync";
+    }
+    if (::close(fd) != 0 && !error) {
+        error = errno;
+        step = "sync";
+    }
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        step = "rename";
+    }
+    if (error) {
+        ::unlink(temp.c_str());
+        return Failed(-2, error, step);
+    }
+    std::string dir, name;
+    SplitPath(path, &dir, &name);
+    SyncDirectory(dir);
+    return FileWriteResult();
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    std::string dir, name;
+    SplitPath(path, &dir, &name);
+    const std::string exact = name + ".tmp";
+    const std::string numbered = exact + ".";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    const int dfd = ::dirfd(d);
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry != exact && entry.compare(0, numbered.size(), numbered) != 0) continue;
+        struct stat st;
+        if (::fstatat(dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+        if (::unlinkat(dfd, entry.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+FileOwnership TakeFileOwnerLock(const std::string& path) {
+    // The descriptor stays open, on purpose, for the rest of the process: closing it would end the lock.
+    // The lock file owned already is known by its identity, as relative paths depend on the directory.
+    static std::mutex mutex;
+    static dev_t ownedDevice = 0;
+    static ino_t ownedInode = 0;
+    static bool ownsOne = false;
+    std::lock_guard<std::mutex> hold(mutex);
+    const std::string lockPath = path + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return FileOwnership::kUnknown;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileOwnership::kUnknown;
+    }
+    if (ownsOne && st.st_dev == ownedDevice && st.st_ino == ownedInode) {
+        ::close(fd);
+        return FileOwnership::kOwned;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? FileOwnership::kBusy : FileOwnership::kUnknown;
+    }
+    ownsOne = true;
+    ownedDevice = st.st_dev;
+    ownedInode = st.st_ino;
+    return FileOwnership::kOwned;
+}
+
+std::string DirectoryForMessages(const std::string& path) {
+    std::string dir, name;
+    SplitPath(path, &dir, &name);
+    char resolved[PATH_MAX];
+    if (::realpath(dir.c_str(), resolved)) return resolved;
+    return dir;
+}

@@ -1,0 +1,46 @@
+// Files the host opens and writes safely: regular files only and without blocking, whole-file replacement
+// through a temporary file of its own, and the lock that makes one game the owner of its saved state.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Opens path with a C mode ("rb", "wb", "r+b", ...) as fopen does, but never waits: a named pipe, a device
+// or a directory is refused like a missing file (null, errno set), so that nothing but a regular file
+// can hold up the game.
+FILE* OpenRegularFile(const std::string& path, const char* mode);
+
+// What WriteFileReplacing did: code 0 when the file was replaced; -1 when the temporary file could not be
+// created; -2 when the bytes could not all be written and synced or the rename failed. On failure, error
+// holds the errno of the failing step and step names it ("create", "write", "sync", "rename").
+struct FileWriteResult {
+    int code = 0;
+    int error = 0;
+    const char* step = "";
+};
+
+// Replaces the file at path with bytes so that whatever happens (a full disk, a kill at any moment, two
+// writers at once) the file is either the old one or the new one, whole: the bytes go to a new temporary
+// file of a unique name beside it (created exclusively), are synced, and the temporary file is renamed
+// over the old one; the directory is synced last. A failed write removes its temporary file again.
+FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+// The name prefix of the temporary files WriteFileReplacing makes for path ("<path>.tmp").
+std::string TemporaryPrefixOf(const std::string& path);
+
+// Removes temporary files that an interrupted WriteFileReplacing of path left behind: "<name>.tmp" and
+// "<name>.tmp.*" beside it, regular files and links only. Call it only while owning the file (see
+// FileOwnerLock), or a temporary file of another writer could go. Answers the number removed.
+int RemoveStaleTemporaries(const std::string& path);
+
+// An advisory lock on "<path>.lock", held until the process ends (the lock dies with the process, so a
+// crashed game never blocks the next start).
+enum class FileOwnership {
+    kOwned,    // this process holds the lock
+    kBusy,     // another process holds it
+    kUnknown,  // the lock file cannot be made (a read-only directory): nobody can write there anyway
+};
+FileOwnership TakeFileOwnerLock(const std::string& path);
+
+// The directory of path as an absolute path, for messages ("." resolved); path itself when unknown.
+std::string DirectoryForMessages(const std::string& path);
