@@ -72,7 +72,9 @@ inline int UnusedPort() {
 // see each step in a receive of its own.
 class LoopbackServer {
   public:
-    enum class End { kClose, kReset, kEndless, kHold };
+    // kHold keeps the connection silently until the client closes it; kDrip sends one byte of a head line
+    // every 20 ms until the client closes it.
+    enum class End { kClose, kReset, kEndless, kHold, kDrip };
 
     LoopbackServer() {
         listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -186,10 +188,19 @@ class LoopbackServer {
         } else if (end == End::kReset) {
             linger hard{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        } else if (end == End::kDrip) {
+            const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+            while (std::chrono::steady_clock::now() < stop) {
+                if (::send(fd, "A", 1, MSG_NOSIGNAL) <= 0) {
+                    clientGaveUp_ = errno == EPIPE || errno == ECONNRESET;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         } else if (end == End::kHold) {
             // Keep the connection until the client closes it.
             char byte;
-            if (WaitReadable(fd)) ::recv(fd, &byte, 1, 0);
+            if (WaitReadable(fd)) clientGaveUp_ = ::recv(fd, &byte, 1, 0) <= 0;
         }
         ::close(fd);
     }

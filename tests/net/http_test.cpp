@@ -179,6 +179,68 @@ TEST_F(HttpTest, ResetConnectionEndsTheRequest) {
     EXPECT_EQ(request->p_Status(), -1);
 }
 
+// Servers that keep a request waiting: each ends it with status -1 and no text once its deadline has
+// passed, and the client closes the connection (the worker thread is free again: the socket goes idle).
+class HttpDeadlineTest : public HttpTest {
+  protected:
+    void GetWithin(int port, int quietMs, int wholeMs) {
+        request = (new c_HttpRequest())->p_Open("GET", Local(port, "/"), &done);
+        request->quietLimitMs = quietMs;
+        request->wholeLimitMs = wholeMs;
+        request->p_Send();
+        ASSERT_TRUE(PumpUntil([this] { return done.calls > 0; }));
+        EXPECT_EQ(request->p_Status(), -1);
+        EXPECT_EQ(request->p_ResponseText(), String());
+        EXPECT_TRUE(request->socket->p_TimedOut());
+    }
+};
+
+TEST_F(HttpDeadlineTest, ASilentServerEndsTheRequestAfterItsQuietLimit) {
+    LoopbackServer server;
+    server.Serve({}, LoopbackServer::End::kHold);
+    GetWithin(server.Port(), 200, 60000);
+    server.Join();
+    EXPECT_TRUE(server.ClientGaveUp());
+}
+
+TEST_F(HttpDeadlineTest, AnAnswerThatStopsHalfWayIsNoAnswer) {
+    LoopbackServer server;
+    server.Serve({"HTTP/1.0 200 OK\r\n\r\nthe first half"}, LoopbackServer::End::kHold);
+    GetWithin(server.Port(), 200, 60000);
+    server.Join();
+    EXPECT_TRUE(server.ClientGaveUp());
+}
+
+TEST_F(HttpDeadlineTest, AByteDrippingServerEndsTheRequestAtItsWholeLimit) {
+    LoopbackServer server;
+    server.Serve({"HTTP/1.0 200 OK\r\nX-Slow: "}, LoopbackServer::End::kDrip);
+    GetWithin(server.Port(), 200, 600);
+    server.Join();
+    EXPECT_TRUE(server.ClientGaveUp());
+}
+
+TEST_F(HttpDeadlineTest, AListenerThatNeverAcceptsEndsTheRequest) {
+    // A listener with the smallest queue, filled by connections nobody accepts: the next connect gets no
+    // answer at all.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof sa;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        queued.push_back(fd);
+    }
+    GetWithin(ntohs(sa.sin_port), 200, 600);
+    for (int fd : queued) ::close(fd);
+    ::close(listener);
+}
+
 TEST_F(HttpTest, FailedReceiveFinishesInsteadOfReceivingAgain) {
     request = (new c_HttpRequest())->p_Open("GET", "http://h/", &done);
     request->p_OnReceiveComplete(request->receiveBuffer, 0, -1, nullptr);
