@@ -1,0 +1,53 @@
+#!/bin/sh
+# Two copies of the real game on one directory: the second says that Vexmoor is already running there and
+# ends with the fatal-error code, leaving the first running and the save as it was. Then the first is
+# killed as a crash would end it: its lock goes with it, the next copy starts, and it removes the
+# temporary files that interrupted saves left behind.
+# Usage: two_copies.sh GAME
+set -u
+game="$1"
+shots="$(pwd)/e2e-two-copies"
+. "$(dirname "$0")/game_lib.sh"
+
+game_start
+first=$pid
+printf '1|2|3|' >"$work/.tarvekstate"
+before=$(cksum <"$work/.tarvekstate")
+
+"$game" >"$shots/second.log" 2>&1 &
+second=$!
+i=0
+while kill -0 "$second" 2>/dev/null; do
+  i=$((i + 1)); [ $i -gt 100 ] && { kill "$second"; fail "the second copy did not end by itself"; }
+  sleep 0.1
+done
+wait "$second"
+rc=$?
+[ $rc -eq 255 ] || fail "the second copy ended with code $rc, not the fatal-error code 255"
+grep -q "Vexmoor is already running in $work" "$shots/second.log" ||
+  fail "the second copy did not say why: $(cat "$shots/second.log")"
+kill -0 "$first" 2>/dev/null || fail "the first copy is gone"
+[ "$(cksum <"$work/.tarvekstate")" = "$before" ] || fail "the save changed"
+[ -z "$(ls -A "$work" | grep -v '^\.tarvekstate$' | grep -v '^\.tarvekstate\.lock$')" ] ||
+  fail "files left by the second copy: $(ls -A "$work")"
+
+# A crash: the lock must not outlive the process.
+kill -9 "$first"
+wait "$first" 2>/dev/null
+printf 'half' >"$work/.tarvekstate.tmp"
+printf 'half' >"$work/.tarvekstate.tmp.4242.0"
+"$game" >"$shots/third.log" 2>&1 &
+pid=$!
+i=0
+win=""
+while [ -z "$win" ]; do
+  i=$((i + 1)); [ $i -gt 100 ] && fail "the copy after the crash opened no window: $(cat "$shots/third.log")"
+  kill -0 "$pid" 2>/dev/null || fail "the copy after the crash ended: $(cat "$shots/third.log")"
+  sleep 0.1
+  win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
+done
+[ -e "$work/.tarvekstate.tmp" ] && fail "the stale temporary file is still there"
+[ -e "$work/.tarvekstate.tmp.4242.0" ] && fail "the stale numbered temporary file is still there"
+[ "$(cksum <"$work/.tarvekstate")" = "$before" ] || fail "the save changed"
+game_quit
+echo "PASS"
