@@ -1,11 +1,15 @@
 // Fuzz target: the saved-state text as the game reads it back; whatever loads must save cleanly and
-// load again to exactly the same settings, badges and score table.
+// load again to exactly the same settings, badges and score table. Then the values it holds go through
+// what the game does to them: the end of a game counts up the station with the highest count, and the
+// options box flips both stick rows; the results must be exact and, under the sanitizers, free of overflow.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "game/MyApp.h"
 #include "host/HeadlessGame.h"
+#include "input/InputDevice.h"
 
 namespace {
 
@@ -23,12 +27,52 @@ class MemoryStateHost : public HeadlessGame {
 struct Fixture {
     MemoryStateHost* host;
     c_MyApp* app;
+    c_InputDevice* input;
     Fixture() {
         host = new MemoryStateHost();
         bbInit();
         app = new c_MyApp();
+        // The options box reads its controls from the input device; keys are set by hand below.
+        input = new c_InputDevice();
+        bb_input_SetInputDevice(input);
     }
 };
+
+constexpr int kEnter = 13;
+
+// A lost game ends on the station whose count of unfinished games is highest: the count grows by one,
+// and stays where it is at the top of the Int range.
+void EndAGame(c_MyApp& app) {
+    int station = 1;
+    for (int s = 2; s <= 999; ++s)
+        if (app.scoreTable[3997 + 4 * (s - 1)] > app.scoreTable[3997 + 4 * (station - 1)]) station = s;
+    const int count = app.scoreTable[3997 + 4 * (station - 1)];
+    app.level = station;
+    app.score = app.scoreTable[4 * (station - 1)];
+    app.gameOutcome = 1;
+    app.p_LoadMenu();
+    if (app.scoreTable[3997 + 4 * (station - 1)] != (count == INT_MAX ? INT_MAX : count + 1)) std::abort();
+}
+
+// Each stick row of the fully open box, acted on with the fire key: value := (value + 1) mod 2, the
+// remainder taking the dividend's sign.
+void FlipTheSticks(c_MyApp& app, c_InputDevice& input) {
+    for (int row = 4; row <= 5; ++row) {
+        const int index = row == 4 ? 15 : 16;
+        const int64_t before = app.settings[index];
+        app.optionsOpen = 1;
+        app.optionsSlide = 30;
+        app.optionsItem = row;
+        app.optionsKeyLatch = 0;
+        app.optionsPointerLatch = 0;
+        app.pointerDown = 0;
+        input.keyDown[kEnter] = true;
+        app.p_OptionBox();
+        input.keyDown[kEnter] = false;
+        app.drawListLength = 0;
+        if (app.settings[index] != (before + 1) % 2) std::abort();
+    }
+}
 
 void ResetDefaults(c_MyApp& app) {
     for (int& v : app.settings) v = 0;
@@ -58,5 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 3996; ++i)
         if (app.scoreTable[i] != scores[i] || app.scoreTable[3996 + i] != scores[3996 + i]) std::abort();
     if (app.settings != settings || app.badges != badges) std::abort();
+
+    EndAGame(app);
+    FlipTheSticks(app, *fixture.input);
     return 0;
 }
