@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 3600
 
-.PHONY: run test build deps deps-run configure clean bench
+.PHONY: run test build deps deps-run configure clean bench fuzz
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -23,6 +24,11 @@ build: deps
 
 bench: build
 	cd $(BUILD) && for b in bench_*; do [ -x "$$b" ] && ../scripts/with-display.sh ./$$b; done
+
+# Every fuzz target for FUZZ_SECONDS each (default an hour) on its corpus; new inputs and findings stay in
+# build-fuzz (see scripts/fuzz.sh).
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/fuzz.sh
 
 deps:
 	@./scripts/deps.sh
