@@ -195,29 +195,37 @@ class HttpDeadlineTest : public HttpTest {
     }
 };
 
-TEST_F(HttpDeadlineTest, ASilentServerEndsTheRequestAfterItsQuietLimit) {
+struct SlowServer {
+    const char* name;
+    std::vector<std::string> steps;
+    LoopbackServer::End end;
+    int quietMs, wholeMs;
+};
+
+void PrintTo(const SlowServer& server, std::ostream* os) {
+    *os << server.name;
+}
+
+class HttpSlowServerTest : public HttpDeadlineTest, public ::testing::WithParamInterface<SlowServer> {};
+
+TEST_P(HttpSlowServerTest, EndsTheRequestAndHangsUp) {
     LoopbackServer server;
-    server.Serve({}, LoopbackServer::End::kHold);
-    GetWithin(server.Port(), 200, 60000);
+    server.Serve(GetParam().steps, GetParam().end);
+    GetWithin(server.Port(), GetParam().quietMs, GetParam().wholeMs);
     server.Join();
     EXPECT_TRUE(server.ClientGaveUp());
 }
 
-TEST_F(HttpDeadlineTest, AnAnswerThatStopsHalfWayIsNoAnswer) {
-    LoopbackServer server;
-    server.Serve({"HTTP/1.0 200 OK\r\n\r\nthe first half"}, LoopbackServer::End::kHold);
-    GetWithin(server.Port(), 200, 60000);
-    server.Join();
-    EXPECT_TRUE(server.ClientGaveUp());
-}
-
-TEST_F(HttpDeadlineTest, AByteDrippingServerEndsTheRequestAtItsWholeLimit) {
-    LoopbackServer server;
-    server.Serve({"HTTP/1.0 200 OK\r\nX-Slow: "}, LoopbackServer::End::kDrip);
-    GetWithin(server.Port(), 200, 600);
-    server.Join();
-    EXPECT_TRUE(server.ClientGaveUp());
-}
+// A server that says nothing, one that stops half-way through the answer (what came is not the answer),
+// and one that sends a byte now and then, never silent for long (the whole limit ends it).
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HttpSlowServerTest,
+    ::testing::Values(SlowServer{"Silent", {}, LoopbackServer::End::kHold, 200, 60000},
+                      SlowServer{"StopsHalfWay", {"HTTP/1.0 200 OK\r\n\r\nthe first half"},
+                                 LoopbackServer::End::kHold, 200, 60000},
+                      SlowServer{"DripsBytes", {"HTTP/1.0 200 OK\r\nX-Slow: "}, LoopbackServer::End::kDrip,
+                                 200, 600}),
+    [](const ::testing::TestParamInfo<SlowServer>& info) { return std::string(info.param.name); });
 
 TEST_F(HttpDeadlineTest, AListenerThatNeverAcceptsEndsTheRequest) {
     // A listener with the smallest queue, filled by connections nobody accepts: the next connect gets no
