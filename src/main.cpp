@@ -1,8 +1,11 @@
 // Process entry of the game: the program's start-up runs the globals' initialiser and creates the game.
 #include "game/MyApp.h"
 #include "host/BBGlfwGame.h"
+#include "host/StartupErrors.h"
 
 int bb_std_main(int argc, char** argv) {
+    // Without its generated data the game would open a blank window: say where the data was looked for.
+    bbRequireGameData("fonts/shadow_editundo.png");
     bbInit();
     bbMain();
     return 0;

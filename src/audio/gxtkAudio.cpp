@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "audio/QuietBackends.h"
 #include "core/Error.h"
 #include "host/BBGame.h"
 
@@ -50,12 +52,15 @@ int gxtkSample::Discard() {
 
 gxtkAudio::gxtkAudio() {
     audio = this;
+    gxtkQuietAudioBackends();
     device = alcOpenDevice(nullptr);
     if (!device) device = alcOpenDevice("Generic Hardware");
     if (!device) device = alcOpenDevice("Generic Software");
     bbPrint("opening openal device");
     if (!device) {
         bbPrint("OpenAl error: alcOpenDevice failed");
+        std::fputs("no sound device; playing silently\n", stderr);
+        std::fflush(stderr);
     } else {
         context = alcCreateContext(device, nullptr);
         if (!context) {

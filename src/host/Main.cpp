@@ -2,17 +2,27 @@
 #include <GLFW/glfw3.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/BBGlfwGame.h"
+#include "host/CommandLine.h"
 #include "host/InputRecorder.h"
+#include "host/StartupErrors.h"
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
 extern int bb_std_main(int argc, char** argv);
 
 int BBTarvekGame::Main(int argc, char** argv) {
+    // Options that answer at once (help, version, a mistyped option) never open a window.
+    const int answered = bbHandleCommandLine(argc, argv, stdout, stderr);
+    if (answered >= 0) bbExit(answered);
+    bbWatchGlfwErrors();
     if (!glfwInit()) {
         bbPrint("glfwInit failed");
+        std::fprintf(stderr, "%s\n",
+                     bbGlfwFailureAdvice(bbLastGlfwError(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))
+                         .c_str());
         bbExit(-1);
     }
     new BBTarvekGame();
