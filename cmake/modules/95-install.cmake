@@ -1,0 +1,51 @@
+# The installed game: the program and its data together under lib/vexmoor (the data stays beside the
+# executable), the launcher that runs it in the player's data directory, the desktop entry, the icons,
+# the AppStream metainfo and the manual page.
+set(VEXMOOR_APP_ID org.vexmoor.Vexmoor)
+
+# One version for the program and the package: the first line of debian/changelog.
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog VEXMOOR_CHANGELOG_HEAD LIMIT_COUNT 1)
+string(REGEX MATCH "\\(([0-9][^)-]*)" _ "${VEXMOOR_CHANGELOG_HEAD}")
+set(VEXMOOR_VERSION ${CMAKE_MATCH_1})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/host/CommandLine.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS VEXMOOR_VERSION="${VEXMOOR_VERSION}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog)
+
+# Where the launcher goes, below the prefix (bin; a distribution may choose games).
+set(VEXMOOR_BINDIR bin CACHE STRING "Directory of the vexmoor command, below the install prefix")
+
+# The icons, drawn from the game's own sprites by a small generator that shares the content generator's
+# drawing code.
+add_executable(vexmoor-icons ${CMAKE_SOURCE_DIR}/tools/icons/main.cpp ${CMAKE_SOURCE_DIR}/tools/content/Icons.cpp
+                             ${CMAKE_SOURCE_DIR}/tools/content/Sprites.cpp ${CMAKE_SOURCE_DIR}/tools/content/Raster.cpp)
+target_compile_options(vexmoor-icons PRIVATE ${VEXMOOR_WARNINGS} -O2)
+target_include_directories(vexmoor-icons PRIVATE ${CMAKE_SOURCE_DIR}/tools/content)
+target_include_directories(vexmoor-icons SYSTEM PRIVATE /usr/include/stb)
+foreach(prop COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(opts vexmoor-icons ${prop})
+  if(opts)
+    list(FILTER opts EXCLUDE REGEX "-fsanitize|-fno-sanitize-recover|-fno-omit-frame-pointer")
+    set_target_properties(vexmoor-icons PROPERTIES ${prop} "${opts}")
+  endif()
+endforeach()
+set(VEXMOOR_ICON_STAMP ${CMAKE_BINARY_DIR}/icons/.generated)
+add_custom_command(
+  OUTPUT ${VEXMOOR_ICON_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/icons/hicolor
+  COMMAND vexmoor-icons ${CMAKE_BINARY_DIR}/icons ${VEXMOOR_APP_ID}
+  COMMAND ${CMAKE_COMMAND} -E touch ${VEXMOOR_ICON_STAMP}
+  DEPENDS vexmoor-icons
+  COMMENT "Drawing the desktop icons"
+  VERBATIM)
+add_custom_target(vexmoor-icons-data ALL DEPENDS ${VEXMOOR_ICON_STAMP})
+
+# Everything `make install` needs built.
+add_custom_target(vexmoor-installable DEPENDS vexmoor vexmoor-data vexmoor-icons-data)
+
+install(TARGETS vexmoor RUNTIME DESTINATION lib/vexmoor)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION lib/vexmoor/data PATTERN ".generated" EXCLUDE)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/dist/vexmoor.sh DESTINATION ${VEXMOOR_BINDIR} RENAME vexmoor)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${VEXMOOR_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${VEXMOOR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons PATTERN ".generated" EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/vexmoor.6 DESTINATION share/man/man6)
