@@ -49,3 +49,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/${VEXMOOR_APP_ID}.desktop DESTINATION sha
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${VEXMOOR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons PATTERN ".generated" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vexmoor.6 DESTINATION share/man/man6)
+
+if(VEXMOOR_TESTS)
+  add_test(NAME e2e_launcher COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/launcher_test.sh ${CMAKE_SOURCE_DIR})
+  # The installed game under X, started through its launcher (xwd_pixel comes from the menu module).
+  add_test(NAME e2e_installed COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/installed_e2e.sh ${CMAKE_COMMAND}
+                                      ${CMAKE_BINARY_DIR} $<TARGET_FILE:xwd_pixel>)
+  set_tests_properties(e2e_installed PROPERTIES RESOURCE_LOCK x_focus ENVIRONMENT "ALSOFT_DRIVERS=null"
+                       TIMEOUT 180)
+endif()
