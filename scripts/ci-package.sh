@@ -5,6 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 src=$(pwd)
+./scripts/deps.sh --ci-package
 start=$(date +%s)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +24,6 @@ appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/
 
 # Installed the way a player installs it, then started through its own command.
 apt-get install -y --no-install-recommends "$deb"
-sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor
+sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor "$src/build/xwd_pixel" "$work/shots"
 apt-get remove -y vexmoor
 echo "packaging: built in $((built - start)) s, checked and played in $(($(date +%s) - built)) s"
