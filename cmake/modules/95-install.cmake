@@ -58,3 +58,10 @@ if(VEXMOOR_TESTS)
   set_tests_properties(e2e_installed PROPERTIES RESOURCE_LOCK x_focus ENVIRONMENT "ALSOFT_DRIVERS=null"
                        TIMEOUT 180)
 endif()
+
+if(VEXMOOR_TESTS)
+  # README's record-and-replay recipe, followed as written.
+  add_test(NAME e2e_readme_recipe COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/readme_recipe_e2e.sh
+                                          ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e_readme_recipe PROPERTIES RESOURCE_LOCK x_focus TIMEOUT 180)
+endif()
