@@ -24,6 +24,7 @@ appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/
 
 # Installed the way a player installs it, then started through its own command.
 apt-get install -y --no-install-recommends "$deb"
-sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor "$src/build/xwd_pixel" "$work/shots"
+sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor "$src/build/xwd_pixel" "$work/shots" \
+  /usr/share/applications/org.vexmoor.Vexmoor.desktop
 apt-get remove -y vexmoor
 echo "packaging: built in $((built - start)) s, checked and played in $(($(date +%s) - built)) s"

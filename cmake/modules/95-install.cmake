@@ -64,6 +64,8 @@ if(VEXMOOR_TESTS)
   add_test(NAME e2e_startup COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/startup_e2e.sh
                                     $<TARGET_FILE:vexmoor>)
   set_tests_properties(e2e_startup PROPERTIES TIMEOUT 120)
+  add_test(NAME dist_versions COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/dist_versions.sh ${CMAKE_SOURCE_DIR}
+                                      $<TARGET_FILE:vexmoor>)
   # README's record-and-replay recipe, followed as written.
   add_test(NAME e2e_readme_recipe COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/readme_recipe_e2e.sh
                                           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

@@ -13,4 +13,5 @@ for f in usr/bin/vexmoor usr/lib/vexmoor/vexmoor usr/lib/vexmoor/data/fonts/shad
          usr/share/icons/hicolor/256x256/apps/org.vexmoor.Vexmoor.png usr/share/man/man6/vexmoor.6; do
   [ -s "$stage/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
-sh "$(dirname "$0")/package_e2e.sh" "$stage/usr/bin/vexmoor" "$pick" "$(pwd)/e2e-installed"
+sh "$(dirname "$0")/package_e2e.sh" "$stage/usr/bin/vexmoor" "$pick" "$(pwd)/e2e-installed" \
+  "$stage/usr/share/applications/org.vexmoor.Vexmoor.desktop"

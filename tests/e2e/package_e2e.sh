@@ -3,7 +3,9 @@
 # player's data directory (private, under a scratch XDG_DATA_HOME), the real window shows the main menu
 # (judged by pixels of a window dump), a focus loss saves the settings, F4 quits with exit code 0, and the
 # save is found in the data directory, not in the directory the command was started from.
-# Usage: package_e2e.sh LAUNCHER XWD_PIXEL [SHOTS-DIR]   (runs itself under a private display when needed)
+# With a desktop entry given, the game is started by that entry's Exec line (the launcher's directory on
+# PATH), as the desktop menu starts it.
+# Usage: package_e2e.sh LAUNCHER XWD_PIXEL [SHOTS-DIR [DESKTOP-FILE]]   (runs itself under a private display)
 set -u
 launcher="$1"
 pick=$(readlink -f "$2")
@@ -11,7 +13,13 @@ if [ -z "${VEXMOOR_E2E_DISPLAY:-}" ]; then
   VEXMOOR_E2E_DISPLAY=1 exec "$(dirname "$0")/../../scripts/with-display.sh" --own sh "$0" "$@"
 fi
 shots="${3:-$(pwd)/e2e-package}"
+desktop="${4:-}"
 game="$launcher"
+if [ -n "$desktop" ]; then
+  game=$(sed -n 's/^Exec=//p' "$desktop")
+  [ "$game" = vexmoor ] || { echo "FAIL: the desktop entry starts '$game', not vexmoor"; exit 1; }
+  PATH="$(dirname "$launcher"):$PATH"
+fi
 . "$(dirname "$0")/game_lib.sh"
 
 scratch=$(mktemp -d)
