@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/QuietBackends.h"
 #include "core/Error.h"
 #include "host/BBGame.h"
 
@@ -52,7 +51,6 @@ int gxtkSample::Discard() {
 
 gxtkAudio::gxtkAudio() {
     audio = this;
-    gxtkQuietAudioBackends();
     device = alcOpenDevice(nullptr);
     if (!device) device = alcOpenDevice("Generic Hardware");
     if (!device) device = alcOpenDevice("Generic Software");

@@ -8,6 +8,7 @@
 #include "host/BBGlfwGame.h"
 #include "host/CommandLine.h"
 #include "host/InputRecorder.h"
+#include "host/QuietSound.h"
 #include "host/StartupErrors.h"
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
@@ -18,6 +19,7 @@ int BBTarvekGame::Main(int argc, char** argv) {
     const int answered = bbHandleCommandLine(argc, argv, stdout, stderr);
     if (answered >= 0) bbExit(answered);
     bbWatchGlfwErrors();
+    bbQuietSoundLibraries();
     if (!glfwInit()) {
         bbPrint("glfwInit failed");
         std::fprintf(stderr, "%s\n",

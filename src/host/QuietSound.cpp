@@ -1,7 +1,7 @@
 // Keeps the sound libraries from filling the terminal when a machine has no sound device: without one,
 // OpenAL Soft logs its failed backends and ALSA prints a dozen configuration errors, none of which a player
 // can act on. The game says the one thing that matters itself ("no sound device; playing silently").
-#include "audio/QuietBackends.h"
+#include "host/QuietSound.h"
 
 #include <dlfcn.h>
 
@@ -17,7 +17,7 @@ void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
-bool gxtkQuietAudioBackends() {
+bool bbQuietSoundLibraries() {
     if (std::getenv("ALSOFT_LOGLEVEL")) return false;
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     // The library stays loaded for the whole run (the handle is never closed), so OpenAL Soft's own
