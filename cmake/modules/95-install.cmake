@@ -21,13 +21,7 @@ add_executable(vexmoor-icons ${CMAKE_SOURCE_DIR}/tools/icons/main.cpp ${CMAKE_SO
 target_compile_options(vexmoor-icons PRIVATE ${VEXMOOR_WARNINGS} -O2)
 target_include_directories(vexmoor-icons PRIVATE ${CMAKE_SOURCE_DIR}/tools/content)
 target_include_directories(vexmoor-icons SYSTEM PRIVATE /usr/include/stb)
-foreach(prop COMPILE_OPTIONS LINK_OPTIONS)
-  get_target_property(opts vexmoor-icons ${prop})
-  if(opts)
-    list(FILTER opts EXCLUDE REGEX "-fsanitize|-fno-sanitize-recover|-fno-omit-frame-pointer")
-    set_target_properties(vexmoor-icons PROPERTIES ${prop} "${opts}")
-  endif()
-endforeach()
+vexmoor_plain_tool(vexmoor-icons)
 set(VEXMOOR_ICON_STAMP ${CMAKE_BINARY_DIR}/icons/.generated)
 add_custom_command(
   OUTPUT ${VEXMOOR_ICON_STAMP}

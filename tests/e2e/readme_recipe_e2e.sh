@@ -10,7 +10,7 @@ record_line='VEXMOOR_RECORD=$PWD/session.script make run'
 replay_line='build/vexmoor-replay session.script --png last.png'
 shots="$(pwd)/e2e-readme"
 rm -rf "$shots"; mkdir -p "$shots"
-fail() { echo "FAIL: $*"; [ -f "$shots/game.log" ] && cat "$shots/game.log"; exit 1; }
+. "$src/tests/e2e/game_lib.sh"
 
 grep -qxF "      $record_line" "$src/README.md" || fail "README no longer has: $record_line"
 grep -qxF "      $replay_line" "$src/README.md" || fail "README no longer has: $replay_line"
@@ -28,13 +28,7 @@ mkdir -p "$HOME"
 # Line 1, with `make run` as the Makefile has it.
 VEXMOOR_RECORD=$PWD/session.script sh "$src/scripts/run-game.sh" build >"$shots/game.log" 2>&1 &
 pid=$!
-i=0; win=""
-while [ -z "$win" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && fail "no window titled Vexmoor"
-  sleep 0.1
-  win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
-done
-xdotool windowactivate --sync "$win" 2>/dev/null
+game_window
 sleep 3
 xdotool key --window "$win" F4
 i=0
