@@ -23,8 +23,8 @@ desktop-file-validate "$work/vexmoor/debian/vexmoor/usr/share/applications/org.v
 appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/org.vexmoor.Vexmoor.metainfo.xml"
 
 # Installed the way a player installs it, then started through its own command.
-apt-get install -y --no-install-recommends "$deb"
+apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor "$src/build/xwd_pixel" "$work/shots" \
   /usr/share/applications/org.vexmoor.Vexmoor.desktop
-apt-get remove -y vexmoor
+apt-get remove -y -qq vexmoor >/dev/null
 echo "packaging: built in $((built - start)) s, checked and played in $(($(date +%s) - built)) s"
