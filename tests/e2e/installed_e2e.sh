@@ -5,7 +5,15 @@
 set -u
 cmake="$1"; build="$2"; pick="$3"
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+# cmake --install rewrites the build directory's install manifest, which `make uninstall` reads: the one
+# of a real install made from this build directory is put back afterwards.
+manifest="$build/install_manifest.txt"
+if [ -f "$manifest" ]; then cp -p "$manifest" "$stage/manifest.keep"; fi
+restore() {
+  if [ -f "$stage/manifest.keep" ]; then cp -p "$stage/manifest.keep" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$stage"
+}
+trap restore EXIT
 "$cmake" --install "$build" --prefix "$stage/usr" >"$stage/install.log" 2>&1 || { cat "$stage/install.log"; exit 1; }
 for f in usr/bin/vexmoor usr/lib/vexmoor/vexmoor usr/lib/vexmoor/data/fonts/shadow_editundo.png \
          usr/share/applications/org.vexmoor.Vexmoor.desktop usr/share/metainfo/org.vexmoor.Vexmoor.metainfo.xml \

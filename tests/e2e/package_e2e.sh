@@ -32,8 +32,16 @@ datadir="$XDG_DATA_HOME/vexmoor"
 grep -q '^vexmoor [0-9]' "$scratch/version" || fail "vexmoor --version printed: $(cat "$scratch/version")"
 
 game_start
-sleep 3
-shot menu
+# Loading takes 32 updates and the menu slides in over 32 more; a busy machine takes longer, so wait for
+# the menu's red (at most 20 s) before judging the picture.
+i=0
+while :; do
+  sleep 0.5
+  shot menu
+  set -- $(colour menu 400 300) $(colour menu 600 250)
+  [ "${1:-0}" -gt 140 ] && [ "${2:-255}" -lt 20 ] && [ "${4:-0}" -gt 70 ] && [ "${4:-255}" -lt 110 ] && break
+  i=$((i + 1)); [ $i -gt 40 ] && break
+done
 # The menu: a dark red background, the right panel darker.
 expect_near menu 400 300 160 0 0
 expect_near menu 600 250 88 0 0
