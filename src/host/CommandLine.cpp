@@ -37,22 +37,26 @@ const Option kOptions[] = {
 };
 
 int PrintUsage(std::FILE* stream) {
-    std::fputs("usage: vexmoor [OPTION]\n"
-               "Vexmoor, a top-down arcade shooter. Without options the game starts in a window.\n",
-               stream);
+    std::fputs(
+        "usage: vexmoor [OPTION]\n"
+        "Vexmoor, a top-down arcade shooter. Without options the game starts in a window.\n",
+        stream);
     for (const Option& o : kOptions) {
-        std::string names = o.shortName ? std::string(o.shortName) + ", " + o.longName : std::string(o.longName);
+        std::string names =
+            o.shortName ? std::string(o.shortName) + ", " + o.longName : std::string(o.longName);
         std::fprintf(stream, "  %-16s %s\n", names.c_str(), o.help);
     }
-    std::fputs("The game keeps its settings, scores and progress in .tarvekstate in the directory it runs in;\n"
-               "the vexmoor command runs it in ${XDG_DATA_HOME:-~/.local/share}/vexmoor. See vexmoor(6).\n",
-               stream);
+    std::fputs(
+        "The game keeps its settings, scores and progress in .tarvekstate in the directory it runs in;\n"
+        "the vexmoor command runs it in ${XDG_DATA_HOME:-~/.local/share}/vexmoor. See vexmoor(6).\n",
+        stream);
     return 0;
 }
 
 const Option* Find(const char* arg) {
     for (const Option& o : kOptions) {
-        if (std::strcmp(arg, o.longName) == 0 || (o.shortName && std::strcmp(arg, o.shortName) == 0)) return &o;
+        if (std::strcmp(arg, o.longName) == 0 || (o.shortName && std::strcmp(arg, o.shortName) == 0))
+            return &o;
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host/BBGlfwGame.h"
 #include "host/CommandLine.h"
@@ -22,9 +23,9 @@ int BBTarvekGame::Main(int argc, char** argv) {
     bbQuietSoundLibraries();
     if (!glfwInit()) {
         bbPrint("glfwInit failed");
-        std::fprintf(stderr, "%s\n",
-                     bbGlfwFailureAdvice(bbLastGlfwError(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))
-                         .c_str());
+        const std::string advice =
+            bbGlfwFailureAdvice(bbLastGlfwError(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        std::fprintf(stderr, "%s\n", advice.c_str());
         bbExit(-1);
     }
     new BBTarvekGame();

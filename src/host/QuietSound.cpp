@@ -11,7 +11,8 @@ namespace {
 
 // ALSA's error handler type (snd_lib_error_handler_t), declared here so that the game needs no ALSA
 // headers: OpenAL Soft loads ALSA at run time, and so do we, only to hand it this handler.
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
 
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -24,7 +25,8 @@ bool bbQuietSoundLibraries() {
     // loading of the same library finds it with the handler in place.
     if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL)) {
         using SetHandler = int (*)(AlsaErrorHandler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsaError);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(SilentAlsaError);
     }
     return true;
 }

@@ -4,8 +4,8 @@
 #include <GLFW/glfw3.h>
 #include <dirent.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "core/Error.h"
@@ -47,8 +47,8 @@ std::string bbGlfwFailureAdvice(const char* glfwDescription, const char* display
 std::string bbDataDirProblem(const std::string& dir, const std::string& probe) {
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        return "vexmoor: the game's data folder " + dir + " is missing or unreadable (" + std::strerror(errno) +
-               "); reinstall the game, or build it again with make";
+        return "vexmoor: the game's data folder " + dir + " is missing or unreadable (" +
+               std::strerror(errno) + "); reinstall the game, or build it again with make";
     }
     closedir(d);
     const std::string file = dir + "/" + probe;

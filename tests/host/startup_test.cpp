@@ -63,8 +63,12 @@ TEST(CommandLine, AnswersWithoutStartingOrStartsAsBefore) {
 }
 
 TEST(CommandLine, UnknownOptionsAndStrayArgumentsGiveTheUsageAndCode2) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--bogus"}, {"-x"}, {"save.txt"}, {""}, {"--help=1"}, {"--version", "-"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                                 {"-x"},
+                                                 {"save.txt"},
+                                                 {""},
+                                                 {"--help=1"},
+                                                 {"--version", "-"}}) {
         const Answer a = Ask(args);
         if (args[0] == "--version") {
             EXPECT_EQ(a.code, 0) << "answered before the stray argument is looked at";

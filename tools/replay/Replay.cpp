@@ -91,7 +91,8 @@ RunEnd g_end;
 int FinishRun() {
     int rc = 0;
     if (!WriteAll(g_end.digestFd, GameDigest(*g_end.app, g_host->UpdateCount()))) rc = 1;
-    if (g_end.picture && !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight)) rc = 1;
+    if (g_end.picture && !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight))
+        rc = 1;
     return rc;
 }
 
