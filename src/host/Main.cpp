@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/BBGlfwGame.h"
-#include "host/CommandLine.h"
 #include "host/InputRecorder.h"
 #include "host/QuietSound.h"
 #include "host/StartupErrors.h"
@@ -16,9 +15,6 @@
 extern int bb_std_main(int argc, char** argv);
 
 int BBTarvekGame::Main(int argc, char** argv) {
-    // Options that answer at once (help, version, a mistyped option) never open a window.
-    const int answered = bbHandleCommandLine(argc, argv, stdout, stderr);
-    if (answered >= 0) bbExit(answered);
     bbWatchGlfwErrors();
     bbQuietSoundLibraries();
     if (!glfwInit()) {
