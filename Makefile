@@ -3,13 +3,17 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 3600
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build deps deps-run configure clean bench fuzz
+.PHONY: run test build deps deps-run configure clean bench fuzz install uninstall
 
+# The game and the replay runner; the game is started through the installed game's launcher, so it plays
+# in the player's data directory.
 run: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target vexmoor vexmoor-data
-	cd $(BUILD) && ./vexmoor
+	cmake --build $(BUILD) -j $(JOBS) --target vexmoor vexmoor-data vexmoor-replay
+	./scripts/run-game.sh $(BUILD)
 
 # End-to-end tests drive a real window through a window manager; on a loaded machine a key can be lost
 # while the focus is handed over, so a failed test gets one more run (a real fault fails both).
@@ -36,5 +40,15 @@ deps:
 deps-run:
 	@./scripts/deps.sh --run-only
 
+install: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target vexmoor-installable
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# Removes exactly what the last install from this build directory wrote (its manifest names every file).
+uninstall:
+	@./scripts/uninstall.sh $(BUILD)/install_manifest.txt "$(DESTDIR)"
+
+# Saved games live in the player's data directory, not here, so this never touches them.
 clean:
 	rm -rf $(BUILD)

@@ -7,6 +7,8 @@ libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils
 clang libclang-rt-14-dev"
 [ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri \
 libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev"
+# CI's packaging step (scripts/ci-package.sh): building the Debian package and checking it.
+[ "$1" = "--ci-package" ] && PKGS="dpkg-dev debhelper lintian desktop-file-utils appstream"
 
 missing=""
 for p in $PKGS; do

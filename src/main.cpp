@@ -1,14 +1,21 @@
 // Process entry of the game: the program's start-up runs the globals' initialiser and creates the game.
 #include "game/MyApp.h"
 #include "host/BBGlfwGame.h"
+#include "host/CommandLine.h"
+#include "host/StartupErrors.h"
 
 int bb_std_main(int argc, char** argv) {
+    // Without its generated data the game would open a blank window: say where the data was looked for.
+    bbRequireGameData("fonts/shadow_editundo.png");
     bbInit();
     bbMain();
     return 0;
 }
 
 int main(int argc, char** argv) {
+    // Options that answer at once (help, version, a mistyped option) never open a window.
+    const int answered = bbHandleCommandLine(argc, argv, stdout, stderr);
+    if (answered >= 0) return answered;
     BBTarvekGame::Main(argc, argv);
     return 0;
 }

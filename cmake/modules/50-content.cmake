@@ -10,13 +10,7 @@ target_include_directories(vexmoor-content PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vexmoor-content PRIVATE PkgConfig::VORBIS Threads::Threads)
 # A build tool, not part of the game: the sanitizer and fuzzer instrumentation of the tree's other targets
 # would only slow every build's data step down several times.
-foreach(prop COMPILE_OPTIONS LINK_OPTIONS)
-  get_target_property(opts vexmoor-content ${prop})
-  if(opts)
-    list(FILTER opts EXCLUDE REGEX "-fsanitize|-fno-sanitize-recover|-fno-omit-frame-pointer")
-    set_target_properties(vexmoor-content PROPERTIES ${prop} "${opts}")
-  endif()
-endforeach()
+vexmoor_plain_tool(vexmoor-content)
 
 # The stamp lives inside data/, so removing the directory by hand brings the data back on the next build.
 set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/data/.generated)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/Error.h"
@@ -56,6 +57,8 @@ gxtkAudio::gxtkAudio() {
     bbPrint("opening openal device");
     if (!device) {
         bbPrint("OpenAl error: alcOpenDevice failed");
+        std::fputs("no sound device; playing silently\n", stderr);
+        std::fflush(stderr);
     } else {
         context = alcCreateContext(device, nullptr);
         if (!context) {

@@ -8,11 +8,15 @@
 
 namespace {
 void (*exitHook)() = nullptr;
+int exitCode = 0;
 }
 
 void bbSetExitHook(void (*hook)()) { exitHook = hook; }
 
+int bbExitingCode() { return exitCode; }
+
 void bbExit(int code) {
+    exitCode = code;
     if (void (*hook)() = exitHook) {
         exitHook = nullptr;
         hook();

@@ -27,3 +27,6 @@ const char* bbSignalMessage(int sig);
 
 // One function run by bbExit just before the process ends (the input recorder finishing its file).
 void bbSetExitHook(void (*hook)());
+
+// Inside the exit hook: the code the program is ending with (0 for a quiet exit, -1 for a fatal error).
+int bbExitingCode();

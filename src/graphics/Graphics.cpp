@@ -2,9 +2,11 @@
 #include "graphics/Graphics.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/Error.h"
 #include "host/App.h"
+#include "host/BBGame.h"
 #include "host/Data.h"
 
 gxtkGraphics* bb_graphics_device = nullptr;
@@ -15,6 +17,20 @@ c_GraphicsContext* bb_graphics_context = new c_GraphicsContext();
 namespace {
 
 constexpr int kMatrixFloats = 6;
+
+// The file whose frames p_Init2 is laying out, while bb_graphics_LoadImage2 loads it.
+const String* g_framesOf = nullptr;
+
+// The fatal stop for frames that do not fit their picture; first names the file on standard error, since
+// the message alone cannot tell which of the game's pictures is damaged.
+[[noreturn]] void FrameOutsideSurface() {
+    if (g_framesOf) {
+        const String real = BBGame::_game ? BBGame::_game->PathToFilePath(*g_framesOf) : *g_framesOf;
+        std::fprintf(stderr, "vexmoor: the image %s is too small for its frames\n", real.ToUtf8().c_str());
+        std::fflush(stderr);
+    }
+    bbError("Image frame outside surface");
+}
 
 bool IsIdentity(float ix, float iy, float jx, float jy, float tx, float ty) {
     return ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0;
@@ -85,10 +101,10 @@ c_Image* c_Image::p_Init2(gxtkSurface* s, int x, int y, int frameWidth, int fram
     for (int i = 0; i < frameCount; ++i) {
         if (cx + width > srcWidth) {
             cy += height;
-            if (width > srcWidth) bbError("Image frame outside surface");
+            if (width > srcWidth) FrameOutsideSurface();
             cx = 0;
         }
-        if (cy + height > srcHeight) bbError("Image frame outside surface");
+        if (cy + height > srcHeight) FrameOutsideSurface();
         frames.push_back(new c_Frame(srcX + cx, srcY + cy));
         cx += width;
     }
@@ -165,11 +181,15 @@ c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags) {
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount,
                                 int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    const String file = bb_data_FixDataPath(path);
+    gxtkSurface* surface = bb_graphics_device->LoadSurface(file);
     if (!surface) return nullptr;
-    return (new c_Image())
-        ->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0, surface->Width(),
-                  surface->Height());
+    g_framesOf = &file;
+    c_Image* image = (new c_Image())
+                         ->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
+                                   surface->Width(), surface->Height());
+    g_framesOf = nullptr;
+    return image;
 }
 
 c_Image* bb_graphics_CreateImage(int width, int height, int frameCount, int flags) {

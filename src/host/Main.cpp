@@ -2,17 +2,26 @@
 #include <GLFW/glfw3.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host/BBGlfwGame.h"
 #include "host/InputRecorder.h"
+#include "host/QuietSound.h"
+#include "host/StartupErrors.h"
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
 extern int bb_std_main(int argc, char** argv);
 
 int BBTarvekGame::Main(int argc, char** argv) {
+    bbWatchGlfwErrors();
+    bbQuietSoundLibraries();
     if (!glfwInit()) {
         bbPrint("glfwInit failed");
+        const std::string advice =
+            bbGlfwFailureAdvice(bbLastGlfwError(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        std::fprintf(stderr, "%s\n", advice.c_str());
         bbExit(-1);
     }
     new BBTarvekGame();

@@ -19,6 +19,12 @@ game_start() {
   cd "$work" || exit 1
   "$game" >"$shots/game.log" 2>&1 &
   pid=$!
+  game_window
+  xdotool mousemove --window "$win" 0 0
+}
+
+# Waits (at most 10 s) for the game's window and activates it; leaves: win.
+game_window() {
   i=0
   win=""
   while [ -z "$win" ]; do
@@ -27,7 +33,6 @@ game_start() {
     win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
   done
   xdotool windowactivate --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" 0 0
 }
 
 # Gives the window the keyboard focus when the window manager has it elsewhere (a window of an earlier

@@ -366,6 +366,19 @@ TEST_F(ContextFiles, LoadImageFindsDataFilesAndGivesNullForMissingOnes) {
     EXPECT_EQ(bb_graphics_LoadImage("broken.png", 1, 0), nullptr);
 }
 
+// A picture smaller than its frame layout stops the program with the usual fatal error, and names the
+// file on standard error so the player knows which one is damaged.
+TEST_F(ContextFiles, APictureTooSmallForItsFramesIsNamed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    dir.Write("small.png", EncodePng(32, 32, 4, Bytes(32 * 32 * 4, 255)));
+    c_Image* image = bb_graphics_LoadImage2("small.png", 32, 32, 1, 0);
+    ASSERT_NE(image, nullptr) << "one frame fits";
+    delete image;
+    // The death test runs in a new process with a temporary directory of its own, hence the pattern.
+    EXPECT_EXIT(bb_graphics_LoadImage2("small.png", 32, 32, 2, 0), ::testing::ExitedWithCode(255),
+                "vexmoor: the image /tmp/vexmoor-gfx-[^/]*/small.png is too small for its frames");
+}
+
 TEST_F(ContextFiles, DefaultFontAlwaysStartsAtCharacter32) {
     bb_graphics_SetFont(nullptr, 65);
     EXPECT_EQ(ctx->font, nullptr) << "no font file, no font";

@@ -187,16 +187,19 @@ TEST_F(ReplayTest, SavedStateStaysInTheRunsDirectory) {
     EXPECT_TRUE(DirEntries(tmp).empty());
 }
 
-// F4 and the window's close request end the game at once with exit code 0, in a replay too: no digest,
-// and nothing left behind.
-TEST_F(ReplayTest, AGameThatQuitsEndsTheRunWithItsExitCode) {
+// F4 and the window's close request end the game at once, in a replay too: the run stops at that update
+// with the digest of that moment and its own exit code, and leaves nothing behind.
+TEST_F(ReplayTest, AGameThatQuitsStopsTheRunWithItsDigest) {
     const std::string tmp = MakeDir("tmp");
     for (const char* script : {"50 key down 115\n51 key up 115\n100 end\n", "50 key down 432\n100 end\n"}) {
         const RunOutcome r = Replay({WriteFile("quit.script", script)}, tmp);
-        EXPECT_EQ(r.code, 0) << script;
-        EXPECT_EQ(r.out, "") << script;
-        EXPECT_NE(r.err.find("the game ended the program"), std::string::npos) << r.err;
+        EXPECT_EQ(r.code, 3) << script;
+        EXPECT_EQ(DigestLine(r.out, "updates"), "49") << "49 updates done, the 50th quit; " << r.out;
+        EXPECT_NE(r.err.find("the game ended itself at update 50"), std::string::npos) << r.err;
         EXPECT_TRUE(DirEntries(tmp).empty());
+        // The state of the menu as a script that simply ends before that update.
+        const RunOutcome plain = Replay({WriteFile("plain.script", "49 end\n")}, tmp);
+        EXPECT_EQ(DigestLine(plain.out, "menu"), DigestLine(r.out, "menu"));
     }
 }
 
@@ -234,6 +237,12 @@ TEST_F(ReplayTest, PictureOfTheLastFrame) {
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
     std::free(px);
+
+    // A game that quits at update 91 leaves the picture drawn after update 90, the same as above.
+    const std::string quit = dir + "/quit.png";
+    const RunOutcome quitRun = Replay({"--png", quit, WriteFile("quit.script", "91 key down 115\n95 end\n")});
+    ASSERT_EQ(quitRun.code, 3) << quitRun.err;
+    EXPECT_EQ(ReadFileText(quit), bytes);
 }
 
 }  // namespace

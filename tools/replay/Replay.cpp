@@ -76,6 +76,37 @@ bool WritePicture(const std::string& path, int width, int height) {
     return true;
 }
 
+// What the exit hook needs when the game ends the program in the middle of the run.
+struct RunEnd {
+    c_MyApp* app = nullptr;
+    const ReplayOptions* options = nullptr;
+    int digestFd = -1;
+    bool picture = false;
+    InputRecorder* recorder = nullptr;
+};
+RunEnd g_end;
+
+// The results of the run so far: the digest at the update where the game ended and the last frame drawn
+// before it (the render after the previous update is still in the back buffer).
+int FinishRun() {
+    int rc = 0;
+    if (!WriteAll(g_end.digestFd, GameDigest(*g_end.app, g_host->UpdateCount()))) rc = 1;
+    if (g_end.picture && !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight))
+        rc = 1;
+    return rc;
+}
+
+// A game that quits (exit code 0) still gives its digest and picture; a fatal error gives neither.
+void GameEndedHook() {
+    if (bbExitingCode() != 0 || !g_end.app) return;
+    if (g_end.recorder) g_end.recorder->Finish();
+    std::fprintf(stderr, "vexmoor-replay: the game ended itself at update %d, before the script's end\n",
+                 g_host->UpdateCount() + 1);
+    const int rc = FinishRun();
+    std::fflush(nullptr);
+    _exit(rc != 0 ? rc : kReplayGameEnded);
+}
+
 }  // namespace
 
 void ScriptMaxSize(const InputScript& script, int& width, int& height) {
@@ -135,6 +166,12 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         std::fprintf(stderr, "vexmoor-replay: the game object was not created\n");
         return 1;
     }
+    g_end.app = app;
+    g_end.options = &options;
+    g_end.digestFd = digestFd;
+    g_end.picture = window != nullptr;
+    g_end.recorder = recorder.get();
+    bbSetExitHook(GameEndedHook);
     host->timeMs = 0;
     host->StartGame();
     // As in the desktop loop, a render comes first, then the updates, each followed by a render.
@@ -166,9 +203,8 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     }
     std::fflush(stdout);
 
-    int rc = 0;
-    if (!WriteAll(digestFd, GameDigest(*app, host->UpdateCount()))) rc = 1;
-    if (window && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
+    bbSetExitHook(nullptr);
+    const int rc = FinishRun();
     if (recorder) {
         host->SetRecorder(nullptr);
         recorder.reset();

@@ -17,9 +17,13 @@ struct ReplayOptions {
 // The largest device size the script asks for (at least the 640 x 480 the game starts with).
 void ScriptMaxSize(const InputScript& script, int& width, int& height);
 
+// The exit code of a replay in which the game ended itself (F4, a close request, Escape on the menu)
+// before the script's end; the digest and the picture then show the update at which it ended.
+constexpr int kReplayGameEnded = 3;
+
 // Runs the script in the current directory (where the game keeps its saved state) and writes the digest
 // to `digestFd`, after the digests of the checkpoints. The game's own status lines go to standard output.
 // Returns the exit code: 0 done, 1 the picture or the recording could not be made. A game that ends the
-// program (F4, close request) or stops with a fatal error leaves the process from inside the run with the
-// game's exit code.
+// program itself leaves the process from inside the run, after the digest and the picture of the last
+// frame drawn, with kReplayGameEnded; one that stops with a fatal error leaves with the game's exit code.
 int RunReplay(const InputScript& script, const ReplayOptions& options, int digestFd);

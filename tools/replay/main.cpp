@@ -30,8 +30,11 @@ const char* const kUsage =
     "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
     "  --trace        one line of state per update on standard error\n"
     "The digest goes to standard output, the game's own status lines to standard error.\n"
-    "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script; a game that quits\n"
-    "(F4, window close) ends with its own exit code and no digest.\n";
+    "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script, 3 the game ended itself\n"
+    "(F4, window close, Escape on the menu) before the script's end: the digest and the picture then show\n"
+    "the update at which it ended. A game stopped by a fatal error ends with its own exit code, no digest.\n"
+    "A session recorded with an existing save replays exactly only from a copy of that save as it was\n"
+    "before the session: put it in a directory and give that with --dir.\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
