@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps deps-run configure clean bench
+.PHONY: run test build deps deps-run configure clean bench gallery
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -23,6 +23,11 @@ build: deps
 
 bench: build
 	cd $(BUILD) && for b in bench_*; do [ -x "$$b" ] && ../scripts/with-display.sh ./$$b; done
+
+# Every screen at every gallery window size in one contact sheet, build/gallery.png (a few minutes).
+gallery: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target gallery
 
 deps:
 	@./scripts/deps.sh

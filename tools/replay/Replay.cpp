@@ -93,9 +93,9 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     setenv("ALSOFT_DRIVERS", "null", 0);
 
     GLFWwindow* window = nullptr;
-    if (!options.pngPath.empty()) {
+    if (!options.pngPath.empty() || !options.pictures.empty()) {
         if (!glfwInit()) {
-            std::fprintf(stderr, "vexmoor-replay: --png needs an X display\n");
+            std::fprintf(stderr, "vexmoor-replay: a picture needs an X display\n");
             return 1;
         }
         int w, h;
@@ -159,6 +159,10 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         host->UpdateGame();
         host->RenderGame();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
+        const auto picture = options.pictures.find(step);
+        if (picture != options.pictures.end() &&
+            !WritePicture(picture->second, host->deviceWidth, host->deviceHeight))
+            return 1;
         if (options.checkpoints.count(step) &&
             !WriteAll(digestFd,
                       "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
@@ -168,7 +172,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
 
     int rc = 0;
     if (!WriteAll(digestFd, GameDigest(*app, host->UpdateCount()))) rc = 1;
-    if (window && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
+    if (!options.pngPath.empty() && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
     if (recorder) {
         host->SetRecorder(nullptr);
         recorder.reset();
