@@ -450,7 +450,7 @@ void DrawButtons(Layer& c, int f) {
             k = Shade(k, Bevel(hex, p, d, 3) * 0.5f);
             return Mix(k, kOutline, Smooth(-1, 0, d));
         });
-        DrawTextCentred(c, "C++", {0, 0}, 2.4f, kWhite);
+        DrawTextCentred(c, "C++", {0, 0}, 2.0f, kWhite);  // clear of the hexagon's flat sides
     } else if (f == 11) {
         Ring(c, {0, 0}, 24, 3, kSteel4);
     } else {
@@ -598,7 +598,7 @@ void DrawTitle(Layer& c, int) {
     float x0 = -total * u / 2;
     std::vector<std::pair<V2, std::vector<Stroke>>> letters;
     for (int i = 0; i < n; i++)
-        letters.push_back({{x0 + i * (5 + gap) * u, -49}, TitleLetter(word[i])});
+        letters.push_back({{x0 + i * (5 + gap) * u, -44}, TitleLetter(word[i])});
     auto sdf = [&](V2 p) {
         float d = 1e9f;
         for (auto& lt : letters) {
@@ -613,7 +613,7 @@ void DrawTitle(Layer& c, int) {
     art.Glow(
         b, sdf, [](V2, float d) { return WithAlpha(kCyan, 0.55f * std::exp(-std::max(d, 0.0f) / 3.5f)); }, 0);
     Layer letters1 = Layer::Frame(256, 128, c.Scale());
-    float top = -49, bottom = top + 7 * yu;
+    float top = -44, bottom = top + 7 * yu;
     letters1.Fill(b, sdf, [&](V2 p, float d) {
         float t = Clamp01((p.y - top) / (bottom - top));
         // Brushed metal: bright sky at the top, a dark horizon line, warm reflection below.
