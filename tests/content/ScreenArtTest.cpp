@@ -100,12 +100,14 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
         for (int y = 0; y < m.h; y++)
             for (int x = 0; x < m.w; x++) {
                 const unsigned char* p = &rgba[(static_cast<size_t>(m.h - 1 - y) * m.w + x) * 4];
-                m.on[static_cast<size_t>(y) * m.w + x] = std::abs(p[0] - 255) + p[1] + std::abs(p[2] - 255) > 24;
+                m.on[static_cast<size_t>(y) * m.w + x] =
+                    std::abs(p[0] - 255) + p[1] + std::abs(p[2] - 255) > 24;
             }
 
         std::copy(saved.begin(), saved.end(), app->drawList.begin());
         app->drawListLength = savedLength;
-        app->clearRed = fill[0], app->clearGreen = fill[1], app->clearBlue = fill[2], app->clearAlpha = fill[3];
+        app->clearRed = fill[0], app->clearGreen = fill[1], app->clearBlue = fill[2],
+        app->clearAlpha = fill[3];
         return m;
     }
 
@@ -132,9 +134,8 @@ TEST_P(ScreenArt, MakersLogoStaysClearOfTheBestScoresHeading) {
         Menu(focus);
         const float heading = HeadingY();
         const InkMask logo = Ink([&](const float* e) { return e[0] == 93; });
-        const InkMask title = Ink([&](const float* e) {
-            return IsFont(e) && HasColour(e, kFontEntryColour) && e[2] == heading;
-        });
+        const InkMask title = Ink(
+            [&](const float* e) { return IsFont(e) && HasColour(e, kFontEntryColour) && e[2] == heading; });
         ASSERT_TRUE(logo.Any());
         ASSERT_TRUE(title.Any());
         EXPECT_EQ(logo.Overlap(title), 0);
@@ -169,9 +170,8 @@ TEST_P(ScreenArt, EveryCreditLineFitsInsideTheHoleOfTheRingOfCircles) {
         app->creditsOffset = 0;
         Step();
         const float rowY = H / 2 + 24 + app->creditsOffset;
-        const InkMask text = Ink([&](const float* e) {
-            return IsFont(e) && e[7] == 1 && std::fabs(e[2] - rowY) < 4;
-        });
+        const InkMask text =
+            Ink([&](const float* e) { return IsFont(e) && e[7] == 1 && std::fabs(e[2] - rowY) < 4; });
         if (!text.Any()) continue;  // an empty line
         // The ring's circles of radius 32 lie 100 from its centre: its hole is 68 wide on either side.
         const float centre = (2 * W - 150 - app->panelWidth) * scale;
@@ -194,8 +194,9 @@ TEST(StationButtonArt, FailedStationFaceCarriesNoMarks) {
         SCOPED_TRACE(suffix);
         int w = 0, h = 0, depth = 0;
         std::unique_ptr<unsigned char, decltype(&std::free)> px(
-            reader.LoadImageData(String(std::string(VEXMOOR_BINARY_DIR) + "/data/common/Buttons" + suffix + ".png"),
-                                 &w, &h, &depth),
+            reader.LoadImageData(
+                String(std::string(VEXMOOR_BINARY_DIR) + "/data/common/Buttons" + suffix + ".png"), &w, &h,
+                &depth),
             &std::free);
         ASSERT_TRUE(px);
         ASSERT_EQ(depth, 4);

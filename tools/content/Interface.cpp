@@ -597,8 +597,7 @@ void DrawTitle(Layer& c, int) {
     float total = n * 5 + (n - 1) * gap;
     float x0 = -total * u / 2;
     std::vector<std::pair<V2, std::vector<Stroke>>> letters;
-    for (int i = 0; i < n; i++)
-        letters.push_back({{x0 + i * (5 + gap) * u, -44}, TitleLetter(word[i])});
+    for (int i = 0; i < n; i++) letters.push_back({{x0 + i * (5 + gap) * u, -44}, TitleLetter(word[i])});
     auto sdf = [&](V2 p) {
         float d = 1e9f;
         for (auto& lt : letters) {

@@ -56,7 +56,8 @@ class Sheet {
                 unsigned sum[3] = {0, 0, 0}, count = 0;
                 for (int sy = sy0; sy < sy1; sy++)
                     for (int sx = sx0; sx < sx1; sx++, count++)
-                        for (int c = 0; c < 3; c++) sum[c] += p.rgb[(static_cast<size_t>(sy) * p.w + sx) * 3 + c];
+                        for (int c = 0; c < 3; c++)
+                            sum[c] += p.rgb[(static_cast<size_t>(sy) * p.w + sx) * 3 + c];
                 unsigned char px[3];
                 for (int c = 0; c < 3; c++) px[c] = static_cast<unsigned char>(sum[c] / count);
                 Set(x + tx, y + ty, px, 1);
@@ -84,7 +85,8 @@ class Sheet {
                 const int left = static_cast<int>(pen) - cell / 2, top = y - cell / 2;
                 for (int cy = 0; cy < cell; cy++)
                     for (int cx = 0; cx < cell; cx++) {
-                        const unsigned char* s = &font.rgb[(static_cast<size_t>(fy + cy) * font.w + fx + cx) * 4];
+                        const unsigned char* s =
+                            &font.rgb[(static_cast<size_t>(fy + cy) * font.w + fx + cx) * 4];
                         Set(left + cx, top + cy, s, s[3] / 255.0f);
                     }
             }
@@ -111,10 +113,11 @@ class Sheet {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: vexmoor-gallery-sheet LIST FONT-PNG OUT-PNG\n"
-                   "  LIST: one picture a line, \"size<TAB>label<TAB>file\"; rows follow the labels' first\n"
-                   "  appearance, columns the sizes'. FONT-PNG: the game's text font at twice its size.\n",
-                   stderr);
+        std::fputs(
+            "usage: vexmoor-gallery-sheet LIST FONT-PNG OUT-PNG\n"
+            "  LIST: one picture a line, \"size<TAB>label<TAB>file\"; rows follow the labels' first\n"
+            "  appearance, columns the sizes'. FONT-PNG: the game's text font at twice its size.\n",
+            stderr);
         return 2;
     }
     std::ifstream list(argv[1]);
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(list, line);) {
         std::istringstream fields(line);
         std::string size, label, file;
-        if (!std::getline(fields, size, '\t') || !std::getline(fields, label, '\t') || !std::getline(fields, file))
+        if (!std::getline(fields, size, '\t') || !std::getline(fields, label, '\t') ||
+            !std::getline(fields, file))
             continue;
         if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
         if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
@@ -162,7 +166,8 @@ int main(int argc, char** argv) {
     }
     int total = kGap;
     for (int w : widths) total += w + kGap;
-    const int height = kLabelHeight + kGap + static_cast<int>(labels.size()) * (kLabelHeight + kCellHeight + kGap);
+    const int height =
+        kLabelHeight + kGap + static_cast<int>(labels.size()) * (kLabelHeight + kCellHeight + kGap);
     Sheet sheet(total, height);
 
     int x = kGap;

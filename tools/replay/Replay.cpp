@@ -172,7 +172,8 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
 
     int rc = 0;
     if (!WriteAll(digestFd, GameDigest(*app, host->UpdateCount()))) rc = 1;
-    if (!options.pngPath.empty() && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
+    if (!options.pngPath.empty() && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight))
+        rc = 1;
     if (recorder) {
         host->SetRecorder(nullptr);
         recorder.reset();
