@@ -587,9 +587,9 @@ void DrawIcon(Layer& c, int f) {
 
 void DrawTitle(Layer& c, int) {
     // The menu draws the title at 1.5 times its size centred over the space left of the score panel, and
-    // the station dial's selected bubble rises to 50 units below the frame's centre on a wide screen: the
-    // letters sit high in the frame and stay within 94 units of its centre, so that a portrait window
-    // (whose space left of the panel is narrowest) still shows the whole title.
+    // on a 16:9 screen the station dial's selected bubble rises to some 33 units below the frame's centre:
+    // the letters and their rule sit in the frame's upper half, and stay within 94 units of its centre so
+    // that a portrait window (whose space left of the panel is narrowest) still shows the whole title.
     const char* word = "VEXMOOR";
     const float u = 3.8f, gap = 1.75f;
     const float yu = u * 1.55f;

@@ -107,11 +107,9 @@ int main(int argc, char** argv) {
         }
         if (arg == "--png-at") {
             std::set<int> step;
-            std::string file;
-            if (!value(file) || !ParseStep(file, step)) return Usage();
-            file.clear();
-            if (!value(file) || options.pictures.count(*step.begin())) return Usage();
-            options.pictures[*step.begin()] = Absolute(file);
+            std::string stepText, file;
+            if (!value(stepText) || !ParseStep(stepText, step) || !value(file)) return Usage();
+            if (!options.pictures.emplace(*step.begin(), Absolute(file)).second) return Usage();
             continue;
         }
         if (arg == "--trace") {
