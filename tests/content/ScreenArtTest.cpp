@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace {
 struct WindowShape {
     int w, h;
 };
+
+void PrintTo(const WindowShape& shape, std::ostream* os) {
+    *os << shape.w << " x " << shape.h;
+}
 
 std::string ShapeName(const ::testing::TestParamInfo<WindowShape>& info) {
     return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
@@ -60,11 +65,18 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
         FinishLoading();
     }
 
+    // One update without a render: the screen fit of the renders so far stays, and only the pictures that
+    // a test looks at are rendered.
+    void Update() {
+        host->timeMs += 1000.0 / 60.0;
+        host->UpdateGame();
+    }
+
     // Menu updates with the focus held on one part, until the slide-in is over.
     void Menu(int focus) {
         for (int i = 0; i < 40; i++) {
             app->menuFocus = focus;
-            Step();
+            Update();
         }
         ASSERT_EQ(app->mode, 1);
         ASSERT_EQ(app->menuIntro, 0);
@@ -160,7 +172,7 @@ TEST_P(ScreenArt, EveryCreditLineFitsInsideTheHoleOfTheRingOfCircles) {
     Menu(2);
     app->menuPanelB = 1;
     const float W = static_cast<float>(bb_Orvantide_jscrw), H = static_cast<float>(bb_Orvantide_jscrh);
-    for (int i = 0; i < 80; i++) Step();  // the panel slides over the screen
+    for (int i = 0; i < 80; i++) Update();  // the panel slides over the screen
     ASSERT_GE(app->panelWidth, W - 8);
     const float scale = static_cast<float>(app->screenScaleX);
     for (int line = 0; line < 52; line++) {
@@ -168,7 +180,7 @@ TEST_P(ScreenArt, EveryCreditLineFitsInsideTheHoleOfTheRingOfCircles) {
         // The line in the middle row, fully opaque.
         app->creditsLine = line;
         app->creditsOffset = 0;
-        Step();
+        Update();
         const float rowY = H / 2 + 24 + app->creditsOffset;
         const InkMask text =
             Ink([&](const float* e) { return IsFont(e) && e[7] == 1 && std::fabs(e[2] - rowY) < 4; });
