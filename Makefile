@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 3600
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps deps-run configure clean bench fuzz install uninstall
+.PHONY: run test build deps deps-run configure clean bench fuzz gallery install uninstall
 
 # The game and the replay runner; the game is started through the installed game's launcher, so it plays
 # in the player's data directory.
@@ -33,6 +33,11 @@ bench: build
 # build-fuzz (see scripts/fuzz.sh).
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/fuzz.sh
+
+# Every screen at every gallery window size in one contact sheet, build/gallery.png (a few minutes).
+gallery: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target gallery
 
 deps:
 	@./scripts/deps.sh

@@ -218,9 +218,9 @@ TEST_F(GameOnContent, FontGlyphsStayWithinTheirCellsAndTheRendererAdvances) {
             EXPECT_LT(maxY, cell - k);
             if (f < 95) {
                 // The glyph is drawn centred on the pen; the next one starts Advance units further on,
-                // with its ink 3 units left of its centre. Letter and shadow end before that.
-                EXPECT_GE(minX, 5 * k);
-                EXPECT_LT(maxX, (5 + Advance(f + 32)) * k);
+                // with its ink 4 units left of its centre. Letter and shadow end before that.
+                EXPECT_GE(minX, 4 * k);
+                EXPECT_LT(maxX, (4 + Advance(f + 32)) * k);
                 // Capitals from row 4, descenders and shadow down to row 13: ten rows of layout.
                 EXPECT_GE(minY, 4 * k);
                 EXPECT_LT(maxY, 14 * k);

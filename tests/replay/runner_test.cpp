@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/ImageData.h"
@@ -75,6 +76,10 @@ TEST_F(ReplayTest, BadArgumentsExitWith2) {
         {"--dir", dir, "--dir", dir, script},  // an option twice
         {"--at", "0", script},                 // a checkpoint before the first update
         {"--at", "1x", script},                // not a number
+        {"--png-at", "5", script},             // a picture step without its file
+        {"--png-at", "0", "a.png", script},    // a picture before the first update
+        // two pictures of one step
+        {"--png-at", "5", "a.png", "--png-at", "5", "b.png", script},
     };
     for (const auto& args : cases) {
         const RunOutcome r = Replay(args);
@@ -85,6 +90,10 @@ TEST_F(ReplayTest, BadArgumentsExitWith2) {
     const RunOutcome late = Replay({"--at", "11", script});
     EXPECT_EQ(late.code, 2);
     EXPECT_NE(late.err.find("--at 11 is after the script's last update, 10"), std::string::npos) << late.err;
+    const RunOutcome latePicture = Replay({"--png-at", "11", dir + "/late.png", script});
+    EXPECT_EQ(latePicture.code, 2);
+    EXPECT_NE(latePicture.err.find("--png-at 11 is after the script's last update, 10"), std::string::npos)
+        << latePicture.err;
     const RunOutcome missing = Replay({dir + "/no-such.script"});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("cannot read " + dir + "/no-such.script"), std::string::npos) << missing.err;
@@ -243,6 +252,28 @@ TEST_F(ReplayTest, PictureOfTheLastFrame) {
     const RunOutcome quitRun = Replay({"--png", quit, WriteFile("quit.script", "91 key down 115\n95 end\n")});
     ASSERT_EQ(quitRun.code, 3) << quitRun.err;
     EXPECT_EQ(ReadFileText(quit), bytes);
+}
+
+// Pictures of chosen steps come from the same run, each at the window size of its step, and change nothing
+// in the game either.
+TEST_F(ReplayTest, PicturesOfChosenSteps) {
+    const std::string script = WriteFile("steps.script", "50 resize 800 600\n90 end\n");
+    const RunOutcome drawn =
+        Replay({"--png-at", "40", dir + "/before.png", "--png-at", "60", dir + "/after.png", script});
+    ASSERT_EQ(drawn.code, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, Replay({script}).out);
+    for (const auto& [file, width, height] :
+         {std::tuple{"before.png", 640, 480}, std::tuple{"after.png", 800, 600}}) {
+        SCOPED_TRACE(file);
+        const std::string bytes = ReadFileText(dir + "/" + file);
+        int w = 0, h = 0, depth = 0;
+        unsigned char* px = gxtkDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size(), &w, &h, &depth);
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+        std::free(px);
+    }
 }
 
 }  // namespace

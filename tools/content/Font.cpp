@@ -322,8 +322,10 @@ Layer BuildTextFont(float s) {
         Layer cell = Layer::Frame(16, 16, s);
         int ch = f + 32;
         if (f < 96) {
-            // The letter starts 3 units left of the pen (the cell centre); capitals on rows 4..10.
-            V2 tl{-3, -4};
+            // The letter starts 4 units left of the pen (the cell centre); capitals on rows 4..10. Ink and
+            // shadow of a five-unit letter end 2 units right of the pen, so a text whose last letter sits
+            // 3 units from the window's edge (the menu's best scores at 1.5 times size) keeps its shadow.
+            V2 tl{-4, -4};
             Layer ink = Layer::Frame(16, 16, s);
             DrawGlyph(ink, ch, tl, 1, kWhite);
             // A faint cool tone towards the bottom gives the white letters some body under any tint.

@@ -304,32 +304,33 @@ void DrawLight(Layer& c, int f) {
 }
 
 void DrawMakerLogo(Layer& c, int) {
-    // The Vexmoor developers' mark: a hexagonal plate holding a "V" of two beams, the name beneath;
-    // everything lies within the central half so that the logo can be drawn at twice its size.
-    auto hex = Regular({0, -10}, 6, 56, 30);
+    // The Vexmoor developers' mark: a hexagonal plate holding a "V" of two beams, the name beneath. All
+    // ink, shadow included, stays within 72 units of the centre: the loading screen draws the logo at
+    // twice its size inside its ring of dots, and the menu's corner draws it just above the best scores.
+    auto hex = Regular({0, -18}, 6, 40, 30);
     auto plate = [hex](V2 p) { return SdPolygon(p, hex); };
     Layer art = Layer::Frame(256, 256, c.Scale());
-    art.Fill(Around({0, -10}, 60), plate, [&](V2 p, float d) {
-        float rim = Bevel(plate, p, d, 5);
-        Col k = Mix(Hex(0x24314a), kNight, Clamp01((p.y + 60) / 110));
+    art.Fill(Around({0, -18}, 44), plate, [&](V2 p, float d) {
+        float rim = Bevel(plate, p, d, 4);
+        Col k = Mix(Hex(0x24314a), kNight, Clamp01((p.y + 58) / 80));
         k = Shade(k, rim * 0.55f);
-        k = Mix(k, kCyan, Clamp01(0.5f - (std::fabs(d + 7) - 1.0f) / art.PixelSize()) * 0.8f);
-        return Mix(k, kOutline, Smooth(-1.5f, 0, d));
+        k = Mix(k, kCyan, Clamp01(0.5f - (std::fabs(d + 5) - 0.8f) / art.PixelSize()) * 0.8f);
+        return Mix(k, kOutline, Smooth(-1.2f, 0, d));
     });
     auto vee = [](V2 p) {
-        return Union(SdSegment(p, {-26, -38}, {0, 14}, 7.5f), SdSegment(p, {26, -38}, {0, 14}, 7.5f));
+        return Union(SdSegment(p, {-18.5f, -45}, {0, -8}, 5.5f), SdSegment(p, {18.5f, -45}, {0, -8}, 5.5f));
     };
     Layer v = Layer::Frame(256, 256, c.Scale());
-    v.Fill(Around({0, -12}, 40), vee, [&](V2 p, float d) {
-        float rim = Bevel(vee, p, d, 3);
-        Col k = Mix(kYellow, kAmberDark, Clamp01((p.y + 40) / 60));
+    v.Fill(Around({0, -26}, 30), vee, [&](V2 p, float d) {
+        float rim = Bevel(vee, p, d, 2.2f);
+        Col k = Mix(kYellow, kAmberDark, Clamp01((p.y + 50) / 44));
         return Shade(k, rim * 0.5f);
     });
-    v.Outline(1.5f, kOutline);
+    v.Outline(1.2f, kOutline);
     art.Paste(v, 0, 0);
-    DrawTextCentred(art, "VEXMOOR", {0, 62}, 3.0f, kWhite);
-    DrawTextCentred(art, "DEVELOPERS", {0, 84}, 1.8f, kCyan);
-    art.DropShadow({2, 3}, 3, Col{0, 0, 0, 0.7f});
+    DrawTextCentred(art, "VEXMOOR", {0, 39}, 2.3f, kWhite);
+    DrawTextCentred(art, "DEVELOPERS", {0, 57}, 1.25f, kCyan);
+    art.DropShadow({1.5f, 2}, 2, Col{0, 0, 0, 0.7f});
     c.Paste(art, 0, 0);
 }
 
@@ -373,7 +374,8 @@ void DrawDpad(Layer& c, int f) {
 void DrawButtons(Layer& c, int f) {
     float px = c.PixelSize();
     if (f <= 7) {
-        // Station markers: a dark face for the number, the state in the ring and a small sign below.
+        // Station markers: a dark face for the number, the state in the ring and a small sign below. A
+        // station's failed games get no sign here: the menu writes its own "X" marks under the number.
         const Col rings[4] = {kGreen, kCyan, kSteel3, kRed};
         Col ring = rings[f % 4];
         bool glow = f >= 4;
@@ -406,16 +408,6 @@ void DrawButtons(Layer& c, int f) {
                 },
                 kSteel4);
         }
-        if (f % 4 == 3)
-            for (int k = -1; k <= 1; k++)
-                c.FillCol(
-                    Around(sign, 8),
-                    [sign, k](V2 p) {
-                        V2 q = p - sign - V2{k * 5.0f, 0};
-                        return Union(SdSegment(q, {-1.5f, -1.5f}, {1.5f, 1.5f}, 0.7f),
-                                     SdSegment(q, {1.5f, -1.5f}, {-1.5f, 1.5f}, 0.7f));
-                    },
-                    kRed);
         return;
     }
     if (f == 8) {  // gear: the big outer cog
@@ -458,7 +450,7 @@ void DrawButtons(Layer& c, int f) {
             k = Shade(k, Bevel(hex, p, d, 3) * 0.5f);
             return Mix(k, kOutline, Smooth(-1, 0, d));
         });
-        DrawTextCentred(c, "C++", {0, 0}, 2.4f, kWhite);
+        DrawTextCentred(c, "C++", {0, 0}, 2.0f, kWhite);  // clear of the hexagon's flat sides
     } else if (f == 11) {
         Ring(c, {0, 0}, 24, 3, kSteel4);
     } else {
@@ -594,15 +586,18 @@ void DrawIcon(Layer& c, int f) {
 }
 
 void DrawTitle(Layer& c, int) {
+    // The menu draws the title at 1.5 times its size centred over the space left of the score panel, and
+    // on a 16:9 screen the station dial's selected bubble rises to some 33 units below the frame's centre:
+    // the letters and their rule sit in the frame's upper half, and stay within 94 units of its centre so
+    // that a portrait window (whose space left of the panel is narrowest) still shows the whole title.
     const char* word = "VEXMOOR";
-    const float u = 4.9f, gap = 1.75f;
+    const float u = 3.8f, gap = 1.75f;
     const float yu = u * 1.55f;
     int n = 7;
     float total = n * 5 + (n - 1) * gap;
     float x0 = -total * u / 2;
     std::vector<std::pair<V2, std::vector<Stroke>>> letters;
-    for (int i = 0; i < n; i++)
-        letters.push_back({{x0 + i * (5 + gap) * u, -3.5f * yu - 6}, TitleLetter(word[i])});
+    for (int i = 0; i < n; i++) letters.push_back({{x0 + i * (5 + gap) * u, -44}, TitleLetter(word[i])});
     auto sdf = [&](V2 p) {
         float d = 1e9f;
         for (auto& lt : letters) {
@@ -617,7 +612,7 @@ void DrawTitle(Layer& c, int) {
     art.Glow(
         b, sdf, [](V2, float d) { return WithAlpha(kCyan, 0.55f * std::exp(-std::max(d, 0.0f) / 3.5f)); }, 0);
     Layer letters1 = Layer::Frame(256, 128, c.Scale());
-    float top = -3.5f * yu - 6, bottom = 3.5f * yu - 6;
+    float top = -44, bottom = top + 7 * yu;
     letters1.Fill(b, sdf, [&](V2 p, float d) {
         float t = Clamp01((p.y - top) / (bottom - top));
         // Brushed metal: bright sky at the top, a dark horizon line, warm reflection below.
@@ -635,11 +630,11 @@ void DrawTitle(Layer& c, int) {
     art.FillCol(
         b,
         [&](V2 p) {
-            return SdBox(p, {0, bottom + 14}, {total * u / 2, 0.8f}, 0.8f);
+            return SdBox(p, {0, bottom + 9}, {total * u / 2, 0.8f}, 0.8f);
         },
         WithAlpha(kAmber, 0.9f));
     for (int k = -3; k <= 3; k++) {
-        V2 at{k * total * u / 7.0f, bottom + 14};
+        V2 at{k * total * u / 7.0f, bottom + 9};
         art.Glow(
             Around(at, 6), [at](V2 p) { return Len(p - at); },
             [](V2, float d) { return WithAlpha(kYellow, std::exp(-d * d / 4)); });

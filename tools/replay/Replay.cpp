@@ -91,7 +91,8 @@ RunEnd g_end;
 int FinishRun() {
     int rc = 0;
     if (!WriteAll(g_end.digestFd, GameDigest(*g_end.app, g_host->UpdateCount()))) rc = 1;
-    if (g_end.picture && !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight))
+    if (g_end.picture && !g_end.options->pngPath.empty() &&
+        !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight))
         rc = 1;
     return rc;
 }
@@ -124,9 +125,9 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     setenv("ALSOFT_DRIVERS", "null", 0);
 
     GLFWwindow* window = nullptr;
-    if (!options.pngPath.empty()) {
+    if (!options.pngPath.empty() || !options.pictures.empty()) {
         if (!glfwInit()) {
-            std::fprintf(stderr, "vexmoor-replay: --png needs an X display\n");
+            std::fprintf(stderr, "vexmoor-replay: a picture needs an X display\n");
             return 1;
         }
         int w, h;
@@ -196,6 +197,10 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         host->UpdateGame();
         host->RenderGame();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
+        const auto picture = options.pictures.find(step);
+        if (picture != options.pictures.end() &&
+            !WritePicture(picture->second, host->deviceWidth, host->deviceHeight))
+            return 1;
         if (options.checkpoints.count(step) &&
             !WriteAll(digestFd,
                       "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))

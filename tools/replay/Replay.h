@@ -1,6 +1,7 @@
 // One replay: the real game object on the headless host, driven by an input script at a fixed clock.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@ struct ReplayOptions {
     std::string recordPath;  // non-empty: record the replayed input as a script
     bool trace = false;      // one line per update on standard error
     std::set<int> checkpoints;  // script steps after which a digest is written too, headed "checkpoint N"
+    std::map<int, std::string> pictures;  // script steps after which the frame is written as PNG too
 };
 
 // The largest device size the script asks for (at least the 640 x 480 the game starts with).

@@ -20,9 +20,10 @@
 namespace {
 
 const char* const kUsage =
-    "usage: vexmoor-replay [--png FILE] [--dir DIR] [--data DIR] [--record FILE] [--at N]... [--trace]\n"
-    "                      SCRIPT\n"
+    "usage: vexmoor-replay [--png FILE] [--png-at N FILE]... [--dir DIR] [--data DIR] [--record FILE]\n"
+    "                      [--at N]... [--trace] SCRIPT\n"
     "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
+    "  --png-at N FILE  the same for the frame rendered after step N\n"
     "  --dir DIR      run in DIR, whose .tarvekstate the game reads and writes (default: a fresh\n"
     "                 temporary directory, removed afterwards)\n"
     "  --data DIR     the game's data directory (default: data beside this program)\n"
@@ -107,6 +108,13 @@ int main(int argc, char** argv) {
             if (!value(step) || !ParseStep(step, options.checkpoints)) return Usage();
             continue;
         }
+        if (arg == "--png-at") {
+            std::set<int> step;
+            std::string stepText, file;
+            if (!value(stepText) || !ParseStep(stepText, step) || !value(file)) return Usage();
+            if (!options.pictures.emplace(*step.begin(), Absolute(file)).second) return Usage();
+            continue;
+        }
         if (arg == "--trace") {
             options.trace = true;
             continue;
@@ -133,6 +141,11 @@ int main(int argc, char** argv) {
     if (!options.checkpoints.empty() && *options.checkpoints.rbegin() > script.lastUpdate) {
         std::fprintf(stderr, "vexmoor-replay: --at %d is after the script's last update, %d\n",
                      *options.checkpoints.rbegin(), script.lastUpdate);
+        return 2;
+    }
+    if (!options.pictures.empty() && options.pictures.rbegin()->first > script.lastUpdate) {
+        std::fprintf(stderr, "vexmoor-replay: --png-at %d is after the script's last update, %d\n",
+                     options.pictures.rbegin()->first, script.lastUpdate);
         return 2;
     }
 
