@@ -78,6 +78,14 @@ bool WritePicture(const std::string& path, int width, int height) {
 
 }  // namespace
 
+std::string CheckpointPicturePath(const std::string& pngPath, int step) {
+    const size_t slash = pngPath.find_last_of('/');
+    const size_t dot = pngPath.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const size_t at = hasExtension ? dot : pngPath.size();
+    return pngPath.substr(0, at) + "-" + std::to_string(step) + pngPath.substr(at);
+}
+
 void ScriptMaxSize(const InputScript& script, int& width, int& height) {
     width = 640;
     height = 480;
@@ -162,6 +170,9 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         if (options.checkpoints.count(step) &&
             !WriteAll(digestFd,
                       "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
+            return 1;
+        if (window && options.checkpoints.count(step) &&
+            !WritePicture(CheckpointPicturePath(options.pngPath, step), host->deviceWidth, host->deviceHeight))
             return 1;
     }
     std::fflush(stdout);

@@ -11,8 +11,12 @@ struct ReplayOptions {
     std::string pngPath;     // non-empty: render through OpenGL in a hidden window and write the last frame
     std::string recordPath;  // non-empty: record the replayed input as a script
     bool trace = false;      // one line per update on standard error
-    std::set<int> checkpoints;  // script steps after which a digest is written too, headed "checkpoint N"
+    std::set<int> checkpoints;  // script steps after which a digest is written too, headed "checkpoint N"; with
+                                // a picture, that frame is also written (see CheckpointPicturePath)
 };
+
+// Where the picture of checkpoint `step` goes: the --png path with "-<step>" before its extension.
+std::string CheckpointPicturePath(const std::string& pngPath, int step);
 
 // The largest device size the script asks for (at least the 640 x 480 the game starts with).
 void ScriptMaxSize(const InputScript& script, int& width, int& height);

@@ -28,6 +28,7 @@ const char* const kUsage =
     "  --data DIR     the game's data directory (default: data beside this program)\n"
     "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
     "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
+    "                 (with --png, also write that frame to FILE with -N before its extension)\n"
     "  --trace        one line of state per update on standard error\n"
     "The digest goes to standard output, the game's own status lines to standard error.\n"
     "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script; a game that quits\n"
