@@ -26,6 +26,7 @@
 #include "../../tools/replay/ReplayHost.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
 #include "host/InputScript.h"
@@ -54,9 +55,22 @@ double StatusMiB(const char* key) {
     return kb / 1024.0;
 }
 
+// Window pixels the device has covered since the last call (-1 for a device that does not count).
+template <class Device>
+auto TakePixels(Device* d, int) -> decltype(d->pixelsCovered) {
+    const double p = d->pixelsCovered;
+    d->pixelsCovered = 0;
+    return p;
+}
+template <class Device>
+double TakePixels(Device*, long) {
+    return -1;
+}
+
 // Figures of one phase of one run.
 struct Phase {
     int frames = 0;
+    double pixels = 0;     // pixels covered per frame, as the device counts them
     double cpuMs = 0;      // process CPU per frame
     double gameMs = 0;     // main-thread CPU in update and render, per frame
     double longestMs = 0;  // longest frame, wall
@@ -71,11 +85,12 @@ struct Result {
 };
 
 struct Accumulator {
-    double cpu0 = 0, game = 0, longest = 0;
+    double cpu0 = 0, game = 0, longest = 0, pixels = 0;
     int frames = 0;
-    void Begin() { cpu0 = ProcessCpu(), game = 0, longest = 0, frames = 0; }
-    void Frame(double gameCpu, double wall) {
+    void Begin() { cpu0 = ProcessCpu(), game = 0, longest = 0, frames = 0, pixels = 0; }
+    void Frame(double gameCpu, double wall, double covered = 0) {
         game += gameCpu;
+        pixels += covered;
         longest = std::max(longest, wall);
         ++frames;
     }
@@ -85,6 +100,7 @@ struct Accumulator {
         if (frames) {
             p.cpuMs = (ProcessCpu() - cpu0) * 1000 / frames;
             p.gameMs = game * 1000 / frames;
+            p.pixels = pixels / frames;
         }
         p.longestMs = longest * 1000;
         p.rssMiB = StatusMiB("VmRSS:");
@@ -183,8 +199,10 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         host->timeMs = ScriptClockAt(0, 0, frame);
         while (next < events.size() && events[next].update == frame) host->Apply(events[next++]);
         host->UpdateGame();
+        TakePixels(bb_graphics_device, 0);
         host->RenderGame();
         const double game = ThreadCpu() - cpu0;
+        const double covered = TakePixels(bb_graphics_device, 0);
         glfwSwapBuffers(window);
         glfwPollEvents();
         const double wall = Wall() - wall0;
@@ -194,7 +212,7 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         } else if (menuShown) {
             r.longestAfterMenuMs = std::max(r.longestAfterMenuMs, wall * 1000);
         }
-        acc.Frame(game, wall);
+        acc.Frame(game, wall, covered);
         if (frame == kMenuTo) r.phase[0] = acc.End();
         if (frame == kPlayTo) r.phase[1] = acc.End();
         if (frame == kPauseTo) r.phase[2] = acc.End();
@@ -218,7 +236,7 @@ Result RunBare(int w, int h, double t0) {
         glClear(GL_COLOR_BUFFER_BIT);
         glfwSwapBuffers(window);
         glfwPollEvents();
-        acc.Frame(0, Wall() - wall0);
+        acc.Frame(0, Wall() - wall0, w * h);
     }
     const Phase p = acc.End();
     for (Phase& each : r.phase) each = p;
@@ -287,9 +305,10 @@ int main() {
             for (int i = 0; i < kPhases; ++i) {
                 const Phase& p = game.phase[i];
                 std::printf("  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms  "
-                            "longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  VmHWM %6.1f MiB (bare %.1f, "
-                            "x%.2f)\n",
+                            "pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  "
+                            "VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
                             kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs,
+                            p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels),
                             p.longestMs, p.rssMiB, b.rssMiB, Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB,
                             Ratio(p.hwmMiB, b.hwmMiB));
             }

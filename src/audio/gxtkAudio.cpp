@@ -170,6 +170,7 @@ bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
         alBufferData(buffer, format, data, length * channelCount * bytesPerSample, hertz);
     }
     std::free(data);
+    BBGame::NoteFreed(static_cast<size_t>(length) * channelCount * bytesPerSample);
     sample->buffer = buffer;
     return true;
 }

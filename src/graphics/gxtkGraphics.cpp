@@ -281,10 +281,16 @@ int gxtkGraphics::DrawLine(float x0, float y0, float x1, float y1) {
     return 0;
 }
 
+void gxtkGraphics::Cover(float minX, float minY, float maxX, float maxY) {
+    const float w = std::min(maxX, static_cast<float>(width)) - std::max(minX, 0.0f);
+    const float h = std::min(maxY, static_cast<float>(height)) - std::max(minY, 0.0f);
+    if (w > 0 && h > 0) pixelsCovered += static_cast<double>(w) * h;
+}
+
 int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
+    float minX, minY, maxX, maxY;
+    Bounds(x, y, w, h, minX, minY, maxX, maxY);
     if (gxtkFillSavings) {
-        float minX, minY, maxX, maxY;
-        Bounds(x, y, w, h, minX, minY, maxX, maxY);
         if (Invisible(minX, minY, maxX, maxY)) return 0;
         // An opaque, axis-aligned rectangle over the whole unscissored window, alpha-blended, leaves
         // exactly its colour in every pixel: that is a clear, and whatever is pending lies beneath it.
@@ -296,9 +302,11 @@ int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
                                static_cast<float>(packedColor >> 8 & 0xff) / 255.0f,
                                static_cast<float>(packedColor >> 16 & 0xff) / 255.0f, 1.0f);
             gxtkGL->Clear(GL_COLOR_BUFFER_BIT);
+            Cover(minX, minY, maxX, maxY);
             return 0;
         }
     }
+    Cover(minX, minY, maxX, maxY);
     gxtkVertex* v = Append(kQuads, 4, nullptr);
     Put(v[0], x, y);
     Put(v[1], x + w, y);
@@ -361,11 +369,10 @@ void gxtkGraphics::Quad(gxtkSurface* surface, float x, float y, float srcX, floa
                         float srcH) {
     // The texture must exist before its scale can turn pixels into texture coordinates.
     if (surface->contextSeq != glfwGraphicsSeq) surface->Bind();
-    if (gxtkFillSavings) {
-        float minX, minY, maxX, maxY;
-        Bounds(x, y, srcW, srcH, minX, minY, maxX, maxY);
-        if (Invisible(minX, minY, maxX, maxY)) return;
-    }
+    float minX, minY, maxX, maxY;
+    Bounds(x, y, srcW, srcH, minX, minY, maxX, maxY);
+    if (Invisible(minX, minY, maxX, maxY)) return;
+    Cover(minX, minY, maxX, maxY);
     gxtkVertex* v = Append(kQuads, 4, surface);
     const float u0 = srcX * surface->uScale, v0 = srcY * surface->vScale;
     const float u1 = (srcX + srcW) * surface->uScale, v1 = (srcY + srcH) * surface->vScale;

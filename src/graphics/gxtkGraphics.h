@@ -137,6 +137,11 @@ class gxtkGraphics {
     int batchPrimitive = 0;
     int batchVertexCount = 0;
     gxtkSurface* batchSurface = nullptr;
+    // Window pixels the rectangles, surfaces and clears sent to OpenGL have covered, counting overlaps
+    // (the rasteriser's fill work); a measure for benchmarks, reset by whoever reads it. Rotated quads
+    // count their bounding box inside the window, so this is an upper bound; lines, points, ovals and
+    // polygons are not counted.
+    double pixelsCovered = 0;
 
     gxtkGraphics();
     gxtkGraphics(const gxtkGraphics&) = delete;
@@ -201,6 +206,8 @@ class gxtkGraphics {
     // True when the pending draw with these window-space bounds can change no pixel: its colour is fully
     // transparent or it lies wholly outside the window.
     bool Invisible(float minX, float minY, float maxX, float maxY) const;
+    // Adds the part of the bounds inside the window to pixelsCovered.
+    void Cover(float minX, float minY, float maxX, float maxY);
     // Bounds of the transformed rectangle (x, y, w, h).
     void Bounds(float x, float y, float w, float h, float& minX, float& minY, float& maxX, float& maxY) const;
 

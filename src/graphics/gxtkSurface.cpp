@@ -87,7 +87,8 @@ bool gxtkSurface::ReloadPixels() {
 }
 
 void gxtkSurface::ReleaseUploadedPixels() {
-    if (sourcePath.Length() == 0 || contextSeq != glfwGraphicsSeq) return;
+    if (sourcePath.Length() == 0 || contextSeq != glfwGraphicsSeq || !pixels) return;
+    BBGame::NoteFreed(static_cast<size_t>(width) * height * bytesPerPixel);
     std::free(pixels);
     pixels = nullptr;
 }
