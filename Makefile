@@ -22,7 +22,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 bench: build
-	cd $(BUILD) && for b in bench_*; do [ -x "$$b" ] && ../scripts/with-display.sh ./$$b; done
+	cd $(BUILD) && for b in bench_*; do [ -x "$$b" ] && VEXMOOR_SCREEN=1920x1200x24 ../scripts/with-display.sh ./$$b; done
 
 deps:
 	@./scripts/deps.sh

@@ -118,6 +118,14 @@ GLFWwindow* OpenWindow(int w, int h) {
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
     GLFWwindow* window = glfwCreateWindow(w, h, "bench_frame", nullptr, nullptr);
     if (!window) return nullptr;
+    // A window manager may shrink a window larger than the screen; the figures would then be for less.
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(window, &fw, &fh);
+    if (fw != w || fh != h) {
+        std::fprintf(stderr, "bench_frame: asked for a %dx%d window, got %dx%d (the screen is too small)\n", w, h,
+                     fw, fh);
+        return nullptr;
+    }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
     ++glfwGraphicsSeq;
