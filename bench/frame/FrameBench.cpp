@@ -7,7 +7,8 @@
 // Reported per size and phase: process CPU per frame (all threads, the rasteriser's included), the
 // game's own main-thread CPU per frame (update and render calls, without the buffer swap), the longest
 // frame (wall time of update, render and swap), resident memory (VmRSS) and its peak (VmHWM), and
-// start-to-menu time; beside each, its ratio to the bare run. BENCH_RUNS=n repeats everything n times.
+// start-to-menu time; beside each, its ratio to the bare run. BENCH_RUNS=n repeats everything n times;
+// BENCH_SIZE=WxH measures that size alone.
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "../../tools/replay/ReplayHost.h"
+#include "../InChild.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
@@ -79,6 +81,7 @@ struct Phase {
 constexpr int kPhases = 3;
 const char* const kPhaseNames[kPhases] = {"menu", "play", "pause"};
 struct Result {
+    bool ok = false;  // the run got its window and finished
     Phase phase[kPhases];
     double startToMenuS = 0;
     double longestAfterMenuMs = 0;  // the station's start included
@@ -225,6 +228,7 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         if (frame == kPlayTo) r.phase[1] = acc.End();
         if (frame == kPauseTo) r.phase[2] = acc.End();
     }
+    r.ok = true;
     return r;
 }
 
@@ -249,32 +253,19 @@ Result RunBare(int w, int h, double t0) {
     const Phase p = acc.End();
     for (Phase& each : r.phase) each = p;
     r.longestAfterMenuMs = p.longestMs;
+    r.ok = true;
     return r;
 }
 
-// Runs one measurement in a child process and reads its figures back.
+// Runs one measurement in a child process of its own.
 bool InChild(Result& out, int w, int h, bool bare, const std::string& dataDir) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::fflush(stdout);  // or the child's copy of the buffer is written twice
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(fds[0]);
+    return RunInChild(out, [&] {
         setenv("ALSOFT_DRIVERS", "null", 1);
         const double t0 = Wall();
         // The game's own status lines would mix with the table.
         if (!freopen("/dev/null", "w", stdout)) _exit(1);
-        const Result r = bare ? RunBare(w, h, t0) : RunGame(w, h, dataDir, t0);
-        const bool ok = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return bare ? RunBare(w, h, t0) : RunGame(w, h, dataDir, t0);
+    });
 }
 
 std::string ExeDir() {
@@ -292,6 +283,7 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 int main() {
     const char* runsText = std::getenv("BENCH_RUNS");
     const int runs = runsText ? std::max(1, std::atoi(runsText)) : 1;
+    const char* only = std::getenv("BENCH_SIZE");  // e.g. 1280x720: that size alone
     const std::string dataDir = ExeDir() + "/data";
     struct Size {
         int w, h;
@@ -301,7 +293,10 @@ int main() {
     for (int run = 1; run <= runs; ++run) {
         for (const Size s : sizes) {
             Result bare, game;
-            if (!InChild(bare, s.w, s.h, true, dataDir) || !InChild(game, s.w, s.h, false, dataDir)) {
+            const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+            if (only && size != only) continue;
+            if (!InChild(bare, s.w, s.h, true, dataDir) || !InChild(game, s.w, s.h, false, dataDir) || !bare.ok ||
+                !game.ok) {
                 std::printf("run %d %dx%d: could not run (no X display?)\n", run, s.w, s.h);
                 return 1;
             }
