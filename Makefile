@@ -27,7 +27,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 bench: build
-	cd $(BUILD) && for b in bench_*; do [ -x "$$b" ] && ../scripts/with-display.sh ./$$b; done
+	cd $(BUILD) && for b in bench_*; do [ -x "$$b" ] && VEXMOOR_SCREEN=1920x1200x24 ../scripts/with-display.sh ./$$b; done
 
 # Every fuzz target for FUZZ_SECONDS each (default an hour) on its corpus; new inputs and findings stay in
 # build-fuzz (see scripts/fuzz.sh).

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "InChild.h"
 #include "game/MyApp.h"
 #include "host/HeadlessGame.h"
 
@@ -32,12 +33,7 @@ struct Sample {
 // In a child: the resident size before the game object exists, after creating it, and after building
 // the station into it.
 bool Measure(int station, Sample& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(fds[0]);
+    return RunInChild(out, [station] {
         new HeadlessGame();
         bbInit();
         Sample s{};
@@ -46,15 +42,8 @@ bool Measure(int station, Sample& out) {
         s.created = ResidentMiB();
         app->p_BuildStationNow(station);
         s.built = ResidentMiB();
-        const bool ok = write(fds[1], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return s;
+    });
 }
 
 void BM_GameObjectResident(benchmark::State& state) {

@@ -2,14 +2,15 @@
 # Runs a command with an X display: the current one, or one private Xvfb started for this run.
 # With --own the command always gets a private Xvfb and window manager of its own, whatever display is
 # present: the end-to-end tests use it, so that no window, focus or keyboard grab left by an earlier test
-# (or by the desktop of the person running them) can take their keys.
+# (or by the desktop of the person running them) can take their keys. VEXMOOR_SCREEN sets the size of a
+# private display (default 1280x1024x24).
 own=0
 if [ "${1:-}" = "--own" ]; then own=1; shift; fi
 if [ $own -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$@"
 fi
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${VEXMOOR_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xpid=$!
 i=0
 while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done

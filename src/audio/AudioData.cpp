@@ -9,12 +9,16 @@ int64_t AudioFileSize(FILE* file) {
     return static_cast<int64_t>(size);
 }
 
-unsigned char* LoadAudioFile(BBGame& host, const String& path, int* length, int* channels, int* format,
-                             int* hertz) {
+String AudioFileExtension(const String& path) {
     // The extension is what follows the last dot of the file name, in any case.
     const int dot = path.FindLast(".");
-    if (dot < 0 || path.Find("/", dot) >= 0) return nullptr;
-    const String extension = path.Slice(dot).ToLower();
+    if (dot < 0 || path.Find("/", dot) >= 0) return String();
+    return path.Slice(dot).ToLower();
+}
+
+unsigned char* LoadAudioFile(BBGame& host, const String& path, int* length, int* channels, int* format,
+                             int* hertz) {
+    const String extension = AudioFileExtension(path);
     unsigned char* (*reader)(FILE*, int*, int*, int*, int*) = nullptr;
     if (extension == ".wav") {
         reader = ReadWavFile;

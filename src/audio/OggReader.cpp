@@ -13,32 +13,54 @@ namespace {
 // ask the heap for huge blocks nor grow the stack; real tunes need a small part of it.
 constexpr int kDecoderArenaBytes = 4 << 20;
 
-// Room kept free per channel before each frame: a Vorbis frame yields at most 4096 samples per channel.
-constexpr int64_t kFrameRoom = 4096;
-
-struct VorbisCloser {
-    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-};
-
 }  // namespace
 
-unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* bytesPerSample, int* hertz) {
+OggFrames::OggFrames() = default;
+
+OggFrames::~OggFrames() {
+    Close();
+}
+
+void OggFrames::Close() {
+    if (vorbis_) stb_vorbis_close(vorbis_);
+    vorbis_ = nullptr;
+    delete[] arena_;
+    arena_ = nullptr;
+    channels_ = hertz_ = 0;
+}
+
+bool OggFrames::Open(FILE* file) {
+    Close();
     const int64_t size = AudioFileSize(file);
-    if (size <= 0 || size > kMaxOggFileBytes) return nullptr;
-
-    std::unique_ptr<char[]> arena(new char[kDecoderArenaBytes]);
-    stb_vorbis_alloc alloc{arena.get(), kDecoderArenaBytes};
+    if (size <= 0 || size > kMaxOggFileBytes) return false;
+    arena_ = new char[kDecoderArenaBytes];
+    stb_vorbis_alloc alloc{arena_, kDecoderArenaBytes};
     int error = 0;
-    std::unique_ptr<stb_vorbis, VorbisCloser> vorbis(
-        stb_vorbis_open_file_section(file, 0, &error, &alloc, static_cast<unsigned>(size)));
-    if (!vorbis) return nullptr;
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0 ||
-        info.sample_rate > kMaxSampleRate) {
-        return nullptr;
+    vorbis_ = stb_vorbis_open_file_section(file, 0, &error, &alloc, static_cast<unsigned>(size));
+    if (!vorbis_) {
+        Close();
+        return false;
     }
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis_);
+    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0 || info.sample_rate > kMaxSampleRate) {
+        Close();
+        return false;
+    }
+    channels_ = info.channels;
+    hertz_ = static_cast<int>(info.sample_rate);
+    return true;
+}
 
-    const int64_t room = info.channels * kFrameRoom;  // in 16-bit samples
+int OggFrames::Next(short* out, int room) {
+    if (!vorbis_ || room < channels_ * kFrameRoom) return 0;
+    const int frames = stb_vorbis_get_frame_short_interleaved(vorbis_, channels_, out, room);
+    return frames > 0 ? frames : 0;
+}
+
+unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* bytesPerSample, int* hertz) {
+    OggFrames ogg;
+    if (!ogg.Open(file)) return nullptr;
+    const int64_t room = ogg.Channels() * static_cast<int64_t>(OggFrames::kFrameRoom);  // in 16-bit samples
     const int64_t maxSamples = kMaxPcmBytes / 2;
     int64_t capacity = room, used = 0;
     short* pcm = static_cast<short*>(std::malloc(static_cast<size_t>(capacity) * sizeof(short)));
@@ -54,20 +76,19 @@ unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* bytesPer
             pcm = bigger;
             capacity = grown;
         }
-        const int frames = stb_vorbis_get_frame_short_interleaved(vorbis.get(), info.channels, pcm + used,
-                                                                  static_cast<int>(capacity - used));
+        const int frames = ogg.Next(pcm + used, static_cast<int>(capacity - used));
         if (frames <= 0) {
             if (used == 0) break;
             // Hand back only what was decoded.
             short* shrunk = static_cast<short*>(std::realloc(pcm, static_cast<size_t>(used) * sizeof(short)));
             if (shrunk) pcm = shrunk;
-            *length = static_cast<int>(used / info.channels);
-            *channels = info.channels;
+            *length = static_cast<int>(used / ogg.Channels());
+            *channels = ogg.Channels();
             *bytesPerSample = 2;
-            *hertz = static_cast<int>(info.sample_rate);
+            *hertz = ogg.Hertz();
             return reinterpret_cast<unsigned char*>(pcm);
         }
-        used += static_cast<int64_t>(frames) * info.channels;
+        used += static_cast<int64_t>(frames) * ogg.Channels();
     }
     std::free(pcm);
     return nullptr;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/AudioReaders.h"
+#include "audio/MusicStream.h"
 #include "core/Error.h"
 #include "host/BBGame.h"
 
@@ -67,6 +69,11 @@ gxtkAudio::gxtkAudio() {
             bbPrint("OpenAl error: alcMakeContextCurrent failed");
         }
     }
+    // A streamed tune's thread must be gone before OpenAL shuts down at the program's exit.
+    static const bool stopsAtExit = std::atexit([] {
+        if (gxtkAudio::audio) gxtkAudio::audio->StopStream();
+    }) == 0;
+    (void)stopsAtExit;
     // Position gives direction only (panning), never distance attenuation.
     alDistanceModel(AL_NONE);
     for (gxtkChannel& ch : channels) ch = gxtkChannel();
@@ -74,6 +81,7 @@ gxtkAudio::gxtkAudio() {
 }
 
 gxtkAudio::~gxtkAudio() {
+    StopStream();
     delete music_;
     if (audio == this) audio = nullptr;
 }
@@ -106,8 +114,10 @@ void gxtkAudio::FlushDiscarded() {
     // lets go of its buffer: PlaySample attaches a buffer every time it starts a sound, so nothing needs
     // it afterwards. This includes channels stopped by StopChannel, which would otherwise pin a
     // discarded buffer until their next sound.
+    std::lock_guard<std::mutex> held(musicLock_);
     for (gxtkChannel& ch : channels) {
-        if (!ch.source) continue;
+        // A streamed tune's queue belongs to its stream, even while the source waits for more.
+        if (!ch.source || (stream_ && &ch == &channels[kMusicChannel])) continue;
         ALint state = SourceState(ch.source);
         if (state == AL_STOPPED || state == AL_INITIAL) alSourcei(ch.source, AL_BUFFER, 0);
     }
@@ -121,6 +131,8 @@ void gxtkAudio::FlushDiscarded() {
 }
 
 int gxtkAudio::Suspend() {
+    std::lock_guard<std::mutex> held(musicLock_);
+    suspended_ = true;
     for (gxtkChannel& ch : channels) {
         if (ch.state == 1 && SourceState(ch.source) == AL_PLAYING) alSourcePause(ch.source);
     }
@@ -128,6 +140,8 @@ int gxtkAudio::Suspend() {
 }
 
 int gxtkAudio::Resume() {
+    std::lock_guard<std::mutex> held(musicLock_);
+    suspended_ = false;
     for (gxtkChannel& ch : channels) {
         if (ch.state == 1 && SourceState(ch.source) == AL_PAUSED) alSourcePlay(ch.source);
     }
@@ -159,6 +173,7 @@ bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
         alBufferData(buffer, format, data, length * channelCount * bytesPerSample, hertz);
     }
     std::free(data);
+    BBGame::NoteFreed(static_cast<size_t>(length) * channelCount * bytesPerSample);
     sample->buffer = buffer;
     return true;
 }
@@ -166,6 +181,7 @@ bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
 int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
     FlushDiscarded();
     if (!sample || !ValidChannel(channel)) return -1;
+    if (channel == kMusicChannel) StopStream();
     ALuint source = AcquireSource(channel);
     if (!source) return -1;
     alSourceStop(source);
@@ -181,6 +197,7 @@ int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
 
 int gxtkAudio::StopChannel(int channel) {
     if (!ValidChannel(channel)) return 0;
+    if (channel == kMusicChannel) StopStream();
     gxtkChannel& ch = channels[channel];
     if (ch.state != 0) {
         alSourceStop(ch.source);
@@ -191,9 +208,10 @@ int gxtkAudio::StopChannel(int channel) {
 
 int gxtkAudio::PauseChannel(int channel) {
     if (!ValidChannel(channel)) return 0;
+    std::lock_guard<std::mutex> held(musicLock_);
     gxtkChannel& ch = channels[channel];
     if (ch.state == 1) {
-        if (SourceState(ch.source) == AL_STOPPED) {
+        if (SourceState(ch.source) == AL_STOPPED && Ended(channel)) {
             ch.state = 0;
         } else {
             alSourcePause(ch.source);
@@ -205,6 +223,7 @@ int gxtkAudio::PauseChannel(int channel) {
 
 int gxtkAudio::ResumeChannel(int channel) {
     if (!ValidChannel(channel)) return 0;
+    std::lock_guard<std::mutex> held(musicLock_);
     gxtkChannel& ch = channels[channel];
     if (ch.state == 2) {
         alSourcePlay(ch.source);
@@ -215,8 +234,9 @@ int gxtkAudio::ResumeChannel(int channel) {
 
 int gxtkAudio::ChannelState(int channel) {
     if (!ValidChannel(channel)) return 0;
+    std::lock_guard<std::mutex> held(musicLock_);
     gxtkChannel& ch = channels[channel];
-    if (ch.state == 1 && SourceState(ch.source) == AL_STOPPED) ch.state = 0;
+    if (ch.state == 1 && SourceState(ch.source) == AL_STOPPED && Ended(channel)) ch.state = 0;
     return ch.state;
 }
 
@@ -240,7 +260,38 @@ int gxtkAudio::SetRate(int channel, float rate) {
     return 0;
 }
 
+bool gxtkAudio::Ended(int channel) const {
+    // A streamed tune's source also stops when it runs dry before the end; its thread restarts it.
+    return channel != kMusicChannel || !stream_ || stream_->AllQueued();
+}
+
+void gxtkAudio::StopStream() {
+    if (!stream_) return;
+    stream_->Stop();
+    stream_.reset();
+}
+
 int gxtkAudio::PlayMusic(const String& path, int flags) {
+    FlushDiscarded();
+    if (std::unique_ptr<gxtkMusicStream> stream = gxtkMusicStream::Open(path, flags != 0)) {
+        ALuint source = AcquireSource(kMusicChannel);
+        if (!source) return -1;
+        StopStream();
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        // The tune held whole before is no longer attached.
+        delete music_;
+        music_ = nullptr;
+        gxtkChannel& ch = channels[kMusicChannel];
+        std::lock_guard<std::mutex> held(musicLock_);
+        ch.sample = nullptr;
+        ch.flags = flags;
+        ch.state = 1;
+        stream_ = std::move(stream);
+        stream_->Start(source, musicLock_, &ch.state, &suspended_);
+        return 0;
+    }
+    if (AudioFileExtension(path) == String(".ogg")) return -1;
     gxtkSample* tune = LoadSample(path);
     if (!tune) return -1;
     int result = PlaySample(tune, kMusicChannel, flags);

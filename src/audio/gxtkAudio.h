@@ -4,10 +4,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <memory>
+#include <mutex>
+
 #include "core/Array.h"
 #include "core/String.h"
 
 class gxtkSample;
+class gxtkMusicStream;
 
 // One playback channel; channels 0..31 play effects, channel 32 plays music.
 struct gxtkChannel {
@@ -70,7 +74,8 @@ class gxtkAudio {
     // Pan is an angle in radians around the listener: 0 straight ahead, positive to the right.
     virtual int SetPan(int channel, float pan);
     virtual int SetRate(int channel, float rate);
-    // Decodes the file whole and plays it on the music channel; 0 when it plays, -1 otherwise.
+    // Plays the file on the music channel, looping when flags is non-zero; 0 when it plays, -1 otherwise.
+    // An Ogg Vorbis tune is decoded while it plays, on a thread of its own; other files are decoded whole.
     virtual int PlayMusic(const String& path, int flags);
     virtual int StopMusic();
     virtual int PauseMusic();
@@ -78,12 +83,21 @@ class gxtkAudio {
     virtual int MusicState();
     virtual int SetMusicVolume(float volume);
 
+    // Ends the streamed tune, if any: its thread stops and its buffers leave the source.
+    void StopStream();
     // Detaches buffers from sources that have stopped and deletes the discarded buffers no source holds.
     void FlushDiscarded();
 
   private:
     // The tune on the music channel; replaced (and its buffer queued for deletion) by the next one.
     gxtkSample* music_ = nullptr;
+    // The streamed tune on the music channel, if any. Its thread shares the music channel's source, so
+    // the music channel's OpenAL calls are made under musicLock_ while it exists.
+    std::unique_ptr<gxtkMusicStream> stream_;
+    std::mutex musicLock_;
+    bool suspended_ = false;
+    // Whether a stopped source means the channel's sound has ended (rather than a stream running dry).
+    bool Ended(int channel) const;
 
     // The channel's source, generated on first use or taken from a finished effect channel; 0 if none.
     ALuint AcquireSource(int channel);

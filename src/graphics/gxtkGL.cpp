@@ -2,6 +2,7 @@
 #include <GLFW/glfw3.h>
 
 #include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
 
 namespace {
 
@@ -9,7 +10,15 @@ namespace {
 void CurrentWindowSize(int* width, int* height) {
     *width = 0;
     *height = 0;
-    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, width, height);
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window) return;
+    // The host's own window: the size its callbacks keep, with no round trip to the X server.
+    BBGlfwGame* host = BBGlfwGame::_glfwGame;
+    if (host && host->Window() == window) {
+        host->WindowSize(width, height);
+    } else {
+        glfwGetWindowSize(window, width, height);
+    }
 }
 
 const gxtkGLApi kRealGL = {

@@ -1,7 +1,9 @@
 // gxtkGraphics: the batching render device over fixed-function OpenGL.
 #include "graphics/gxtkGraphics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,7 +26,14 @@ bool RowsFit(long long size, int w, int h, int offset, int pitch) {
     return offset + static_cast<long long>(h - 1) * pitch + w <= size;
 }
 
+bool FillSavingsFromEnvironment() {
+    const char* v = std::getenv("VEXMOOR_FILL_SAVINGS");
+    return !(v && std::strcmp(v, "0") == 0);
+}
+
 }  // namespace
+
+bool gxtkFillSavings = FillSavingsFromEnvironment();
 
 gxtkGraphics::gxtkGraphics() {
     gxtkGL->WindowSize(&width, &height);
@@ -57,6 +66,7 @@ int gxtkGraphics::BeginRender() {
     gl.TexCoordPointer(2, GL_FLOAT, sizeof(gxtkVertex), &vertexBuffer[0].u);
     gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), &vertexBuffer[0].color);
     gl.Enable(GL_BLEND);
+    blendOn_ = true;
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     blendMode_ = BlendAlpha;
     gl.Disable(GL_TEXTURE_2D);
@@ -72,6 +82,17 @@ int gxtkGraphics::Flush() {
     if (batchVertexCount == 0) return 0;
     const gxtkGLApi& gl = *gxtkGL;
     const bool textured = batchSurface != nullptr;
+    // Blending with an opaque source (premultiplied alpha 255) writes the source unchanged, so such a
+    // batch skips the read of every covered pixel. Additive blending always needs the pixels below.
+    const bool blend = !(gxtkFillSavings && batchOpaque_ && blendMode_ == BlendAlpha);
+    if (blend != blendOn_) {
+        if (blend) {
+            gl.Enable(GL_BLEND);
+        } else {
+            gl.Disable(GL_BLEND);
+        }
+        blendOn_ = blend;
+    }
     if (textured) {
         gl.Enable(GL_TEXTURE_2D);
         batchSurface->Bind();
@@ -124,6 +145,8 @@ bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& pat
     unsigned char* data = host->LoadImageData(path, &w, &h, &depth);
     if (!data) return false;
     surface->SetData(data, w, h, depth);
+    // The file can give the pixels again, so the surface need not keep them once they are uploaded.
+    surface->sourcePath = path;
     return true;
 }
 
@@ -165,7 +188,8 @@ int gxtkGraphics::SetBlend(int mode) {
 
 int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     Flush();
-    if (x == 0 && y == 0 && w == Width() && h == Height()) {
+    scissorOn_ = !(x == 0 && y == 0 && w == Width() && h == Height());
+    if (!scissorOn_) {
         gxtkGL->Disable(GL_SCISSOR_TEST);
     } else {
         gxtkGL->Enable(GL_SCISSOR_TEST);
@@ -192,6 +216,8 @@ gxtkVertex* gxtkGraphics::Append(int kind, int n, gxtkSurface* surface) {
         batchPrimitive = kind;
         batchSurface = surface;
     }
+    if (batchVertexCount == 0) batchOpaque_ = true;
+    batchOpaque_ = batchOpaque_ && packedColor >> 24 == 255 && (!surface || surface->opaque);
     gxtkVertex* v = &vertexBuffer[batchVertexCount];
     batchVertexCount += n;
     return v;
@@ -208,7 +234,33 @@ void gxtkGraphics::Put(gxtkVertex& v, float x, float y) const {
     v.color = packedColor;
 }
 
+bool gxtkGraphics::Invisible(float minX, float minY, float maxX, float maxY) const {
+    if (!gxtkFillSavings) return false;
+    // A premultiplied colour of all zeros adds nothing in either blend mode.
+    if (packedColor == 0) return true;
+    // No pixel centre lies inside bounds that end at or before the window's edge.
+    return maxX <= 0 || maxY <= 0 || minX >= static_cast<float>(width) || minY >= static_cast<float>(height);
+}
+
+void gxtkGraphics::Bounds(float x, float y, float w, float h, float& minX, float& minY, float& maxX,
+                          float& maxY) const {
+    gxtkVertex c[4];
+    Put(c[0], x, y);
+    Put(c[1], x + w, y);
+    Put(c[2], x + w, y + h);
+    Put(c[3], x, y + h);
+    minX = maxX = c[0].x;
+    minY = maxY = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, c[i].x);
+        maxX = std::max(maxX, c[i].x);
+        minY = std::min(minY, c[i].y);
+        maxY = std::max(maxY, c[i].y);
+    }
+}
+
 int gxtkGraphics::DrawPoint(float x, float y) {
+    if (gxtkFillSavings && packedColor == 0) return 0;
     gxtkVertex* v = Append(kPoints, 1, nullptr);
     Put(v[0], x, y);
     // Half a pixel lands the point on the centre of the pixel it names.
@@ -218,6 +270,7 @@ int gxtkGraphics::DrawPoint(float x, float y) {
 }
 
 int gxtkGraphics::DrawLine(float x0, float y0, float x1, float y1) {
+    if (gxtkFillSavings && packedColor == 0) return 0;
     gxtkVertex* v = Append(kLines, 2, nullptr);
     Put(v[0], x0, y0);
     Put(v[1], x1, y1);
@@ -228,7 +281,32 @@ int gxtkGraphics::DrawLine(float x0, float y0, float x1, float y1) {
     return 0;
 }
 
+void gxtkGraphics::Cover(float minX, float minY, float maxX, float maxY) {
+    const float w = std::min(maxX, static_cast<float>(width)) - std::max(minX, 0.0f);
+    const float h = std::min(maxY, static_cast<float>(height)) - std::max(minY, 0.0f);
+    if (w > 0 && h > 0) pixelsCovered += static_cast<double>(w) * h;
+}
+
 int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
+    float minX, minY, maxX, maxY;
+    Bounds(x, y, w, h, minX, minY, maxX, maxY);
+    if (gxtkFillSavings) {
+        if (Invisible(minX, minY, maxX, maxY)) return 0;
+        // An opaque, axis-aligned rectangle over the whole unscissored window, alpha-blended, leaves
+        // exactly its colour in every pixel: that is a clear, and whatever is pending lies beneath it.
+        const bool axisAligned = !hasTransform || (xAxisY == 0 && yAxisX == 0);
+        if (axisAligned && packedColor >> 24 == 255 && blendMode_ == BlendAlpha && !scissorOn_ && minX <= 0 &&
+            minY <= 0 && maxX >= static_cast<float>(width) && maxY >= static_cast<float>(height)) {
+            batchVertexCount = 0;
+            gxtkGL->ClearColor(static_cast<float>(packedColor & 0xff) / 255.0f,
+                               static_cast<float>(packedColor >> 8 & 0xff) / 255.0f,
+                               static_cast<float>(packedColor >> 16 & 0xff) / 255.0f, 1.0f);
+            gxtkGL->Clear(GL_COLOR_BUFFER_BIT);
+            Cover(minX, minY, maxX, maxY);
+            return 0;
+        }
+    }
+    Cover(minX, minY, maxX, maxY);
     gxtkVertex* v = Append(kQuads, 4, nullptr);
     Put(v[0], x, y);
     Put(v[1], x + w, y);
@@ -252,6 +330,7 @@ int gxtkGraphics::OvalSegments(float rx, float ry) const {
 }
 
 int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
+    if (gxtkFillSavings && packedColor == 0) return 0;
     const float rx = w * 0.5f, ry = h * 0.5f;
     const float cx = x + rx, cy = y + ry;
     const int n = OvalSegments(rx, ry);
@@ -265,7 +344,7 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
 
 int gxtkGraphics::DrawPoly(const Array<float>& verts) {
     const int n = Length(verts) / 2;
-    if (n < 1 || n > kMaxVertices) return 0;
+    if (n < 1 || n > kMaxVertices || (gxtkFillSavings && packedColor == 0)) return 0;
     gxtkVertex* v = Append(n, n, nullptr);
     for (int i = 0; i < n; ++i) Put(v[i], verts[2 * i], verts[2 * i + 1]);
     return 0;
@@ -290,6 +369,10 @@ void gxtkGraphics::Quad(gxtkSurface* surface, float x, float y, float srcX, floa
                         float srcH) {
     // The texture must exist before its scale can turn pixels into texture coordinates.
     if (surface->contextSeq != glfwGraphicsSeq) surface->Bind();
+    float minX, minY, maxX, maxY;
+    Bounds(x, y, srcW, srcH, minX, minY, maxX, maxY);
+    if (Invisible(minX, minY, maxX, maxY)) return;
+    Cover(minX, minY, maxX, maxY);
     gxtkVertex* v = Append(kQuads, 4, surface);
     const float u0 = srcX * surface->uScale, v0 = srcY * surface->vScale;
     const float u1 = (srcX + srcW) * surface->uScale, v1 = (srcY + srcH) * surface->vScale;

@@ -56,11 +56,21 @@ void gxtkSetGL(const gxtkGLApi* api);
 // fresh texture names, but nothing is drawn. windowSize reports the size the device should assume.
 gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 
-// One image: its pixels kept in main memory and an OpenGL texture made from them on demand, re-made
-// whenever the OpenGL context has been replaced since (glfwGraphicsSeq tells).
+// Whether the device saves pixel filling where the picture stays the same: a full-window opaque fill
+// becomes a clear, batches whose every texel and vertex is opaque are drawn without blending, and draws
+// that are wholly transparent or wholly outside the window are left out. On by default; the environment
+// variable VEXMOOR_FILL_SAVINGS=0 turns it off, so that frames can be compared with and without.
+extern bool gxtkFillSavings;
+
+// One image as an OpenGL texture, re-made whenever the OpenGL context has been replaced since
+// (glfwGraphicsSeq tells). A surface loaded from a file gives its pixels up once they are in the texture
+// and decodes the file again when a new context needs them; a surface made or written in memory keeps
+// its pixels, since nothing else holds them.
 class gxtkSurface {
   public:
     unsigned char* pixels = nullptr;  // owned (std::malloc), rows back to back, bytesPerPixel per pixel
+    String sourcePath;                // the file the pixels came from, empty for a surface made in memory
+    bool opaque = false;              // every texel is known to have alpha 255
     int width = 0, height = 0;
     int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     int glFormat = 0;
@@ -89,6 +99,12 @@ class gxtkSurface {
     void SetSubData(int x, int y, int w, int h, const int* argb, int pitch);
     // Makes the texture current, creating and filling it first when this context has none.
     void Bind();
+
+  private:
+    // Pixels of a file-backed surface that gave them up: decoded again from sourcePath.
+    bool ReloadPixels();
+    // Frees the pixels of a file-backed surface once its texture holds them.
+    void ReleaseUploadedPixels();
 };
 
 // One vertex of the batch as OpenGL reads it: position, texture coordinate, colour bytes R, G, B, A.
@@ -121,6 +137,11 @@ class gxtkGraphics {
     int batchPrimitive = 0;
     int batchVertexCount = 0;
     gxtkSurface* batchSurface = nullptr;
+    // Window pixels the rectangles, surfaces and clears sent to OpenGL have covered, counting overlaps
+    // (the rasteriser's fill work); a measure for benchmarks, reset by whoever reads it. Rotated quads
+    // count their bounding box inside the window, so this is an upper bound; lines, points, ovals and
+    // polygons are not counted.
+    double pixelsCovered = 0;
 
     gxtkGraphics();
     gxtkGraphics(const gxtkGraphics&) = delete;
@@ -176,6 +197,19 @@ class gxtkGraphics {
   private:
     // The blend mode OpenGL is set to, so that setting the same mode again keeps the batch going.
     int blendMode_ = -1;
+    // Whether GL_BLEND is on (it is switched off only for opaque batches) and the scissor test is on.
+    bool blendOn_ = true;
+    bool scissorOn_ = false;
+    // Every vertex of the pending batch has alpha 255 and its surface, if any, is opaque.
+    bool batchOpaque_ = true;
+
+    // True when the pending draw with these window-space bounds can change no pixel: its colour is fully
+    // transparent or it lies wholly outside the window.
+    bool Invisible(float minX, float minY, float maxX, float maxY) const;
+    // Adds the part of the bounds inside the window to pixelsCovered.
+    void Cover(float minX, float minY, float maxX, float maxY);
+    // Bounds of the transformed rectangle (x, y, w, h).
+    void Bounds(float x, float y, float w, float h, float& minX, float& minY, float& maxX, float& maxY) const;
 
     // packedColor from the colour and alpha: premultiplied, each byte truncated and held to 0..255.
     void PackColor();

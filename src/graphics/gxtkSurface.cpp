@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "graphics/gxtkGraphics.h"
+#include "host/BBGame.h"
 #include "host/BBGlfwGame.h"
 
 namespace {
@@ -30,6 +31,15 @@ void Premultiply(unsigned char* p, long long pixelCount, int bytesPerPixel) {
     }
 }
 
+// True when every pixel has alpha 255; pictures without an alpha channel always are.
+bool AllOpaque(const unsigned char* p, long long pixelCount, int bytesPerPixel) {
+    if (bytesPerPixel == 1 || bytesPerPixel == 3) return true;
+    if (bytesPerPixel != 2 && bytesPerPixel != 4) return false;
+    for (long long i = 0; i < pixelCount; ++i, p += bytesPerPixel)
+        if (p[bytesPerPixel - 1] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 gxtkSurface::~gxtkSurface() {
@@ -53,17 +63,48 @@ void gxtkSurface::SetData(unsigned char* data, int w, int h, int bpp) {
     height = h;
     bytesPerPixel = bpp;
     glFormat = bpp >= 1 && bpp <= 4 ? static_cast<int>(kFormats[bpp - 1]) : 0;
-    if (pixels && w > 0 && h > 0) Premultiply(pixels, static_cast<long long>(w) * h, bpp);
+    opaque = false;
+    if (pixels && w > 0 && h > 0) {
+        opaque = AllOpaque(pixels, static_cast<long long>(w) * h, bpp);
+        Premultiply(pixels, static_cast<long long>(w) * h, bpp);
+    }
+}
+
+bool gxtkSurface::ReloadPixels() {
+    BBGame* host = BBGame::_game;
+    if (sourcePath.Length() == 0 || !host) return false;
+    int w = 0, h = 0, bpp = 0;
+    unsigned char* data = host->LoadImageData(sourcePath, &w, &h, &bpp);
+    // The file must still hold the picture the texture was made from.
+    if (data && (w != width || h != height || bpp != bytesPerPixel)) {
+        std::free(data);
+        data = nullptr;
+    }
+    if (!data) return false;
+    Premultiply(data, static_cast<long long>(w) * h, bpp);
+    pixels = data;
+    return true;
+}
+
+void gxtkSurface::ReleaseUploadedPixels() {
+    if (sourcePath.Length() == 0 || contextSeq != glfwGraphicsSeq || !pixels) return;
+    BBGame::NoteFreed(static_cast<size_t>(width) * height * bytesPerPixel);
+    std::free(pixels);
+    pixels = nullptr;
 }
 
 void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pitch) {
     if (glFormat != GL_RGBA) return;
     // The block must lie inside the surface; anything else would write outside the pixels.
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width - w || y > height - h) return;
+    // Pixels written here exist nowhere else, so a file-backed surface takes its picture back first and
+    // from now on keeps it.
+    if (!pixels && ReloadPixels()) sourcePath = String();
     if (!pixels) {
         pixels = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(width) * height, 4));
         if (!pixels) return;
     }
+    sourcePath = String();
     for (int r = 0; r < h; ++r) {
         const int* src = argb + static_cast<long long>(r) * pitch;
         unsigned char* dst = pixels + (static_cast<size_t>(y + r) * width + x) * 4;
@@ -74,6 +115,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pi
             dst[1] = static_cast<unsigned char>(((v >> 8) & 0xff) * a / 255);
             dst[2] = static_cast<unsigned char>((v & 0xff) * a / 255);
             dst[3] = static_cast<unsigned char>(a);
+            if (a != 255) opaque = false;
         }
     }
     // Without a texture in this context the next Bind makes one from the pixels just written.
@@ -120,8 +162,12 @@ void gxtkSurface::Bind() {
     }
     uScale = texWidth > 0 ? 1.0f / static_cast<float>(texWidth) : 0.0f;
     vScale = texHeight > 0 ? 1.0f / static_cast<float>(texHeight) : 0.0f;
+    // Linear filtering at the image's edge reaches into the undefined part of an enlarged texture.
+    if (texWidth != width || texHeight != height) opaque = false;
+    if (!pixels) ReloadPixels();
     if (pixels) {
         gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, glFormat, GL_UNSIGNED_BYTE, pixels);
     }
+    ReleaseUploadedPixels();
 }

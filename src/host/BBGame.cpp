@@ -4,6 +4,10 @@
 #include "host/Files.h"
 #include "host/InputRecorder.h"
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +23,25 @@ const size_t kMaxStateBytes = 4u << 20;
 }
 
 BBGame::BBGame() { _game = this; }
+
+namespace {
+// Bytes of large blocks freed since the allocator last gave pages back; trimming only after this many
+// keeps the cost (a walk over the heap) to the loading steps that free them.
+size_t freedSinceTrim = 0;
+constexpr size_t kTrimAfterBytes = 4u << 20;
+}  // namespace
+
+void BBGame::NoteFreed(size_t bytes) {
+    freedSinceTrim += bytes;
+}
+
+void BBGame::GCCollect() {
+    if (freedSinceTrim < kTrimAfterBytes) return;
+    freedSinceTrim = 0;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 BBGame::~BBGame() {
     if (_game == this) _game = nullptr;

@@ -106,8 +106,12 @@ public:
     }
     // Fatal stop for an error object that escaped from the application.
     [[noreturn]] virtual void Die(ThrowableObject* ex);
-    // Reclaims memory of objects no longer in use after every entry point; nothing to do with owned objects.
-    virtual void GCCollect() {}
+    // Reclaims memory after every entry point: objects are owned, so there are none to collect, but once
+    // large blocks have been freed (NoteFreed) the allocator is asked to give their pages back to the
+    // system, which it does not do by itself for blocks freed below others still in use.
+    virtual void GCCollect();
+    // Records that a large block (decoded pixels or samples after their upload) has been freed.
+    static void NoteFreed(size_t bytes);
 
     // Guarded entry points: the host calls these, never the application.
     virtual void StartGame();

@@ -27,10 +27,7 @@ public:
         if (seconds > 0) usleep(static_cast<useconds_t>(seconds * 1e6));
     }
     bool WindowOpen() override { return host_->Window() && !glfwWindowShouldClose(host_->Window()); }
-    bool WindowActive() override {
-        GLFWwindow* w = host_->Window();
-        return w && glfwGetWindowAttrib(w, GLFW_FOCUSED) && !glfwGetWindowAttrib(w, GLFW_ICONIFIED);
-    }
+    bool WindowActive() override { return host_->WindowActive(); }
     void PollEvents() override { glfwPollEvents(); }
     void WaitEvents() override { glfwWaitEvents(); }
     void SwapBuffers() override {
@@ -48,6 +45,10 @@ void onMouseButton(GLFWwindow*, int button, int action, int mods) {
 }
 void onMousePos(GLFWwindow*, double x, double y) { BBGlfwGame::_glfwGame->OnMousePos(x, y); }
 void onClose(GLFWwindow*) { BBGlfwGame::_glfwGame->OnWindowClose(); }
+void onWindowSize(GLFWwindow*, int w, int h) { BBGlfwGame::_glfwGame->OnWindowSize(w, h); }
+void onFramebufferSize(GLFWwindow*, int w, int h) { BBGlfwGame::_glfwGame->OnFramebufferSize(w, h); }
+void onFocus(GLFWwindow*, int focused) { BBGlfwGame::_glfwGame->OnFocus(focused == GLFW_TRUE); }
+void onIconify(GLFWwindow*, int iconified) { BBGlfwGame::_glfwGame->OnIconify(iconified == GLFW_TRUE); }
 
 }  // namespace
 
@@ -94,15 +95,26 @@ void BBGlfwGame::SetMouseVisible(bool visible) {
 }
 
 int BBGlfwGame::GetDeviceWidth() {
-    int w = 0, h = 0;
-    if (window_) glfwGetFramebufferSize(window_, &w, &h);
-    return w;
+    return window_ ? framebufferWidth_ : 0;
 }
 
 int BBGlfwGame::GetDeviceHeight() {
-    int w = 0, h = 0;
-    if (window_) glfwGetFramebufferSize(window_, &w, &h);
-    return h;
+    return window_ ? framebufferHeight_ : 0;
+}
+
+void BBGlfwGame::WindowSize(int* width, int* height) const {
+    *width = window_ ? windowWidth_ : 0;
+    *height = window_ ? windowHeight_ : 0;
+}
+
+void BBGlfwGame::OnWindowSize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+}
+
+void BBGlfwGame::OnFramebufferSize(int width, int height) {
+    framebufferWidth_ = width;
+    framebufferHeight_ = height;
 }
 
 void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
@@ -229,6 +241,15 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
         glfwSetMouseButtonCallback(window_, onMouseButton);
         glfwSetCursorPosCallback(window_, onMousePos);
         glfwSetWindowCloseCallback(window_, onClose);
+        // The sizes and the focus are asked once here; from now on the callbacks bring every change.
+        glfwGetWindowSize(window_, &windowWidth_, &windowHeight_);
+        glfwGetFramebufferSize(window_, &framebufferWidth_, &framebufferHeight_);
+        focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+        iconified_ = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE;
+        glfwSetWindowSizeCallback(window_, onWindowSize);
+        glfwSetFramebufferSizeCallback(window_, onFramebufferSize);
+        glfwSetWindowFocusCallback(window_, onFocus);
+        glfwSetWindowIconifyCallback(window_, onIconify);
     }
     delete desktop;
 }

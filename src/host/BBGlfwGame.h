@@ -65,6 +65,16 @@ public:
     void SetLoopPlatform(HostLoopPlatform* platform) { platform_ = platform; }
     HostLoopPlatform* LoopPlatform() { return platform_; }
     GLFWwindow* Window() { return window_; }
+    // The window's size in screen coordinates, its drawable size in pixels, and whether it has the focus
+    // and is not iconified: kept up to date from GLFW's callbacks, so that reading them costs no round
+    // trip to the X server. They change only while events are handled.
+    void WindowSize(int* width, int* height) const;
+    bool WindowActive() const { return window_ && focused_ && !iconified_; }
+    // Window callbacks (also driven directly by tests).
+    void OnWindowSize(int width, int height);
+    void OnFramebufferSize(int width, int height);
+    void OnFocus(bool focused) { focused_ = focused; }
+    void OnIconify(bool iconified) { iconified_ = iconified; }
 
     // GLFW 3 key number to the program's key code, 0 when the key has none.
     static int TransKey(int glfwKey);
@@ -85,6 +95,9 @@ protected:
     String internalDir_;
     int swapInterval_ = 1;
     GLFWwindow* window_ = nullptr;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    int framebufferWidth_ = 0, framebufferHeight_ = 0;
+    bool focused_ = false, iconified_ = false;
     HostLoopPlatform* platform_ = nullptr;
     HostLoopPlatform* glfwPlatform_ = nullptr;
 

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "audio/Audio.h"
 #include "audio/AudioFiles.h"
 #include "audio/AudioTestHost.h"
+#include "audio/MusicStream.h"
 
 using namespace audiotest;
 
@@ -254,25 +257,65 @@ TEST_F(AudioDeviceTest, MusicPlaysOnTheLastChannelAndANewTuneReplacesTheOld) {
     ASSERT_EQ(audio.PlayMusic(String(tuneA), 1), 0);
     EXPECT_EQ(audio.MusicState(), 1);
     const ALuint source = audio.channels[music].source;
-    EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_TRUE);
-    const ALuint bufferA = static_cast<ALuint>(SourceInt(source, AL_BUFFER));
-    ALint frequency = 0;
-    alGetBufferi(bufferA, AL_FREQUENCY, &frequency);
-    EXPECT_EQ(frequency, 22050);
+    // The tune goes up in a short queue of buffers; the source itself does not loop.
+    EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_FALSE);
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_TYPE), AL_STREAMING);
+    EXPECT_GT(SourceInt(source, AL_BUFFERS_QUEUED), 0);
 
     audio.PauseMusic();
     EXPECT_EQ(audio.MusicState(), 2);
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PAUSED);
     audio.ResumeMusic();
     EXPECT_EQ(audio.MusicState(), 1);
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PLAYING);
 
     ASSERT_EQ(audio.PlayMusic(String(tuneB), 0), 0);
     EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_FALSE);
-    EXPECT_NE(static_cast<ALuint>(SourceInt(source, AL_BUFFER)), bufferA);
-    EXPECT_TRUE(Listed(bufferA));
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_LE(SourceInt(source, AL_BUFFERS_QUEUED), gxtkMusicStream::kBuffers) << "only the new tune's queue";
     audio.StopMusic();
     EXPECT_EQ(audio.MusicState(), 0);
-    audio.FlushDiscarded();
-    EXPECT_FALSE(alIsBuffer(bufferA));
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 0);
+
+    // A file that cannot be played leaves the tune that plays alone.
+    ASSERT_EQ(audio.PlayMusic(String(tuneA), 1), 0);
+    EXPECT_EQ(audio.PlayMusic(String(dir.Write("bad.ogg", "OggS but not really")), 1), -1);
+    EXPECT_EQ(audio.MusicState(), 1);
+    // An effect sample played on the music channel takes it over from the tune.
+    auto sample = Load(tone);
+    ASSERT_EQ(audio.PlaySample(sample.get(), music, 0), 0);
+    EXPECT_EQ(static_cast<ALuint>(SourceInt(source, AL_BUFFER)), sample->buffer);
+    audio.StopMusic();
+}
+
+// Streamed tunes play in real time on the null backend: a looping one goes on past its end, paused
+// and suspended ones stay put, and one that does not loop ends and says so.
+TEST_F(AudioDeviceTest, StreamedMusicLoopsEndsPausesAndSuspends) {
+    const std::string shortTune = dir.Write("short.ogg", OggVorbis(Sine(440, 22050, 0.3), 1, 22050));
+    const auto waitFor = [&](auto done, double seconds) {
+        for (int i = 0; i < seconds * 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    ASSERT_EQ(audio.PlayMusic(String(shortTune), 0), 0);
+    EXPECT_TRUE(waitFor([&] { return audio.MusicState() == 0; }, 3)) << "a tune that does not loop ends";
+
+    ASSERT_EQ(audio.PlayMusic(String(shortTune), 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    EXPECT_EQ(audio.MusicState(), 1) << "three times its length later, a looping tune still plays";
+    const ALuint source = audio.channels[gxtkAudio::kMusicChannel].source;
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PLAYING);
+
+    audio.Suspend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PAUSED) << "the stream does not wake a suspended tune";
+    audio.Resume();
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PLAYING);
+    audio.PauseMusic();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(audio.MusicState(), 2);
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PAUSED);
+    audio.StopMusic();
+    EXPECT_EQ(audio.MusicState(), 0);
 }
 
 TEST_F(AudioDeviceTest, GameFunctionsReadDataPathsAndPlayOnTheDevice) {

@@ -102,4 +102,25 @@ TEST_F(HostWindow, AKeyHeldAcrossAReopeningIsReleasedFirst) {
     EXPECT_EQ(host.keys.events, (std::vector<std::pair<int, int>>{{2, 65}}));
 }
 
+// The size and the focus come from the window's events, not from asking the X server every frame: a
+// resize and an iconify reach them once the events have been handled.
+TEST_F(HostWindow, SizeAndFocusFollowTheWindowsEvents) {
+    WindowHost host;
+    host.SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, false);
+    ASSERT_NE(host.Window(), nullptr);
+    host.PumpUntil([&] { return host.WindowActive(); });
+    glfwSetWindowSize(host.Window(), 500, 300);
+    EXPECT_TRUE(host.PumpUntil([&] { return host.GetDeviceWidth() == 500 && host.GetDeviceHeight() == 300; }))
+        << host.GetDeviceWidth() << "x" << host.GetDeviceHeight();
+    int w = 0, h = 0;
+    host.WindowSize(&w, &h);
+    EXPECT_EQ(w, 500);
+    EXPECT_EQ(h, 300);
+    glfwIconifyWindow(host.Window());
+    EXPECT_TRUE(host.PumpUntil([&] { return !host.WindowActive(); })) << "an iconified window is not active";
+    glfwRestoreWindow(host.Window());
+    glfwFocusWindow(host.Window());
+    EXPECT_TRUE(host.PumpUntil([&] { return host.WindowActive(); })) << "restored and focused, it is again";
+}
+
 }  // namespace

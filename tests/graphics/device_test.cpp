@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
+#include "png_files.h"
 #include "recording_gl.h"
 
 namespace {
@@ -292,3 +294,149 @@ TEST_F(Device, ReadPixelsTurnsRowsTopFirst) {
 }
 
 }  // namespace
+
+// The fill savings: each case draws one frame, with the savings on and off; what reaches OpenGL is
+// compared. With them off every draw goes through as drawn.
+TEST_F(Device, FillSavingsLeaveOutOnlyWhatCannotShow) {
+    std::unique_ptr<gxtkSurface> clear = MakeSurface(4, 4);
+    gxtkGraphics& d = *dev;
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        Draws saved;  // draw calls with the savings; without them every draw is made
+        Draws plain;
+        bool clears = false;  // with the savings, the window is cleared
+    };
+    const Case cases[] = {
+        {"an opaque fill over the whole window is a clear that drops what lies beneath",
+         [&] { d.DrawRect(5, 5, 1, 1), d.SetColor(0, 0, 40), d.DrawRect(-1, -1, 642, 482); },
+         {},
+         {"indexed triangles 12"},
+         true},
+        {"a fill with alpha below 1 lets what lies beneath show",
+         [&] { d.SetAlpha(0.5f), d.DrawRect(-1, -1, 642, 482); },
+         {"indexed triangles 6"},
+         {"indexed triangles 6"}},
+        {"an additive fill adds to what lies beneath",
+         [&] { d.SetBlend(1), d.DrawRect(-1, -1, 642, 482); },
+         {"indexed triangles 6"},
+         {"indexed triangles 6"}},
+        {"a fill under a scissor covers only part of the window",
+         [&] { d.SetScissor(0, 0, 10, 10), d.DrawRect(-1, -1, 642, 482); },
+         {"indexed triangles 6"},
+         {"indexed triangles 6"}},
+        {"a rotated fill is no clear", [&] { d.SetMatrix(0, 1, -1, 0, 640, 0), d.DrawRect(-1, -1, 642, 482); },
+         {"indexed triangles 6"}, {"indexed triangles 6"}},
+        {"a fill short of the window's edge is no clear", [&] { d.DrawRect(0, 0, 639, 480); },
+         {"indexed triangles 6"}, {"indexed triangles 6"}},
+        {"fully transparent draws of every kind are left out",
+         [&] {
+             d.SetAlpha(0);
+             d.DrawRect(0, 0, 9, 9), d.DrawPoint(1, 1), d.DrawLine(0, 0, 5, 5), d.DrawOval(0, 0, 20, 20);
+             d.DrawPoly({0, 0, 5, 0, 5, 5}), d.DrawSurface(clear.get(), 0, 0);
+         },
+         {},
+         {"indexed triangles 6", "points 0+1", "lines 0+2", "fan 0+20", "triangles 0+3", "indexed triangles 6"}},
+        {"draws wholly outside the window are left out, one touching it is kept",
+         [&] {
+             d.DrawRect(-10, 0, 10, 10), d.DrawRect(640, 0, 5, 5), d.DrawSurface(clear.get(), 0, 480);
+             d.DrawSurface(clear.get(), 0, -4), d.DrawRect(-10, 0, 10.5f, 10);
+         },
+         {"indexed triangles 6"},
+         {"indexed triangles 12", "indexed triangles 12", "indexed triangles 6"}},
+    };
+    for (const bool savings : {true, false}) {
+        gxtkFillSavings = savings;
+        for (const Case& c : cases) {
+            dev->BeginRender();
+            dev->SetScissor(0, 0, 640, 480);
+            dev->SetMatrix(1, 0, 0, 1, 0, 0);
+            dev->SetColor(255, 255, 255);
+            dev->SetAlpha(1);
+            recgl::S().calls.clear();
+            c.draw();
+            dev->EndRender();
+            EXPECT_EQ(recgl::Draws(), savings ? c.saved : c.plain) << c.name << (savings ? "" : ", savings off");
+            EXPECT_EQ(recgl::Count("Clear"), savings && c.clears ? 1 : 0) << c.name;
+        }
+    }
+    gxtkFillSavings = true;
+
+    // The clear takes the fill's colour bytes.
+    dev->BeginRender();
+    recgl::S().calls.clear();
+    dev->SetColor(10.7f, 20, 255);
+    dev->DrawRect(-1, -1, 642, 482);
+    ASSERT_EQ(recgl::Count("ClearColor"), 1);
+    EXPECT_EQ(recgl::Named("ClearColor")[0].args,
+              (std::vector<double>{10 / 255.0f, 20 / 255.0f, 255 / 255.0f, 1.0f}));
+}
+
+// Blending is switched off around a batch only while every vertex and texel of it is opaque.
+TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
+    std::unique_ptr<gxtkSurface> opaque = MakeSurface(4, 4), clear = MakeSurface(4, 4);
+    opaque->opaque = true;
+    const auto blendSwitches = [] {
+        std::vector<std::string> out;
+        for (const auto& c : recgl::S().calls) {
+            if ((c.name == "Enable" || c.name == "Disable") && c.args[0] == GL_BLEND) out.push_back(c.name);
+            if (c.name == "DrawElements") out.push_back("draw");
+        }
+        return out;
+    };
+    dev->DrawSurface(opaque.get(), 0, 0);
+    dev->DrawSurface(opaque.get(), 4, 0);
+    dev->DrawSurface(clear.get(), 0, 0);
+    dev->DrawRect(0, 0, 2, 2);
+    dev->SetAlpha(0.5f);
+    dev->DrawRect(0, 0, 2, 2);
+    dev->SetAlpha(1);
+    dev->DrawSurface(opaque.get(), 0, 0);
+    dev->SetBlend(1);
+    dev->DrawSurface(opaque.get(), 0, 0);
+    dev->EndRender();
+    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"Disable", "draw", "Enable", "draw", "draw", "Disable",
+                                                         "draw", "Enable", "draw"}))
+        << "opaque surface, transparent surface, rectangles of alpha 1 and 0.5 in one batch, opaque "
+           "surface, the same additive";
+
+    gxtkFillSavings = false;
+    dev->BeginRender();
+    recgl::S().calls.clear();
+    dev->DrawSurface(opaque.get(), 0, 0);
+    dev->EndRender();
+    gxtkFillSavings = true;
+    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"draw"}));
+}
+
+TEST_F(Device, SurfacesKnowWhetherEveryTexelIsOpaque) {
+    struct Case {
+        int depth;
+        ::Bytes pixels;
+        bool opaque;
+    } cases[] = {
+        {4, {1, 2, 3, 255, 4, 5, 6, 255}, true}, {4, {1, 2, 3, 255, 4, 5, 6, 254}, false},
+        {2, {9, 255, 9, 255}, true},             {2, {9, 0, 9, 255}, false},
+        {3, {1, 2, 3, 4, 5, 6}, true},           {1, {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        gxtkSurface s;
+        auto* data = static_cast<unsigned char*>(std::malloc(c.pixels.size()));
+        std::memcpy(data, c.pixels.data(), c.pixels.size());
+        s.SetData(data, 2, 1, c.depth);
+        EXPECT_EQ(s.opaque, c.opaque) << "depth " << c.depth;
+    }
+    gxtkSurface s;
+    auto* data = static_cast<unsigned char*>(std::malloc(8));
+    std::memset(data, 255, 8);
+    s.SetData(data, 2, 1, 4);
+    const int halfAlpha = static_cast<int>(0x80ffffffu);
+    s.SetSubData(1, 0, 1, 1, &halfAlpha, 1);
+    EXPECT_FALSE(s.opaque) << "a written texel below alpha 255";
+    recgl::S().refuseNonPowerOfTwo = true;
+    std::unique_ptr<gxtkSurface> padded = MakeSurface(3, 3);
+    padded->opaque = true;
+    glfwGraphicsSeq = 5;
+    padded->Bind();
+    EXPECT_FALSE(padded->opaque) << "filtering at the edge of an enlarged texture reaches undefined texels";
+}

@@ -23,6 +23,8 @@ struct State {
     bool refuseNonPowerOfTwo = false;
     GLenum pendingError = GL_NO_ERROR;
     GLuint nextTexture = 1;
+    // The bytes of every glTexSubImage2D call (rows back to back, unpack alignment 1), in order.
+    std::vector<std::vector<unsigned char>> uploads;
     // Filled into the buffer of ReadPixels: pixel (x, y) of the returned block becomes readValue(x, y).
     unsigned (*readValue)(int x, int y) = nullptr;
 };

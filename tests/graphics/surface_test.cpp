@@ -124,6 +124,9 @@ TEST_F(Surface, FirstDrawBeforeAnyTextureMakesItFirst) {
     gxtkSurface s;
     s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
     glfwGraphicsSeq = 1;
+    // A visible colour: a fully transparent draw is left out.
+    dev.SetColor(255, 255, 255);
+    dev.SetAlpha(1);
     dev.DrawSurface(&s, 0, 0);
     EXPECT_EQ(s.contextSeq, 1);
     EXPECT_FLOAT_EQ(dev.vertexBuffer[2].u, 1.0f) << "coordinates come from the texture just made";
@@ -190,12 +193,31 @@ struct SurfaceFiles : RecordingGL {
 };
 
 TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
+    const Bytes premultiplied{100, 50, 25, 128, 10, 20, 30, 255};
     const std::string path = dir.Write("a.png", EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255}));
     std::unique_ptr<gxtkSurface> s(dev.LoadSurface(String(path)));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(PixelsOf(*s), (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
     EXPECT_EQ(s->contextSeq, 1) << "loading makes the texture at once";
-    EXPECT_EQ(recgl::Count("TexSubImage2D"), 1);
+    ASSERT_EQ(recgl::S().uploads.size(), 1u);
+    EXPECT_EQ(recgl::S().uploads[0], premultiplied);
+    EXPECT_EQ(s->pixels, nullptr) << "the texture holds the picture; the file can give it again";
+    EXPECT_FALSE(s->opaque);
+
+    glfwGraphicsSeq = 2;  // a new window: the picture is decoded from the file again
+    s->Bind();
+    ASSERT_EQ(recgl::S().uploads.size(), 2u);
+    EXPECT_EQ(recgl::S().uploads[1], premultiplied);
+    EXPECT_EQ(s->pixels, nullptr);
+
+    // Writing into a file-backed surface takes the picture back; from then on the surface keeps it.
+    const int white = static_cast<int>(0xffffffffu);
+    s->SetSubData(0, 0, 1, 1, &white, 1);
+    ASSERT_NE(s->pixels, nullptr);
+    EXPECT_EQ(PixelsOf(*s), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
+    glfwGraphicsSeq = 3;
+    s->Bind();
+    EXPECT_EQ(recgl::S().uploads.back(), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
+    EXPECT_NE(s->pixels, nullptr);
 
     EXPECT_EQ(dev.LoadSurface(String(dir.Path() + "/missing.png")), nullptr);
     EXPECT_EQ(dev.LoadSurface(String(dir.Write("bad.png", {1, 2, 3}))), nullptr);

@@ -40,6 +40,8 @@ class GameTestHost : public HeadlessGame {
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                  int* hertz) override;
+    // Tunes are streamed from a file the audio device opens itself: recorded as asked for, not opened.
+    FILE* OpenFile(const String& path, const String& mode) override;
 };
 
 class GameTest : public ::testing::Test {
@@ -102,6 +104,14 @@ inline unsigned char* GameTestHost::LoadAudioData(const String& path, int* lengt
     // Tunes are not decoded here: the tests ask only whether the game requested them.
     if (path.ToLower().EndsWith(String(".ogg"))) return nullptr;
     return LoadAudioFile(*this, path, length, channels, format, hertz);
+}
+
+inline FILE* GameTestHost::OpenFile(const String& path, const String& mode) {
+    if (path.ToLower().EndsWith(String(".ogg"))) {
+        audioRequests.push_back(path.ToUtf8());
+        return nullptr;
+    }
+    return HeadlessGame::OpenFile(path, mode);
 }
 
 inline void GameTest::SetUp() {

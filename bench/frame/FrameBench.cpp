@@ -1,0 +1,322 @@
+// bench_frame: the real game on the real renderer (OpenGL through Mesa in a window on the current X
+// display) through scripted sessions - the menu, busy play on a station full of aliens, the pause menu -
+// at 640 x 480, 1280 x 720 and 1920 x 1080, each beside a bare clear-and-swap run in the same window
+// size, measured in the same run. Every run is a child process of its own, so that memory figures are
+// its own. Frames are paced at 60 per second as the game's loop paces them.
+//
+// Reported per size and phase: process CPU per frame (all threads, the rasteriser's included), the
+// game's own main-thread CPU per frame (update and render calls, without the buffer swap), the longest
+// frame (wall time of update, render and swap), resident memory (VmRSS) and its peak (VmHWM), and
+// start-to-menu time; beside each, its ratio to the bare run. BENCH_RUNS=n repeats everything n times;
+// BENCH_SIZE=WxH measures that size alone.
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../tools/replay/ReplayHost.h"
+#include "../InChild.h"
+#include "core/Error.h"
+#include "game/MyApp.h"
+#include "graphics/Graphics.h"
+#include "graphics/gxtkGraphics.h"
+#include "host/BBGlfwGame.h"
+#include "host/InputScript.h"
+
+namespace {
+
+double Clock(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+double Wall() { return Clock(CLOCK_MONOTONIC); }
+double ProcessCpu() { return Clock(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpu() { return Clock(CLOCK_THREAD_CPUTIME_ID); }
+
+// A line of /proc/self/status in MiB.
+double StatusMiB(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) std::sscanf(line + n, "%ld", &kb);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+// Window pixels the device has covered since the last call (-1 for a device that does not count).
+template <class Device>
+auto TakePixels(Device* d, int) -> decltype(d->pixelsCovered) {
+    const double p = d->pixelsCovered;
+    d->pixelsCovered = 0;
+    return p;
+}
+template <class Device>
+double TakePixels(Device*, long) {
+    return -1;
+}
+
+// Figures of one phase of one run.
+struct Phase {
+    int frames = 0;
+    double pixels = 0;     // pixels covered per frame, as the device counts them
+    double cpuMs = 0;      // process CPU per frame
+    double gameMs = 0;     // main-thread CPU in update and render, per frame
+    double longestMs = 0;  // longest frame, wall
+    double rssMiB = 0, hwmMiB = 0;
+};
+constexpr int kPhases = 3;
+const char* const kPhaseNames[kPhases] = {"menu", "play", "pause"};
+struct Result {
+    bool ok = false;  // the run got its window and finished
+    Phase phase[kPhases];
+    double startToMenuS = 0;
+    double longestAfterMenuMs = 0;  // the station's start included
+};
+
+struct Accumulator {
+    double cpu0 = 0, game = 0, longest = 0, pixels = 0;
+    int frames = 0;
+    void Begin() { cpu0 = ProcessCpu(), game = 0, longest = 0, frames = 0, pixels = 0; }
+    void Frame(double gameCpu, double wall, double covered = 0) {
+        game += gameCpu;
+        pixels += covered;
+        longest = std::max(longest, wall);
+        ++frames;
+    }
+    Phase End() const {
+        Phase p;
+        p.frames = frames;
+        if (frames) {
+            p.cpuMs = (ProcessCpu() - cpu0) * 1000 / frames;
+            p.gameMs = game * 1000 / frames;
+            p.pixels = pixels / frames;
+        }
+        p.longestMs = longest * 1000;
+        p.rssMiB = StatusMiB("VmRSS:");
+        p.hwmMiB = StatusMiB("VmHWM:");
+        return p;
+    }
+};
+
+// The window the run draws into, at the size asked for; the device is told the same size.
+GLFWwindow* OpenWindow(int w, int h) {
+    if (!glfwInit()) return nullptr;
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    GLFWwindow* window = glfwCreateWindow(w, h, "bench_frame", nullptr, nullptr);
+    if (!window) return nullptr;
+    // A window manager may shrink a window larger than the screen; the figures would then be for less.
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(window, &fw, &fh);
+    if (fw != w || fh != h) {
+        std::fprintf(stderr, "bench_frame: asked for a %dx%d window, got %dx%d (the screen is too small)\n", w, h,
+                     fw, fh);
+        return nullptr;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);
+    ++glfwGraphicsSeq;
+    return window;
+}
+
+// Sleeps until the frame's deadline, as the game's loop does between updates.
+void Pace(double start, int frame) {
+    const double due = start + frame / 60.0;
+    const double now = Wall();
+    if (due > now) usleep(static_cast<useconds_t>((due - now) * 1e6));
+}
+
+// Frames of the scripted session and where its phases are measured.
+constexpr int kShift = 100;  // the menu stays for this many frames more than in the golden script
+constexpr int kMenuFrom = 40, kMenuTo = 80 + kShift - 2;
+constexpr int kPlayFrom = 420 + kShift, kPlayTo = 1020 + kShift;
+constexpr int kPauseAt = 1030 + kShift, kPauseFrom = 1060 + kShift, kPauseTo = 1180 + kShift;
+
+// Station 1: right to the dial, enter; left, up, left through the door into the room of spawners, where
+// the aliens come (the golden "lost to aliens" game); later escape pauses.
+std::vector<InputEvent> Session() {
+    struct Key {
+        int update, code;
+        bool down;
+    };
+    const Key keys[] = {{80, 39, true},  {84, 39, false},  {100, 13, true},  {104, 13, false},
+                        {150, 37, true}, {180, 37, false}, {180, 38, true},  {230, 38, false},
+                        {230, 37, true}, {380, 37, false}, {kPauseAt - kShift, 27, true},
+                        {kPauseAt - kShift + 4, 27, false}};
+    std::vector<InputEvent> events;
+    for (const Key& k : keys) {
+        InputEvent e;
+        e.update = k.update + kShift;
+        e.kind = k.down ? InputEvent::KeyDown : InputEvent::KeyUp;
+        e.a = k.code;
+        events.push_back(e);
+    }
+    return events;
+}
+
+ReplayHost* g_host = nullptr;
+void DeviceSize(int* w, int* h) {
+    *w = g_host ? g_host->deviceWidth : 0;
+    *h = g_host ? g_host->deviceHeight : 0;
+}
+
+Result RunGame(int w, int h, const std::string& dataDir, double t0) {
+    Result r;
+    GLFWwindow* window = OpenWindow(w, h);
+    if (!window) return r;
+    static gxtkGLApi gl = gxtkRealGL();
+    gl.WindowSize = DeviceSize;
+    gxtkSetGL(&gl);
+    auto* host = new ReplayHost(dataDir);
+    g_host = host;
+    host->deviceWidth = w;
+    host->deviceHeight = h;
+    bbInstallSignalHandlers();
+    bbInit();
+    bbMain();
+    auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
+    if (!app) return r;
+    host->timeMs = 0;
+    host->StartGame();
+    host->RenderGame();
+    glfwSwapBuffers(window);
+
+    const std::vector<InputEvent> events = Session();
+    size_t next = 0;
+    const double start = Wall();
+    bool menuShown = false;
+    Accumulator acc;
+    for (int frame = 1; frame <= kPauseTo; ++frame) {
+        Pace(start, frame);
+        if (frame == kMenuFrom || frame == kPlayFrom || frame == kPauseFrom) acc.Begin();
+        const double wall0 = Wall();
+        const double cpu0 = ThreadCpu();
+        host->timeMs = ScriptClockAt(0, 0, frame);
+        while (next < events.size() && events[next].update == frame) host->Apply(events[next++]);
+        host->UpdateGame();
+        TakePixels(bb_graphics_device, 0);
+        host->RenderGame();
+        const double game = ThreadCpu() - cpu0;
+        const double covered = TakePixels(bb_graphics_device, 0);
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+        const double wall = Wall() - wall0;
+        if (!menuShown && app->mode == 1 && app->loadStep == 0) {
+            menuShown = true;
+            r.startToMenuS = Wall() - t0;
+        } else if (menuShown) {
+            r.longestAfterMenuMs = std::max(r.longestAfterMenuMs, wall * 1000);
+        }
+        acc.Frame(game, wall, covered);
+        if (frame == kMenuTo) r.phase[0] = acc.End();
+        if (frame == kPlayTo) r.phase[1] = acc.End();
+        if (frame == kPauseTo) r.phase[2] = acc.End();
+    }
+    r.ok = true;
+    return r;
+}
+
+// The floor: the same window cleared and swapped, nothing else.
+Result RunBare(int w, int h, double t0) {
+    Result r;
+    GLFWwindow* window = OpenWindow(w, h);
+    if (!window) return r;
+    r.startToMenuS = Wall() - t0;  // to the first frame
+    const double start = Wall();
+    Accumulator acc;
+    acc.Begin();
+    for (int frame = 1; frame <= 300; ++frame) {
+        Pace(start, frame);
+        const double wall0 = Wall();
+        glClearColor(0, 0, 0.15f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+        acc.Frame(0, Wall() - wall0, w * h);
+    }
+    const Phase p = acc.End();
+    for (Phase& each : r.phase) each = p;
+    r.longestAfterMenuMs = p.longestMs;
+    r.ok = true;
+    return r;
+}
+
+// Runs one measurement in a child process of its own.
+bool InChild(Result& out, int w, int h, bool bare, const std::string& dataDir) {
+    return RunInChild(out, [&] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        const double t0 = Wall();
+        // The game's own status lines would mix with the table.
+        if (!freopen("/dev/null", "w", stdout)) _exit(1);
+        return bare ? RunBare(w, h, t0) : RunGame(w, h, dataDir, t0);
+    });
+}
+
+std::string ExeDir() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    const std::string path(buf, static_cast<size_t>(n));
+    return path.substr(0, path.find_last_of('/'));
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+}  // namespace
+
+int main() {
+    const char* runsText = std::getenv("BENCH_RUNS");
+    const int runs = runsText ? std::max(1, std::atoi(runsText)) : 1;
+    const char* only = std::getenv("BENCH_SIZE");  // e.g. 1280x720: that size alone
+    const std::string dataDir = ExeDir() + "/data";
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
+    std::printf("bench_frame: the game against a bare clear-and-swap run (ratio game/bare), %d run(s)\n", runs);
+    for (int run = 1; run <= runs; ++run) {
+        for (const Size s : sizes) {
+            Result bare, game;
+            const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+            if (only && size != only) continue;
+            if (!InChild(bare, s.w, s.h, true, dataDir) || !InChild(game, s.w, s.h, false, dataDir) || !bare.ok ||
+                !game.ok) {
+                std::printf("run %d %dx%d: could not run (no X display?)\n", run, s.w, s.h);
+                return 1;
+            }
+            const Phase& b = bare.phase[0];
+            std::printf("run %d %4dx%-4d start-to-menu %.3f s (bare first frame %.3f s); longest frame after "
+                        "the menu %.1f ms (bare %.1f ms, x%.1f)\n",
+                        run, s.w, s.h, game.startToMenuS, bare.startToMenuS, game.longestAfterMenuMs,
+                        bare.longestAfterMenuMs, Ratio(game.longestAfterMenuMs, bare.longestAfterMenuMs));
+            for (int i = 0; i < kPhases; ++i) {
+                const Phase& p = game.phase[i];
+                std::printf("  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms  "
+                            "pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  "
+                            "VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
+                            kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs,
+                            p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels),
+                            p.longestMs, p.rssMiB, b.rssMiB, Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB,
+                            Ratio(p.hwmMiB, b.hwmMiB));
+            }
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
