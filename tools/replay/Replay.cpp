@@ -24,6 +24,8 @@
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
 #include "host/InputRecorder.h"
+#include "host/RunStore.h"
+#include "runs/RunRecorder.h"
 
 namespace {
 
@@ -127,37 +129,17 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         }
         host->SetRecorder(recorder.get());
     }
-    bbInstallSignalHandlers();
-    bbInit();
-    bbMain();
-    auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
+    // As in the desktop loop, a render comes first, then the updates, each followed by a render.
+    c_MyApp* app = StartReplayGame(*host);
     if (!app) {
         std::fprintf(stderr, "vexmoor-replay: the game object was not created\n");
         return 1;
     }
-    host->timeMs = 0;
-    host->StartGame();
-    // As in the desktop loop, a render comes first, then the updates, each followed by a render.
-    host->RenderGame();
-    size_t next = 0;
-    const int steps = script.lastUpdate;
-    // The clock reads exactly n × 1000/60 ms during update n, however long the run, until a clock line sets
-    // it; from there it goes on in the same steps. It stands still while the window has no focus (no update
-    // runs then), so a script and the recording of its replay, which numbers events by the updates that
-    // ran, see the same times.
-    int clockMs = 0, clockUpdate = 0;
-    for (int step = 1; step <= steps; ++step) {
-        host->timeMs = ScriptClockAt(clockMs, clockUpdate, host->UpdateCount() + 1);
-        while (next < script.events.size() && script.events[next].update == step) {
-            const InputEvent& e = script.events[next++];
-            if (e.kind == InputEvent::Clock) {
-                clockMs = e.a;
-                clockUpdate = host->UpdateCount() + 1;
-            }
-            host->Apply(e);
-        }
-        host->UpdateGame();
-        host->RenderGame();
+    if (!options.keepRunsDir.empty())
+        host->SetDelegate(new RunRecorder(*host, *host->Delegate(), options.keepRunsDir, kRunsKeptLast));
+    ScriptStepper stepper(*host, script);
+    while (!stepper.Done()) {
+        const int step = stepper.Step();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
         if (options.checkpoints.count(step) &&
             !WriteAll(digestFd,

@@ -15,13 +15,17 @@
 #include <string>
 
 #include "Replay.h"
+#include "ReplayRun.h"
 #include "host/InputScript.h"
+#include "host/RunFile.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: vexmoor-replay [--png FILE] [--dir DIR] [--data DIR] [--record FILE] [--at N]... [--trace]\n"
-    "                      SCRIPT\n"
+    "                      [--keep-runs DIR] SCRIPT\n"
+    "       vexmoor-replay [--data DIR] [--trace] RUN\n"
+    "       vexmoor-replay [--data DIR] --verify RUN\n"
     "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
     "  --dir DIR      run in DIR, whose .tarvekstate the game reads and writes (default: a fresh\n"
     "                 temporary directory, removed afterwards)\n"
@@ -29,8 +33,12 @@ const char* const kUsage =
     "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
     "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
     "  --trace        one line of state per update on standard error\n"
+    "  --keep-runs DIR  keep the games of the script as run files in DIR, as the game does in runs/\n"
+    "  --verify RUN   replay a run file and say whether it reaches the score and outcome it claims\n"
+    "A RUN (a run file the game kept) in place of SCRIPT prints the digest at the run's end.\n"
     "The digest goes to standard output, the game's own status lines to standard error.\n"
-    "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script; a game that quits\n"
+    "Exit codes: 0 done (verified), 1 the run failed (does not reach its claims), 2 bad arguments or a\n"
+    "bad script or run file; a game that quits\n"
     "(F4, window close) ends with its own exit code and no digest.\n";
 
 int Usage() {
@@ -79,7 +87,7 @@ bool ParseStep(const std::string& text, std::set<int>& steps) {
 
 int main(int argc, char** argv) {
     ReplayOptions options;
-    std::string scriptPath, workDir;
+    std::string scriptPath, workDir, verifyPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& dst) {
@@ -91,11 +99,14 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record") {
-            std::string& dst = arg == "--png"    ? options.pngPath
-                               : arg == "--dir"  ? workDir
-                               : arg == "--data" ? options.dataDir
-                                                 : options.recordPath;
+        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record" || arg == "--keep-runs" ||
+            arg == "--verify") {
+            std::string& dst = arg == "--png"         ? options.pngPath
+                               : arg == "--dir"       ? workDir
+                               : arg == "--data"      ? options.dataDir
+                               : arg == "--keep-runs" ? options.keepRunsDir
+                               : arg == "--verify"    ? verifyPath
+                                                      : options.recordPath;
             if (!value(dst)) return Usage();
             continue;
         }
@@ -112,6 +123,11 @@ int main(int argc, char** argv) {
         if (!scriptPath.empty()) return Usage();
         scriptPath = arg;
     }
+    const bool verify = !verifyPath.empty();
+    if (verify) {
+        if (!scriptPath.empty()) return Usage();
+        scriptPath = verifyPath;
+    }
     if (scriptPath.empty()) return Usage();
 
     std::string text;
@@ -121,8 +137,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     InputScript script;
+    RunFile run;
     std::string error;
-    if (!ParseInputScript(text, script, error)) {
+    const bool isRun = verify || LooksLikeRunFile(text);
+    if (isRun) {
+        if (!ParseRunFile(text, run, error)) {
+            std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+            if (verify) std::printf("FAILED: %s\n", error.c_str());
+            return 2;
+        }
+        if (!options.pngPath.empty() || !options.recordPath.empty() || !options.checkpoints.empty() ||
+            !options.keepRunsDir.empty()) {
+            std::fprintf(stderr, "vexmoor-replay: --png, --record, --at and --keep-runs work on scripts only\n");
+            return 2;
+        }
+    } else if (!ParseInputScript(text, script, error)) {
         std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
         return 2;
     }
@@ -137,6 +166,7 @@ int main(int argc, char** argv) {
     options.dataDir = options.dataDir.empty() ? ExeDir() + "/data" : Absolute(options.dataDir);
     if (!options.pngPath.empty()) options.pngPath = Absolute(options.pngPath);
     if (!options.recordPath.empty()) options.recordPath = Absolute(options.recordPath);
+    if (!options.keepRunsDir.empty()) options.keepRunsDir = Absolute(options.keepRunsDir);
     bool temporary = false;
     if (workDir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
@@ -172,7 +202,7 @@ int main(int argc, char** argv) {
             _exit(1);
         }
         dup2(2, 1);
-        const int rc = RunReplay(script, options, pipeFds[1]);
+        const int rc = isRun ? ReplayRunFile(run, options, verify, pipeFds[1]) : RunReplay(script, options, pipeFds[1]);
         close(pipeFds[1]);
         std::fflush(nullptr);
         // Leave without tearing down the devices and the game, as the game itself leaves.
@@ -202,6 +232,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rc = WEXITSTATUS(status);
+    if (verify && digest.rfind("verified", 0) != 0) {
+        // A run whose input ends the program (F4, a close request) never gets back to the menu.
+        if (digest.empty()) std::printf("FAILED: the run ends the program before its last update\n");
+        return 1;
+    }
     if (digest.empty() && rc == 0) std::fprintf(stderr, "vexmoor-replay: the game ended the program\n");
     return rc;
 }
