@@ -11,3 +11,15 @@ if(TARGET test_runs)
   target_link_libraries(test_runs PRIVATE vexruns)
   add_dependencies(test_runs vexmoor vexmoor-replay)
 endif()
+
+# The real game under X: a game kept by default (and not when turned off), listed and verified; a run
+# watched in the window ending as the headless replay does.
+if(VEXMOOR_TESTS)
+  foreach(how record record-off watch watch-quit)
+    add_test(NAME e2e_runs_${how}
+             COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/runs_e2e.sh $<TARGET_FILE:vexmoor>
+                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:vexmoor-replay> ${how})
+    set_tests_properties(e2e_runs_${how} PROPERTIES RESOURCE_LOCK x_focus ENVIRONMENT "ALSOFT_DRIVERS=null"
+                         TIMEOUT 180)
+  endforeach()
+endif()

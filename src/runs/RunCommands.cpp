@@ -118,7 +118,12 @@ int WatchRunCommand(const std::string& path) {
     ShowState(window, run);
 
     RunPlayer player(run, DataDir());
-    if (!player.Start(error)) {
+    static GLFWwindow* startWindow;
+    startWindow = window;
+    if (!player.Start(error, [] {
+            glfwSwapBuffers(startWindow);
+            glfwPollEvents();
+        })) {
         std::fprintf(stderr, "vexmoor: %s: %s\n", path.c_str(), error.c_str());
         glfwTerminate();
         return 2;

@@ -42,7 +42,7 @@ void UsePictureGL() {
 
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}
 
-bool RunPlayer::Start(std::string& error) {
+bool RunPlayer::Start(std::string& error, void (*shown)()) {
     if (run_.rules != kRunRules) {
         error = "the run was recorded under rules " + std::to_string(run_.rules) + " of play and this game plays rules " +
                 std::to_string(kRunRules) + ", so it cannot replay it";
@@ -67,6 +67,7 @@ bool RunPlayer::Start(std::string& error) {
         host_->timeMs = ScriptClockAt(0, 0, n);
         host_->UpdateGame();
         host_->RenderGame();
+        if (shown) shown();
     }
     if (!ApplyRunStart(*app_, run_.start, error)) return false;
     stepper_ = std::make_unique<ScriptStepper>(*host_, run_.script);

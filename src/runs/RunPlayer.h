@@ -18,8 +18,9 @@ public:
 
     // Starts the game on a fresh host (it keeps its saved state in memory, starting from the run's), runs
     // it to its menu and sets the run's start values. The game object is one per process, so a process
-    // starts at most one player. False with the reason when the run cannot be played.
-    bool Start(std::string& error);
+    // starts at most one player. False with the reason when the run cannot be played. `shown`, when
+    // given, is called after each render of the start-up (the watcher shows the game's loading screen).
+    bool Start(std::string& error, void (*shown)() = nullptr);
     bool Done() const { return stepper_->Done(); }
     // The next update of the run and a render; returns its number.
     int Step();
