@@ -9,7 +9,6 @@ target_link_libraries(vexruns PUBLIC ${VEXMOOR_GAME_LIB})
 target_link_libraries(vexmoor PRIVATE vexruns)
 if(TARGET test_runs)
   target_link_libraries(test_runs PRIVATE vexruns)
-  add_dependencies(test_runs vexmoor vexmoor-replay)
 endif()
 
 # The real game under X: a game kept by default (and not when turned off), listed and verified; a run
@@ -22,4 +21,8 @@ if(VEXMOOR_TESTS)
     set_tests_properties(e2e_runs_${how} PROPERTIES RESOURCE_LOCK x_focus ENVIRONMENT "ALSOFT_DRIVERS=null"
                          TIMEOUT 180)
   endforeach()
+endif()
+if(TARGET bench_runs)
+  target_link_libraries(bench_runs PRIVATE vexruns)
+  target_compile_definitions(bench_runs PRIVATE VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endif()
