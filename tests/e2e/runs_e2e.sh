@@ -123,6 +123,12 @@ case "$how" in
     make_run
     "$replay" "$run" >"$shots/headless.digest" 2>"$shots/headless.log" || fail "headless replay of the run failed"
     work=$(mktemp -d)
+    # Heard through OpenAL's wave-file backend.
+    printf '[general]\ndrivers = wave\nsample-type = int16\nchannels = mono\nfrequency = 22050\n[wave]\nfile = %s\n' \
+      "$shots/heard.wav" >"$shots/alsoft.conf"
+    unset ALSOFT_DRIVERS
+    ALSOFT_CONF="$shots/alsoft.conf"
+    export ALSOFT_CONF
     watch_start "$run" "$work"
     sleep 3
     press space
@@ -137,6 +143,9 @@ case "$how" in
     cmp -s "$shots/watch.digest" "$shots/headless.digest" ||
       fail "watched and headless differ: $(diff "$shots/watch.digest" "$shots/headless.digest" | head -n 5)"
     [ -z "$(ls -A "$work")" ] || fail "watching wrote into the working directory: $(ls -A "$work")"
+    # Sound and music were played: a good part of the samples after the header are not silence.
+    heard=$(od -An -v -tx1 -j 4096 "$shots/heard.wav" | tr -s ' ' '\n' | grep -c -v -e '^00$' -e '^$')
+    [ "$heard" -gt 20000 ] || fail "the watcher played no sound ($heard non-zero bytes)"
     cd / && rm -rf "$work"
     ;;
   watch-quit)
