@@ -50,17 +50,6 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& erro
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // "20261216-012345-s012" from the date "2026-12-16 01:23:45" and station 12.
 std::string BaseName(const RunFile& run) {
     std::string digits;
@@ -73,6 +62,17 @@ std::string BaseName(const RunFile& run) {
 }
 
 }  // namespace
+
+bool WriteWhole(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool headerOnly) {
     std::string text;
@@ -119,7 +119,7 @@ bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std:
         error = "cannot write in " + dir + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = WriteAll(fd, FormatRunFile(run)) && ::fsync(fd) == 0;
+    const bool written = WriteWhole(fd, FormatRunFile(run)) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
     if (!written) {

@@ -14,6 +14,9 @@ struct RunEntry {
     RunFile header;    // the header only; header.script is empty
 };
 
+// Writes all of `text` to the descriptor, going on after interruptions; false on an error.
+bool WriteWhole(int fd, const std::string& text);
+
 // Reads and parses one run file of at most kRunMaxBytes; false with the reason.
 bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool headerOnly = false);
 

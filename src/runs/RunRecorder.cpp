@@ -44,6 +44,13 @@ void RunRecorder::UpdateGame() {
         return;
     }
     check_.Update(*app);
+    // A game beyond what a run file may hold (hours in the pause menu) is not kept: nothing could read it.
+    if (++updates_ > kRunMaxUpdates || script_->Text().size() > kRunMaxBytes / 2) {
+        host_.SetRunRecorder(nullptr);
+        script_.reset();
+        bbPrint(String("This game is too long to keep as a run"));
+        return;
+    }
     if (app->mode == 1) finish(*app);
 }
 
@@ -59,6 +66,7 @@ void RunRecorder::begin(c_MyApp& app) {
     startState_ = app.p_SaveText().ToUtf8();
     startValues_ = CaptureRunStart(app);
     check_ = RunCheck();
+    updates_ = 0;
     host_.SetRunRecorder(script_.get());
 }
 

@@ -45,6 +45,7 @@ private:
     int keepLast_;
     std::unique_ptr<InputRecorder> script_;  // the run under way
     RunCheck check_;
+    int updates_ = 0;  // updates of the run so far
     int startWidth_ = 640, startHeight_ = 480;
     std::string startState_;
     std::vector<std::pair<std::string, std::string>> startValues_;

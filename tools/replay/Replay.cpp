@@ -45,17 +45,6 @@ const gxtkGLApi kNoGL = gxtkNoGL(HostWindowSize);
 // size of the script, so that a resize needs no new window.
 gxtkGLApi g_pictureGL;
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The device-sized picture at the bottom left of the window's back buffer, rows top to bottom, RGB.
 bool WritePicture(const std::string& path, int width, int height) {
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
@@ -142,14 +131,14 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         const int step = stepper.Step();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
         if (options.checkpoints.count(step) &&
-            !WriteAll(digestFd,
+            !WriteWhole(digestFd,
                       "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
             return 1;
     }
     std::fflush(stdout);
 
     int rc = 0;
-    if (!WriteAll(digestFd, GameDigest(*app, host->UpdateCount()))) rc = 1;
+    if (!WriteWhole(digestFd, GameDigest(*app, host->UpdateCount()))) rc = 1;
     if (window && !WritePicture(options.pngPath, host->deviceWidth, host->deviceHeight)) rc = 1;
     if (recorder) {
         host->SetRecorder(nullptr);
