@@ -186,6 +186,17 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
         error = "the script has no \"end\" line";
         return false;
     }
+    // The game turns pointer positions into whole pixels: they must stay far inside the Int range.
+    for (const InputEvent& e : out.script.events) {
+        const bool pointer = e.kind == InputEvent::MouseDown || e.kind == InputEvent::MouseUp ||
+                             e.kind == InputEvent::MouseMove;
+        const float limit = pointer ? 1e6f : 1e3f;
+        if ((pointer || e.kind == InputEvent::PadAxis) && !(std::fabs(e.x) <= limit && std::fabs(e.y) <= limit)) {
+            error = "update " + std::to_string(e.update) + ": " + (pointer ? "pointer position" : "pad axis value") +
+                    " beyond " + (pointer ? "1000000" : "1000");
+            return false;
+        }
+    }
     if (out.script.lastUpdate > kRunMaxUpdates) {
         error = "the script runs " + std::to_string(out.script.lastUpdate) + " updates, more than " +
                 std::to_string(kRunMaxUpdates);

@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -104,7 +105,14 @@ int WatchRunCommand(const std::string& path) {
         return 1;
     }
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(run.width, run.height, "Vexmoor", nullptr, nullptr);
+    // The window of the run's size, but never larger than the screen (the game still plays at the run's
+    // size; the picture is then cut at the window's edges).
+    int width = run.width, height = run.height;
+    if (const GLFWvidmode* screen = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
+        width = std::min(width, screen->width);
+        height = std::min(height, screen->height);
+    }
+    GLFWwindow* window = glfwCreateWindow(width, height, "Vexmoor", nullptr, nullptr);
     if (!window) {
         std::fprintf(stderr, "vexmoor: cannot open a window to watch the run\n");
         glfwTerminate();

@@ -14,9 +14,16 @@
 
 namespace {
 
+constexpr int kMax = 2147483647;
+constexpr int kPos = 1000000;        // pointer and slide positions, far beyond any screen
+constexpr float kFloatLimit = 1e9f;  // every Float start value: finite and within this, so that the
+                                     // game's conversions to Int stay defined
+
+// Each value with the range the game can leave it in; a run claiming anything else is refused.
 struct IntField {
     const char* name;
     int c_MyApp::*field;
+    int lo, hi;
 };
 struct FloatField {
     const char* name;
@@ -25,42 +32,42 @@ struct FloatField {
 
 // Fields that outlive a game and are read by the next one before they are set again.
 const IntField kInts[] = {
-    {"mode", &c_MyApp::mode},
-    {"level", &c_MyApp::level},
-    {"controlMode", &c_MyApp::controlMode},
-    {"fullscreen", &c_MyApp::fullscreen},
-    {"menuRow", &c_MyApp::menuRow},
-    {"frameCount", &c_MyApp::frameCount},
-    {"hudHidden", &c_MyApp::hudHidden},
-    {"musicOn", &c_MyApp::musicOn},
-    {"lastChar", &c_MyApp::lastChar},
-    {"pointerX", &c_MyApp::pointerX},
-    {"pointerY", &c_MyApp::pointerY},
-    {"pointerPrevX", &c_MyApp::pointerPrevX},
-    {"pointerPrevY", &c_MyApp::pointerPrevY},
-    {"pointerWasDown", &c_MyApp::pointerWasDown},
-    {"pointerDown", &c_MyApp::pointerDown},
-    {"clickLatch", &c_MyApp::clickLatch},
-    {"controlLatch", &c_MyApp::controlLatch},
-    {"inputDelay", &c_MyApp::inputDelay},
-    {"menuPanelA", &c_MyApp::menuPanelA},
-    {"optionsOpen", &c_MyApp::optionsOpen},
-    {"menuPanelB", &c_MyApp::menuPanelB},
-    {"optionsSlide", &c_MyApp::optionsSlide},
-    {"optionsKeyLatch", &c_MyApp::optionsKeyLatch},
-    {"optionsPointerLatch", &c_MyApp::optionsPointerLatch},
-    {"optionsItem", &c_MyApp::optionsItem},
-    {"pauseChoice", &c_MyApp::pauseChoice},
-    {"pauseSlide", &c_MyApp::pauseSlide},
-    {"pauseItem", &c_MyApp::pauseItem},
-    {"shownScore", &c_MyApp::shownScore},
-    {"scoreRank", &c_MyApp::scoreRank},
-    {"sfxChannelCursor", &c_MyApp::sfxChannelCursor},
-    {"spinnerAngle", &c_MyApp::spinnerAngle},
-    {"updateLastMs", &c_MyApp::updateLastMs},
-    {"updateFpsNow", &c_MyApp::updateFpsNow},
-    {"updateFps", &c_MyApp::updateFps},
-    {"menuFocus", &c_MyApp::menuFocus},
+    {"mode", &c_MyApp::mode, 11, 11},
+    {"level", &c_MyApp::level, 1, 999},
+    {"controlMode", &c_MyApp::controlMode, 0, 2},
+    {"fullscreen", &c_MyApp::fullscreen, 0, 1},
+    {"menuRow", &c_MyApp::menuRow, 0, 999},
+    {"frameCount", &c_MyApp::frameCount, 0, kMax},
+    {"hudHidden", &c_MyApp::hudHidden, 0, 1},
+    {"musicOn", &c_MyApp::musicOn, 0, 1},
+    {"lastChar", &c_MyApp::lastChar, -1, 0x10FFFF},
+    {"pointerX", &c_MyApp::pointerX, -kPos, kPos},
+    {"pointerY", &c_MyApp::pointerY, -kPos, kPos},
+    {"pointerPrevX", &c_MyApp::pointerPrevX, -kPos, kPos},
+    {"pointerPrevY", &c_MyApp::pointerPrevY, -kPos, kPos},
+    {"pointerWasDown", &c_MyApp::pointerWasDown, 0, 1},
+    {"pointerDown", &c_MyApp::pointerDown, 0, 1},
+    {"clickLatch", &c_MyApp::clickLatch, 0, 1},
+    {"controlLatch", &c_MyApp::controlLatch, 0, 1},
+    {"inputDelay", &c_MyApp::inputDelay, 0, 1000},
+    {"menuPanelA", &c_MyApp::menuPanelA, 0, 1},
+    {"optionsOpen", &c_MyApp::optionsOpen, 0, 1},
+    {"menuPanelB", &c_MyApp::menuPanelB, 0, 1},
+    {"optionsSlide", &c_MyApp::optionsSlide, 0, 30},
+    {"optionsKeyLatch", &c_MyApp::optionsKeyLatch, 0, 1},
+    {"optionsPointerLatch", &c_MyApp::optionsPointerLatch, 0, 1},
+    {"optionsItem", &c_MyApp::optionsItem, -1, 16},
+    {"pauseChoice", &c_MyApp::pauseChoice, -1, 16},
+    {"pauseSlide", &c_MyApp::pauseSlide, -kPos, kPos},
+    {"pauseItem", &c_MyApp::pauseItem, -1, 16},
+    {"shownScore", &c_MyApp::shownScore, 0, kMax},
+    {"scoreRank", &c_MyApp::scoreRank, -1, 3},
+    {"sfxChannelCursor", &c_MyApp::sfxChannelCursor, 0, 32},
+    {"spinnerAngle", &c_MyApp::spinnerAngle, -kMax, kMax},
+    {"updateLastMs", &c_MyApp::updateLastMs, -kMax, kMax},
+    {"updateFpsNow", &c_MyApp::updateFpsNow, -kMax, kMax},
+    {"updateFps", &c_MyApp::updateFps, -kMax, kMax},
+    {"menuFocus", &c_MyApp::menuFocus, 0, 2},
 };
 const FloatField kFloats[] = {
     {"menuScroll", &c_MyApp::menuScroll},
@@ -91,6 +98,7 @@ struct IntArray {
     const char* name;
     Array<int> c_MyApp::*field;
     size_t from;
+    int lo, hi;
 };
 struct FloatArray {
     const char* name;
@@ -98,9 +106,9 @@ struct FloatArray {
     size_t from;
 };
 const IntArray kIntArrays[] = {
-    {"virtualButtons", &c_MyApp::virtualButtons, 0},
-    {"regionLit", &c_MyApp::regionLit, 2001},   // p_GetLev clears the elements before
-    {"blockMap", &c_MyApp::blockMap, 65536},    // and the block map's below
+    {"virtualButtons", &c_MyApp::virtualButtons, 0, 0, 2},
+    {"regionLit", &c_MyApp::regionLit, 2001, -kMax, kMax},   // p_GetLev clears the elements before
+    {"blockMap", &c_MyApp::blockMap, 65536, -kMax, kMax},    // and the block map's below
 };
 const FloatArray kFloatArrays[] = {
     {"bloodSplats", &c_MyApp::bloodSplats, 0},
@@ -112,11 +120,12 @@ const FloatArray kFloatArrays[] = {
 struct Global {
     const char* name;
     int* value;
+    int lo, hi;
 };
 const Global kGlobals[] = {
-    {"global.debug", &bb_Orvantide_DebugMode},
-    {"global.icade", &bb_Orvantide_iCadeControls},
-    {"global.random", &bb_random_Seed},
+    {"global.debug", &bb_Orvantide_DebugMode, 0, 1},
+    {"global.icade", &bb_Orvantide_iCadeControls, 0, 1},
+    {"global.random", &bb_random_Seed, -kMax - 1, kMax},
 };
 
 std::string Num(int v) { return std::to_string(v); }
@@ -126,11 +135,11 @@ std::string Num(float v) {
     return buf;
 }
 
-bool ToInt(const std::string& s, int& v) {
+bool ToInt(const std::string& s, int lo, int hi, int& v) {
     char* end = nullptr;
     errno = 0;
     const long long n = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || n < -2147483648LL || n > 2147483647LL) return false;
+    if (errno != 0 || *end != '\0' || n < lo || n > hi) return false;
     v = static_cast<int>(n);
     return true;
 }
@@ -138,7 +147,7 @@ bool ToFloat(const std::string& s, float& v) {
     char* end = nullptr;
     errno = 0;
     const double d = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(static_cast<float>(d))) return false;
+    if (errno != 0 || *end != '\0' || !(std::fabs(d) <= kFloatLimit)) return false;
     v = static_cast<float>(d);
     return true;
 }
@@ -196,22 +205,23 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
         bool done = false;
         for (const IntField& f : kInts)
             if (name == f.name) {
-                if (!ToInt(text, app.*f.field)) return bad("not a whole number");
+                if (!ToInt(text, f.lo, f.hi, app.*f.field)) return bad("not a whole number in its range");
                 done = true;
             }
         for (const FloatField& f : kFloats)
             if (name == f.name) {
-                if (!ToFloat(text, app.*f.field)) return bad("not a number");
+                if (!ToFloat(text, app.*f.field)) return bad("not a number within 1e9");
                 done = true;
             }
         for (const Global& g : kGlobals)
             if (name == g.name) {
-                if (!ToInt(text, *g.value)) return bad("not a whole number");
+                if (!ToInt(text, g.lo, g.hi, *g.value)) return bad("not a whole number in its range");
                 done = true;
             }
         if (done) continue;
         if (input && (name == "input.mouseX" || name == "input.mouseY")) {
-            if (!ToFloat(text, name == "input.mouseX" ? input->mouseX : input->mouseY)) return bad("not a number");
+            if (!ToFloat(text, name == "input.mouseX" ? input->mouseX : input->mouseY))
+                return bad("not a number within 1e9");
             continue;
         }
         std::string array;
@@ -226,14 +236,14 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
             if (array == a.name) {
                 Array<int>& values = app.*a.field;
                 if (index < a.from || index >= values.size()) return bad("index out of range");
-                if (!ToInt(text, values[index])) return bad("not a whole number");
+                if (!ToInt(text, a.lo, a.hi, values[index])) return bad("not a whole number in its range");
                 done = true;
             }
         for (const FloatArray& a : kFloatArrays)
             if (array == a.name) {
                 Array<float>& values = app.*a.field;
                 if (index < a.from || index >= values.size()) return bad("index out of range");
-                if (!ToFloat(text, values[index])) return bad("not a number");
+                if (!ToFloat(text, values[index])) return bad("not a number within 1e9");
                 done = true;
             }
         if (!done) return bad("unknown name");

@@ -83,6 +83,8 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         {good.substr(0, good.find("script\n")), "no \"script\" line: the run has no input"},
         {with("3 key down 38\n", "3 key down 38\n2 key up 38\n"), "line 16: update numbers must not decrease"},
         {with("9 end\n", ""), "the script has no \"end\" line"},
+        {with("3 key down 38\n", "3 mouse move 5e9 10\n"), "update 3: pointer position beyond 1000000"},
+        {with("3 key down 38\n", "3 pad 0 axis 1 -2e3\n"), "update 3: pad axis value beyond 1000"},
         {with("9 end\n", "1000001 end\n"), "the script runs 1000001 updates, more than 1000000"},
         {good + std::string(kRunMaxBytes, '#'), "the file is larger than 32 MiB"},
     };

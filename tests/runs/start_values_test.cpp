@@ -73,14 +73,18 @@ TEST(RunStart, UnknownNamesAndIndicesAreRefused) {
         const char* error;
     } cases[] = {
         {"score", "100", "start value score 100: unknown name"},  // play's own result is never a start value
-        {"frameCount", "1.5", "start value frameCount 1.5: not a whole number"},
+        {"frameCount", "1.5", "start value frameCount 1.5: not a whole number in its range"},
+        {"sfxChannelCursor", "-7", "not a whole number in its range"},  // an index into the channels
+        {"mode", "10", "not a whole number in its range"},              // a run starts a station
+        {"level", "1000", "not a whole number in its range"},
         {"frameCount", "99999999999", "not a whole number"},
         {"regionLit.5", "1", "start value regionLit.5 1: index out of range"},  // cleared by the station itself
         {"bloodSplats.2600", "1", "index out of range"},
         {"player.1", "8224", "index out of range"},
         {"input.key.512", "1", "start value input.key.512 1: no such key"},
         {"objects.0", "1", "unknown name"},
-        {"keyRampX", "1e40", "not a number"},
+        {"keyRampX", "1e40", "not a number within 1e9"},
+        {"bloodSplats.8", "3e9", "not a number within 1e9"},
     };
     for (const Case& c : cases) {
         std::string error;
