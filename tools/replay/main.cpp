@@ -38,8 +38,8 @@ const char* const kUsage =
     "A RUN (a run file the game kept) in place of SCRIPT prints the digest at the run's end.\n"
     "The digest goes to standard output, the game's own status lines to standard error.\n"
     "Exit codes: 0 done (verified), 1 the run failed (does not reach its claims), 2 bad arguments or a\n"
-    "bad script or run file; a game that quits\n"
-    "(F4, window close) ends with its own exit code and no digest.\n";
+    "bad script or run file; a game that quits (F4, window close) ends with its own exit code and no\n"
+    "digest.\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
