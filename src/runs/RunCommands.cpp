@@ -13,6 +13,7 @@
 
 #include "audio/Audio.h"
 #include "audio/gxtkAudio.h"
+#include "core/Error.h"
 #include "game/MyApp.h"
 #include "host/BBGlfwGame.h"
 #include "host/RunStore.h"
@@ -133,8 +134,7 @@ int WatchRunCommand(const std::string& path) {
             glfwPollEvents();
         })) {
         std::fprintf(stderr, "vexmoor: %s: %s\n", path.c_str(), error.c_str());
-        glfwTerminate();
-        return 2;
+        bbExit(2);
     }
     c_MyApp& app = player.App();
     double next = glfwGetTime();
@@ -176,10 +176,8 @@ int WatchRunCommand(const std::string& path) {
         out << GameDigest(app, player.Host().UpdateCount());
         if (!out) std::fprintf(stderr, "vexmoor: cannot write %s\n", digestPath);
     }
-    std::fflush(stdout);
     // Leave as the game leaves: without tearing down the devices and the game object.
-    glfwTerminate();
-    return 0;
+    bbExit(0);
 }
 
 int RunCommandLine(int argc, char** argv) {
