@@ -81,10 +81,11 @@ watch_end() {
   [ $rc -eq 0 ] || fail "exit code $rc from --watch"
 }
 
-# A run of the golden station-1 game, made by the replay runner; its path goes to run.
+# A run of a golden game (GAME, default the short station-1 one), made by the replay runner; its path goes
+# to run.
 make_run() {
   mkdir -p "$shots/made"
-  "$replay" --dir "$shots/made" --keep-runs "$shots/made/runs" "$golden/station1_complete.script" \
+  "$replay" --dir "$shots/made" --keep-runs "$shots/made/runs" "$golden/${1:-station1_complete}.script" \
     >/dev/null 2>"$shots/made.log" || fail "the replay runner could not make a run: $(cat "$shots/made.log")"
   run=$(ls "$shots"/made/runs/*.run 2>/dev/null | head -n 1)
   [ -n "$run" ] || fail "the replay runner kept no run"
@@ -120,7 +121,8 @@ case "$how" in
     ;;
   watch)
     rm -rf "$shots"; mkdir -p "$shots"
-    make_run
+    # The game lost to the aliens: 1253 updates, long enough to try every key before it ends.
+    make_run lost_to_aliens
     "$replay" "$run" >"$shots/headless.digest" 2>"$shots/headless.log" || fail "headless replay of the run failed"
     work=$(mktemp -d)
     # Heard through OpenAL's wave-file backend.
@@ -133,10 +135,11 @@ case "$how" in
     sleep 3
     press space
     shot paused
+    xdotool getwindowname "$win" | grep -q "(paused)$" || fail "not paused: $(xdotool getwindowname "$win")"
     for n in 1 2 3; do press period; done
     press space
     press 4
-    sleep 0.5
+    xdotool getwindowname "$win" | grep -q "(x4)$" || fail "not at x4: $(xdotool getwindowname "$win")"
     shot faster
     watch_end 30
     [ -s "$shots/watch.digest" ] || fail "the watcher wrote no digest"
