@@ -3,18 +3,22 @@
 #include "host/BBGlfwGame.h"
 #include "host/CommandLine.h"
 #include "host/StartupErrors.h"
+#include "runs/RunCommands.h"
+#include "runs/RunRecorder.h"
 
 int bb_std_main(int argc, char** argv) {
     // Without its generated data the game would open a blank window: say where the data was looked for.
     bbRequireGameData("fonts/shadow_editundo.png");
     bbInit();
     bbMain();
+    InstallRunRecorder(*BBGame::_game);
     return 0;
 }
 
 int main(int argc, char** argv) {
-    // Options that answer at once (help, version, a mistyped option) never open a window.
-    const int answered = bbHandleCommandLine(argc, argv, stdout, stderr);
+    // Options that answer at once (help, version, the runs list, a mistyped option) never open the game's
+    // window; --watch opens one of its own.
+    const int answered = bbHandleCommandLine(argc, argv, stdout, stderr, kRunOptions, kRunOptionCount);
     if (answered >= 0) return answered;
     BBTarvekGame::Main(argc, argv);
     return 0;

@@ -51,6 +51,8 @@ public:
 
     // ---- saved settings, badges and scores (Persistence.cpp) ----
     int p_Save();
+    // The text p_Save writes: settings, badges and records with their check values.
+    String p_SaveText() const;
     int p_Load();
     String p_BadgeID(int id);
     String p_BadgeName(int id);

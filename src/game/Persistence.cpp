@@ -118,6 +118,13 @@ class Parts {
 }  // namespace
 
 int c_MyApp::p_Save() {
+    String text = p_SaveText();
+    if (bb_Orvantide_DebugMode == 1) bbPrint(text);
+    bb_app_SaveState(text);
+    return 0;
+}
+
+String c_MyApp::p_SaveText() const {
     std::string out;
     out.reserve(64 * 1024);
     auto put = [&out](int v) {
@@ -145,10 +152,7 @@ int c_MyApp::p_Save() {
         put(RecordCheck(r, a, b));
     }
 
-    String text(out);
-    if (bb_Orvantide_DebugMode == 1) bbPrint(text);
-    bb_app_SaveState(text);
-    return 0;
+    return String(out);
 }
 
 int c_MyApp::p_Load() {

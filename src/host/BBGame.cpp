@@ -4,6 +4,7 @@
 #include "host/Files.h"
 #include "host/InputRecorder.h"
 
+#include <initializer_list>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -199,28 +200,36 @@ void record(InputRecorder* r, InputEvent::Kind kind, int a = 0, float x = 0, flo
 }
 }  // namespace
 
+void BBGame::recordAll(int kind, int a, float x, float y) {
+    record(recorder_, static_cast<InputEvent::Kind>(kind), a, x, y);
+    record(runRecorder_, static_cast<InputEvent::Kind>(kind), a, x, y);
+}
+
 void BBGame::SuspendGame() {
     if (!started_ || suspended_) return;
     suspended_ = true;
-    record(recorder_, InputEvent::FocusLost);
+    recordAll(InputEvent::FocusLost);
     BB_GUARDED(delegate_->SuspendGame())
 }
 
 void BBGame::ResumeGame() {
     if (!started_ || !suspended_) return;
     suspended_ = false;
-    record(recorder_, InputEvent::FocusGained);
+    recordAll(InputEvent::FocusGained);
     BB_GUARDED(delegate_->ResumeGame())
 }
 
 void BBGame::UpdateGame() {
     if (!started_ || suspended_) return;
-    if (recorder_) {
-        recorder_->SetUpdate(updateCount_ + 1);
-        recorder_->RecordDeviceSize(GetDeviceWidth(), GetDeviceHeight());
+    if (recorder_ || runRecorder_ || holdClock_) {
         heldMs_ = Millisecs();
         clockHeld_ = true;
-        recorder_->RecordClock(heldMs_);
+    }
+    for (InputRecorder* r : {recorder_, runRecorder_}) {
+        if (!r) continue;
+        r->SetUpdate(updateCount_ + 1);
+        r->RecordDeviceSize(GetDeviceWidth(), GetDeviceHeight());
+        r->RecordClock(heldMs_);
     }
     BB_GUARDED(delegate_->UpdateGame())
     clockHeld_ = false;
@@ -229,6 +238,7 @@ void BBGame::UpdateGame() {
         recorder_->SetUpdate(updateCount_ + 1);
         recorder_->Flush();
     }
+    if (runRecorder_) runRecorder_->SetUpdate(updateCount_ + 1);
 }
 
 void BBGame::RenderGame() {
@@ -238,18 +248,18 @@ void BBGame::RenderGame() {
 
 void BBGame::KeyEvent(int event, int data) {
     if (!started_) return;
-    if (recorder_ && event >= 1 && event <= 3) {
+    if (event >= 1 && event <= 3) {
         static const InputEvent::Kind kinds[] = {InputEvent::KeyDown, InputEvent::KeyUp, InputEvent::Char};
-        record(recorder_, kinds[event - 1], data);
+        recordAll(kinds[event - 1], data);
     }
     BB_GUARDED(delegate_->KeyEvent(event, data))
 }
 
 void BBGame::MouseEvent(int event, int data, float x, float y) {
     if (!started_) return;
-    if (recorder_ && event >= 4 && event <= 6) {
+    if (event >= 4 && event <= 6) {
         static const InputEvent::Kind kinds[] = {InputEvent::MouseDown, InputEvent::MouseUp, InputEvent::MouseMove};
-        record(recorder_, kinds[event - 4], data, x, y);
+        recordAll(kinds[event - 4], data, x, y);
     }
     BB_GUARDED(delegate_->MouseEvent(event, data, x, y))
 }

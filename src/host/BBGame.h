@@ -64,8 +64,9 @@ public:
     virtual bool Started() { return started_; }
     virtual bool Suspended() { return suspended_; }
     virtual int Millisecs() { return 0; }
-    // The clock as the application reads it: while a session is recorded it stands still during each
-    // update, at the value recorded for it, so that the update's every reading can be replayed.
+    // The clock as the application reads it: while a session or a run is recorded (or the clock is held
+    // by request) it stands still during each update, at the value recorded for it, so that the update's
+    // every reading can be replayed.
     int AppMillisecs() { return clockHeld_ ? heldMs_ : Millisecs(); }
     // Fills year, month, day, hour, minute, second, milliseconds (0) from local time, as many as fit.
     virtual void GetDate(Array<int>& date);
@@ -128,6 +129,12 @@ public:
     // Records every input event, focus change and resize that reaches the entry points (null: none).
     void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
     InputRecorder* Recorder() { return recorder_; }
+    // A second recorder beside the session's: the one of the run (game) under way, null between runs.
+    void SetRunRecorder(InputRecorder* recorder) { runRecorder_ = recorder; }
+    InputRecorder* RunRecorder() { return runRecorder_; }
+    // One clock reading per update even while nothing is recorded (runs are recorded from a game's start,
+    // and the game must not read the clock differently before and during a run).
+    void SetHoldClock(bool hold) { holdClock_ = hold; }
     // Updates run so far.
     int UpdateCount() const { return updateCount_; }
 
@@ -135,7 +142,13 @@ protected:
     void ReportSaveFailure(const std::string& target, int code, int error, const char* step);
 
     std::vector<std::pair<int, int>> saveFailuresReported_;  // (result, errno) already told
+
+    // Hands an event (an InputEvent::Kind) to both recorders.
+    void recordAll(int kind, int a = 0, float x = 0, float y = 0);
+
     InputRecorder* recorder_ = nullptr;
+    InputRecorder* runRecorder_ = nullptr;
+    bool holdClock_ = false;
     int updateCount_ = 0;
     bool clockHeld_ = false;
     int heldMs_ = 0;

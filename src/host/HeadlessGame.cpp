@@ -55,3 +55,20 @@ void HeadlessGame::Apply(const InputEvent& e) {
         case InputEvent::End: break;
     }
 }
+
+int ScriptStepper::Step() {
+    ++step_;
+    const int ran = host_.UpdateCount() - base_;
+    host_.timeMs = ScriptClockAt(clockMs_, clockUpdate_, ran + 1);
+    while (next_ < script_.events.size() && script_.events[next_].update == step_) {
+        const InputEvent& e = script_.events[next_++];
+        if (e.kind == InputEvent::Clock) {
+            clockMs_ = e.a;
+            clockUpdate_ = ran + 1;
+        }
+        host_.Apply(e);
+    }
+    host_.UpdateGame();
+    host_.RenderGame();
+    return step_;
+}

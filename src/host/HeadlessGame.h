@@ -46,3 +46,26 @@ public:
         RenderGame();
     }
 };
+
+// Plays an input script on a headless host one script update at a time: the update's events, then the
+// update and a render, at the script's clock. The clock reads exactly n x 1000/60 ms during the n-th
+// update that runs from the stepper's start, until a clock line sets it; from there it goes on in the
+// same steps. It stands still while the game has no focus (no update runs then), so a script and the
+// recording of its replay, which numbers events by the updates that ran, see the same times.
+class ScriptStepper {
+public:
+    ScriptStepper(HeadlessGame& host, const InputScript& script)
+        : host_(host), script_(script), base_(host.UpdateCount()) {}
+    bool Done() const { return step_ >= script_.lastUpdate; }
+    // Runs the next script update; returns its number.
+    int Step();
+    int StepNumber() const { return step_; }
+
+private:
+    HeadlessGame& host_;
+    const InputScript& script_;
+    int base_;  // updates that ran before the stepper started
+    int step_ = 0;
+    size_t next_ = 0;
+    int clockMs_ = 0, clockUpdate_ = 0;
+};

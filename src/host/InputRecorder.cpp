@@ -8,27 +8,35 @@ InputRecorder::InputRecorder(const std::string& path) {
     if (file_) std::fputs("# input recorded from a session; replay with vexmoor-replay\n", file_);
 }
 
+InputRecorder::InputRecorder(InMemory from) : inMemory_(true), base_(from.firstUpdate - 1), clockSeen_(false) {}
+
 InputRecorder::~InputRecorder() { Finish(); }
 
+void InputRecorder::put(const std::string& line) {
+    if (file_) std::fputs(line.c_str(), file_);
+    if (inMemory_) text_ += line;
+}
+
 void InputRecorder::Finish() {
-    if (!file_) return;
+    if (!Ok()) return;
     InputEvent e;
     e.kind = InputEvent::End;
     const int current = update_;
     update_ = std::max(std::max(update_ - 1, lastRecorded_), 1);
     Record(e);
     update_ = current;
-    std::fclose(file_);
+    if (file_) std::fclose(file_);
     file_ = nullptr;
+    inMemory_ = false;
 }
 
 void InputRecorder::Record(InputEvent e) {
-    if (!file_) return;
+    if (!Ok()) return;
     e.update = update_;
     lastRecorded_ = update_;
     std::string line = FormatInputEvent(e);
     line.push_back('\n');
-    std::fputs(line.c_str(), file_);
+    put(line);
 }
 
 void InputRecorder::RecordPad(int pad, bool connected, const Array<float>& joyx, const Array<float>& joyy,
@@ -77,7 +85,8 @@ void InputRecorder::RecordDeviceSize(int width, int height) {
 }
 
 void InputRecorder::RecordClock(int ms) {
-    if (ms == ScriptClockAt(clockMs_, clockUpdate_, update_)) return;
+    if (clockSeen_ && ms == ScriptClockAt(clockMs_, clockUpdate_, update_)) return;
+    clockSeen_ = true;
     InputEvent e;
     e.kind = InputEvent::Clock;
     e.a = ms;

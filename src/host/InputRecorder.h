@@ -11,11 +11,19 @@ class InputRecorder {
 public:
     // Opens the script file; Ok() tells whether it could be created.
     explicit InputRecorder(const std::string& path);
+    // Records into memory (Text()), numbering updates from the one after `firstUpdate` - 1 as 1, and
+    // writing the clock of the first update whatever it reads: the script of one part of a session.
+    struct InMemory {
+        int firstUpdate = 1;
+    };
+    explicit InputRecorder(InMemory from);
     ~InputRecorder();
-    bool Ok() const { return file_ != nullptr; }
+    bool Ok() const { return file_ != nullptr || inMemory_; }
+    // The lines recorded so far in memory.
+    const std::string& Text() const { return text_; }
 
     // The update that events arriving now belong to (the next one to run, or the one running).
-    void SetUpdate(int update) { update_ = update; }
+    void SetUpdate(int update) { update_ = update - base_; }
     void Record(InputEvent e);
     // Records what changed in a pad's state since it was last seen.
     void RecordPad(int pad, bool connected, const Array<float>& joyx, const Array<float>& joyy,
@@ -30,7 +38,13 @@ public:
     void Finish();
 
 private:
+    void put(const std::string& line);
+
     FILE* file_ = nullptr;
+    bool inMemory_ = false;
+    std::string text_;
+    int base_ = 0;       // updates before the first one recorded
+    bool clockSeen_ = true;  // false until the first clock line of an in-memory recording
     int update_ = 1;
     int lastRecorded_ = 0;
     struct PadSeen {

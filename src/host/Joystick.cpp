@@ -1,6 +1,7 @@
 // Game-pad polling: assigns joysticks to pads and maps raw or standard gamepad state onto the pad record.
 #include "host/Joystick.h"
 
+#include <initializer_list>
 #include <GLFW/glfw3.h>
 
 #include "host/BBGlfwGame.h"
@@ -115,6 +116,7 @@ bool PollPad(JoystickSource& source, int pad, Array<float>& joyx, Array<float>& 
 bool BBGlfwGame::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
                               Array<bool>& buttons) {
     const bool connected = PollPad(*GlfwJoysticks(), port, joyx, joyy, joyz, buttons);
-    if (recorder_) recorder_->RecordPad(port, connected, joyx, joyy, joyz, buttons);
+    for (InputRecorder* r : {recorder_, runRecorder_})
+        if (r) r->RecordPad(port, connected, joyx, joyy, joyz, buttons);
     return connected;
 }

@@ -24,6 +24,8 @@
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
 #include "host/InputRecorder.h"
+#include "host/RunStore.h"
+#include "runs/RunRecorder.h"
 
 namespace {
 
@@ -42,17 +44,6 @@ const gxtkGLApi kNoGL = gxtkNoGL(HostWindowSize);
 // The real OpenGL, drawing into the lower left corner of a hidden window as large as the largest device
 // size of the script, so that a resize needs no new window.
 gxtkGLApi g_pictureGL;
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The device-sized picture at the bottom left of the window's back buffer, rows top to bottom, RGB.
 bool WritePicture(const std::string& path, int width, int height) {
@@ -90,7 +81,7 @@ RunEnd g_end;
 // before it (the render after the previous update is still in the back buffer).
 int FinishRun() {
     int rc = 0;
-    if (!WriteAll(g_end.digestFd, GameDigest(*g_end.app, g_host->UpdateCount()))) rc = 1;
+    if (!WriteWhole(g_end.digestFd, GameDigest(*g_end.app, g_host->UpdateCount()))) rc = 1;
     if (g_end.picture && !g_end.options->pngPath.empty() &&
         !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight))
         rc = 1;
@@ -159,10 +150,8 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         }
         host->SetRecorder(recorder.get());
     }
-    bbInstallSignalHandlers();
-    bbInit();
-    bbMain();
-    auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
+    // As in the desktop loop, a render comes first, then the updates, each followed by a render.
+    c_MyApp* app = StartReplayGame(*host);
     if (!app) {
         std::fprintf(stderr, "vexmoor-replay: the game object was not created\n");
         return 1;
@@ -173,36 +162,18 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     g_end.picture = window != nullptr;
     g_end.recorder = recorder.get();
     bbSetExitHook(GameEndedHook);
-    host->timeMs = 0;
-    host->StartGame();
-    // As in the desktop loop, a render comes first, then the updates, each followed by a render.
-    host->RenderGame();
-    size_t next = 0;
-    const int steps = script.lastUpdate;
-    // The clock reads exactly n × 1000/60 ms during update n, however long the run, until a clock line sets
-    // it; from there it goes on in the same steps. It stands still while the window has no focus (no update
-    // runs then), so a script and the recording of its replay, which numbers events by the updates that
-    // ran, see the same times.
-    int clockMs = 0, clockUpdate = 0;
-    for (int step = 1; step <= steps; ++step) {
-        host->timeMs = ScriptClockAt(clockMs, clockUpdate, host->UpdateCount() + 1);
-        while (next < script.events.size() && script.events[next].update == step) {
-            const InputEvent& e = script.events[next++];
-            if (e.kind == InputEvent::Clock) {
-                clockMs = e.a;
-                clockUpdate = host->UpdateCount() + 1;
-            }
-            host->Apply(e);
-        }
-        host->UpdateGame();
-        host->RenderGame();
+    if (!options.keepRunsDir.empty())
+        host->SetDelegate(new RunRecorder(*host, *host->Delegate(), options.keepRunsDir, kRunsKeptLast));
+    ScriptStepper stepper(*host, script);
+    while (!stepper.Done()) {
+        const int step = stepper.Step();
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
         const auto picture = options.pictures.find(step);
         if (picture != options.pictures.end() &&
             !WritePicture(picture->second, host->deviceWidth, host->deviceHeight))
             return 1;
         if (options.checkpoints.count(step) &&
-            !WriteAll(digestFd,
+            !WriteWhole(digestFd,
                       "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
             return 1;
     }

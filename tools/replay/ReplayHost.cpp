@@ -1,7 +1,11 @@
 // The replay runner's host: data paths and the image and sound decoders of the desktop host.
 #include "ReplayHost.h"
 
+#include <initializer_list>
+
 #include "audio/AudioReaders.h"
+#include "game/MyApp.h"
+#include "host/App.h"
 #include "graphics/ImageData.h"
 #include "host/InputRecorder.h"
 
@@ -24,6 +28,29 @@ unsigned char* ReplayHost::LoadAudioData(const String& path, int* length, int* c
 bool ReplayHost::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
                               Array<bool>& buttons) {
     const bool connected = HeadlessGame::PollJoystick(port, joyx, joyy, joyz, buttons);
-    if (recorder_) recorder_->RecordPad(port, connected, joyx, joyy, joyz, buttons);
+    for (InputRecorder* r : {recorder_, runRecorder_})
+        if (r) r->RecordPad(port, connected, joyx, joyy, joyz, buttons);
     return connected;
+}
+
+int ReplayHost::SaveState(const String& text) {
+    if (!stateInMemory_) return HeadlessGame::SaveState(text);
+    memoryState_ = text;
+    return 0;
+}
+
+String ReplayHost::LoadState() {
+    return stateInMemory_ ? memoryState_ : HeadlessGame::LoadState();
+}
+
+c_MyApp* StartReplayGame(ReplayHost& host) {
+    bbInstallSignalHandlers();
+    bbInit();
+    bbMain();
+    auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
+    if (!app) return nullptr;
+    host.timeMs = 0;
+    host.StartGame();
+    host.RenderGame();
+    return app;
 }

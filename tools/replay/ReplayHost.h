@@ -5,6 +5,8 @@
 
 #include "host/HeadlessGame.h"
 
+class c_MyApp;
+
 class ReplayHost : public HeadlessGame {
   public:
     // dataDir: the directory that "tarvek://data/" names, without trailing slash.
@@ -21,6 +23,21 @@ class ReplayHost : public HeadlessGame {
     bool PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
                       Array<bool>& buttons) override;
 
+    // Keeps the saved state in memory, starting from `text`, instead of the current directory's file: a
+    // replayed run must neither read nor change the player's own saved state.
+    void KeepStateInMemory(const String& text) {
+        stateInMemory_ = true;
+        memoryState_ = text;
+    }
+    int SaveState(const String& text) override;
+    String LoadState() override;
+
   private:
     std::string dataDir_;
+    bool stateInMemory_ = false;
+    String memoryState_;
 };
+
+// The game's own start-up on a replay host: signal handlers, globals, the game object, the devices
+// (StartGame) and the first render, as the desktop loop does it. Null when no game object was made.
+c_MyApp* StartReplayGame(ReplayHost& host);

@@ -15,13 +15,17 @@
 #include <string>
 
 #include "Replay.h"
+#include "ReplayRun.h"
 #include "host/InputScript.h"
+#include "host/RunFile.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: vexmoor-replay [--png FILE] [--png-at N FILE]... [--dir DIR] [--data DIR] [--record FILE]\n"
-    "                      [--at N]... [--trace] SCRIPT\n"
+    "                      [--at N]... [--trace] [--keep-runs DIR] SCRIPT\n"
+    "       vexmoor-replay [--data DIR] [--trace] RUN\n"
+    "       vexmoor-replay [--data DIR] --verify RUN\n"
     "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
     "  --png-at N FILE  the same for the frame rendered after step N\n"
     "  --dir DIR      run in DIR, whose .tarvekstate the game reads and writes (default: a fresh\n"
@@ -30,10 +34,14 @@ const char* const kUsage =
     "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
     "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
     "  --trace        one line of state per update on standard error\n"
+    "  --keep-runs DIR  keep the games of the script as run files in DIR, as the game does in runs/\n"
+    "  --verify RUN   replay a run file and say whether it reaches the score and outcome it claims\n"
+    "A RUN (a run file the game kept) in place of SCRIPT prints the digest at the run's end.\n"
     "The digest goes to standard output, the game's own status lines to standard error.\n"
-    "Exit codes: 0 done, 1 the run failed, 2 bad arguments or a bad script, 3 the game ended itself\n"
-    "(F4, window close, Escape on the menu) before the script's end: the digest and the picture then show\n"
-    "the update at which it ended. A game stopped by a fatal error ends with its own exit code, no digest.\n"
+    "Exit codes: 0 done (verified), 1 the run failed (does not reach its claims), 2 bad arguments or a\n"
+    "bad script or run file, 3 the game ended itself (F4, window close, Escape on the menu) before the\n"
+    "script's end: the digest and the picture then show the update at which it ended. A game stopped by a\n"
+    "fatal error ends with its own exit code, no digest.\n"
     "A session recorded with an existing save replays exactly only from a copy of that save as it was\n"
     "before the session: put it in a directory and give that with --dir.\n";
 
@@ -83,7 +91,7 @@ bool ParseStep(const std::string& text, std::set<int>& steps) {
 
 int main(int argc, char** argv) {
     ReplayOptions options;
-    std::string scriptPath, workDir;
+    std::string scriptPath, workDir, verifyPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& dst) {
@@ -95,11 +103,14 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record") {
-            std::string& dst = arg == "--png"    ? options.pngPath
-                               : arg == "--dir"  ? workDir
-                               : arg == "--data" ? options.dataDir
-                                                 : options.recordPath;
+        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record" || arg == "--keep-runs" ||
+            arg == "--verify") {
+            std::string& dst = arg == "--png"         ? options.pngPath
+                               : arg == "--dir"       ? workDir
+                               : arg == "--data"      ? options.dataDir
+                               : arg == "--keep-runs" ? options.keepRunsDir
+                               : arg == "--verify"    ? verifyPath
+                                                      : options.recordPath;
             if (!value(dst)) return Usage();
             continue;
         }
@@ -123,6 +134,11 @@ int main(int argc, char** argv) {
         if (!scriptPath.empty()) return Usage();
         scriptPath = arg;
     }
+    const bool verify = !verifyPath.empty();
+    if (verify) {
+        if (!scriptPath.empty()) return Usage();
+        scriptPath = verifyPath;
+    }
     if (scriptPath.empty()) return Usage();
 
     std::string text;
@@ -132,8 +148,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     InputScript script;
+    RunFile run;
     std::string error;
-    if (!ParseInputScript(text, script, error)) {
+    const bool isRun = verify || LooksLikeRunFile(text);
+    if (isRun) {
+        if (!ParseRunFile(text, run, error)) {
+            std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+            if (verify) std::printf("FAILED: %s\n", error.c_str());
+            return 2;
+        }
+        if (!options.pngPath.empty() || !options.pictures.empty() || !options.recordPath.empty() ||
+            !options.checkpoints.empty() || !options.keepRunsDir.empty()) {
+            std::fprintf(stderr,
+                         "vexmoor-replay: --png, --png-at, --record, --at and --keep-runs work on scripts only\n");
+            return 2;
+        }
+    } else if (!ParseInputScript(text, script, error)) {
         std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
         return 2;
     }
@@ -153,6 +183,7 @@ int main(int argc, char** argv) {
     options.dataDir = options.dataDir.empty() ? ExeDir() + "/data" : Absolute(options.dataDir);
     if (!options.pngPath.empty()) options.pngPath = Absolute(options.pngPath);
     if (!options.recordPath.empty()) options.recordPath = Absolute(options.recordPath);
+    if (!options.keepRunsDir.empty()) options.keepRunsDir = Absolute(options.keepRunsDir);
     bool temporary = false;
     if (workDir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
@@ -188,7 +219,7 @@ int main(int argc, char** argv) {
             _exit(1);
         }
         dup2(2, 1);
-        const int rc = RunReplay(script, options, pipeFds[1]);
+        const int rc = isRun ? ReplayRunFile(run, options, verify, pipeFds[1]) : RunReplay(script, options, pipeFds[1]);
         close(pipeFds[1]);
         std::fflush(nullptr);
         // Leave without tearing down the devices and the game, as the game itself leaves.
@@ -218,6 +249,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rc = WEXITSTATUS(status);
+    if (verify && digest.rfind("verified", 0) != 0) {
+        // A run whose input ends the program (F4, a close request) never gets back to the menu.
+        if (digest.empty()) std::printf("FAILED: the run ends the program before its last update\n");
+        return 1;
+    }
     if (digest.empty() && rc == 0) std::fprintf(stderr, "vexmoor-replay: the game ended the program\n");
     return rc;
 }

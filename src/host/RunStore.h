@@ -1,0 +1,37 @@
+// The runs folder: kept run files, written safely, listed, and pruned to a bounded number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/RunFile.h"
+
+// Games kept besides the best run of each station.
+constexpr int kRunsKeptLast = 10;
+
+struct RunEntry {
+    std::string file;  // name inside the folder
+    RunFile header;    // the header only; header.script is empty
+};
+
+// Writes all of `text` to the descriptor, going on after interruptions; false on an error.
+bool WriteWhole(int fd, const std::string& text);
+
+// Reads and parses one run file of at most kRunMaxBytes; false with the reason.
+bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool headerOnly = false);
+
+// The readable run files of a folder (none when it is missing), oldest first. Files that are not
+// readable run files are left alone and named in `unreadable` with the reason, when given.
+std::vector<RunEntry> ListRuns(const std::string& dir, std::vector<std::string>* unreadable = nullptr);
+
+// Writes a run into the folder (made when missing) under a new name built from its date and station:
+// a temporary file in the same folder, flushed to disk, then linked to its name, so that no reader ever
+// sees half a run and no other run is replaced. Returns false with the reason when it could not.
+bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std::string& error);
+
+// Removes every run that is neither among the last `keepLast` games nor the best of its station (the
+// highest score; the earlier run on a tie). Returns the names removed.
+std::vector<std::string> PruneRuns(const std::string& dir, int keepLast = kRunsKeptLast);
+
+// The runs PruneRuns keeps, as a mask over `runs` (in ListRuns order).
+std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast);

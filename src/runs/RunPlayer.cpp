@@ -1,0 +1,112 @@
+// RunPlayer: start-up, the run's start, and the checks of its claims.
+#include "runs/RunPlayer.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "game/MyApp.h"
+#include "graphics/gxtkGraphics.h"
+#include "runs/RunGame.h"
+
+namespace {
+
+ReplayHost* g_host = nullptr;
+
+void PlayerDeviceSize(int* width, int* height) {
+    *width = g_host ? g_host->deviceWidth : 0;
+    *height = g_host ? g_host->deviceHeight : 0;
+}
+
+// Updates a game may take from start-up to its menu before the run is refused.
+constexpr int kWarmUpLimit = 100000;
+
+std::string Hex(uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, v);
+    return buf;
+}
+
+}  // namespace
+
+void UseNoPictureGL() {
+    static const gxtkGLApi api = gxtkNoGL(PlayerDeviceSize);
+    gxtkSetGL(&api);
+}
+
+void UsePictureGL() {
+    static gxtkGLApi api;
+    api = gxtkRealGL();
+    api.WindowSize = PlayerDeviceSize;
+    gxtkSetGL(&api);
+}
+
+RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}
+
+bool RunPlayer::Start(std::string& error, void (*shown)()) {
+    if (run_.rules != kRunRules) {
+        error = "the run was recorded under rules " + std::to_string(run_.rules) + " of play and this game plays rules " +
+                std::to_string(kRunRules) + ", so it cannot replay it";
+        return false;
+    }
+    host_ = new ReplayHost(dataDir_);
+    g_host = host_;
+    host_->deviceWidth = run_.width;
+    host_->deviceHeight = run_.height;
+    host_->KeepStateInMemory(String(run_.state));
+    app_ = StartReplayGame(*host_);
+    if (!app_) {
+        error = "the game object was not created";
+        return false;
+    }
+    // Start-up: the assets load and the menu shows, at the steady clock of a replay.
+    for (int n = 1; !(app_->loadStep == 0 && app_->mode == 1 && n > 1); ++n) {
+        if (n > kWarmUpLimit) {
+            error = "the game did not reach its menu";
+            return false;
+        }
+        host_->timeMs = ScriptClockAt(0, 0, n);
+        host_->UpdateGame();
+        host_->RenderGame();
+        if (shown) shown();
+    }
+    if (!ApplyRunStart(*app_, run_.start, error)) return false;
+    stepper_ = std::make_unique<ScriptStepper>(*host_, run_.script);
+    return true;
+}
+
+int RunPlayer::Step() {
+    const int step = stepper_->Step();
+    check_.Update(*app_);
+    return step;
+}
+
+bool RunPlayer::Verify(std::string& reason) const {
+    const c_MyApp& app = *app_;
+    if (app.mode != 1) {
+        reason = "the replay does not return to the menu at the run's last update (it is in mode " +
+                 std::to_string(app.mode) + ")";
+        return false;
+    }
+    if (app.level != run_.station) {
+        reason = "the replay plays station " + std::to_string(app.level) + ", not the claimed " +
+                 std::to_string(run_.station);
+        return false;
+    }
+    if (app.score != run_.score) {
+        reason = "the replay scores " + std::to_string(app.score) + ", not the claimed " + std::to_string(run_.score);
+        return false;
+    }
+    const RunEnd end = RunEndOf(app.gameOutcome);
+    if (end != run_.outcome) {
+        reason = std::string("the replay ends \"") + RunEndWord(end) + "\", not the claimed \"" +
+                 RunEndWord(run_.outcome) + "\"";
+        return false;
+    }
+    const uint64_t check = check_.Final(app);
+    if (check != run_.check) {
+        reason = "the replay reaches the claimed score and outcome but not the recorded end of play (check " +
+                 Hex(check) + ", the file says " + Hex(run_.check) + "): its input or start was changed";
+        return false;
+    }
+    return true;
+}

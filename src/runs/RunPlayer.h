@@ -1,0 +1,48 @@
+// RunPlayer: a run file played on the headless host, update by update, from the station's start to the
+// return to the menu; used to watch a run, to verify it and to print its digest.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/RunFile.h"
+#include "replay/ReplayHost.h"
+#include "runs/RunGame.h"
+
+class c_MyApp;
+
+class RunPlayer {
+public:
+    // The run must outlive the player. dataDir: the game's data directory.
+    RunPlayer(const RunFile& run, std::string dataDir);
+
+    // Starts the game on a fresh host (it keeps its saved state in memory, starting from the run's), runs
+    // it to its menu and sets the run's start values. The game object is one per process, so a process
+    // starts at most one player. False with the reason when the run cannot be played. `shown`, when
+    // given, is called after each render of the start-up (the watcher shows the game's loading screen).
+    bool Start(std::string& error, void (*shown)() = nullptr);
+    bool Done() const { return stepper_->Done(); }
+    // The next update of the run and a render; returns its number.
+    int Step();
+    int StepNumber() const { return stepper_->StepNumber(); }
+
+    ReplayHost& Host() { return *host_; }
+    c_MyApp& App() { return *app_; }
+
+    // After the last update: whether the game reached what the run claims (back in the menu, the station,
+    // the score, the outcome, the recorded end state); false with the first claim it does not reach.
+    bool Verify(std::string& reason) const;
+
+private:
+    const RunFile& run_;
+    std::string dataDir_;
+    ReplayHost* host_ = nullptr;  // lives as long as the process, like the game's own host
+    c_MyApp* app_ = nullptr;
+    std::unique_ptr<ScriptStepper> stepper_;
+    RunCheck check_;
+};
+
+// OpenGL that draws nothing, sized by the player's device: for playing a run without a picture.
+void UseNoPictureGL();
+// The real OpenGL of the current context, sized by the player's device (the run's, not the window's).
+void UsePictureGL();
