@@ -29,14 +29,14 @@ struct Answer {
     std::string out, err;
 };
 
-Answer Ask(std::vector<std::string> args) {
+Answer Ask(std::vector<std::string> args, const bbCommandOption* extra = nullptr, int extraCount = 0) {
     args.insert(args.begin(), "vexmoor");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int code = bbHandleCommandLine(static_cast<int>(args.size()), argv.data(), out, err);
+    const int code = bbHandleCommandLine(static_cast<int>(args.size()), argv.data(), out, err, extra, extraCount);
     return {code, Drain(out), Drain(err)};
 }
 
@@ -79,6 +79,43 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsGiveTheUsageAndCode2) {
         EXPECT_EQ(a.err.rfind("vexmoor: unknown option '" + args[0] + "'\n", 0), 0u) << a.err;
         EXPECT_NE(a.err.find("usage: vexmoor"), std::string::npos);
     }
+}
+
+// The program's own options: one without a value and one with, which records what it was given.
+std::string g_given;
+const bbCommandOption kProgramOptions[] = {
+    {nullptr, "--list", nullptr, "list things", [](const char*, std::FILE* out) {
+         std::fputs("listed\n", out);
+         return 0;
+     }},
+    {nullptr, "--open", "FILE", "open a thing", [](const char* value, std::FILE*) {
+         g_given = value;
+         return 7;
+     }},
+};
+
+TEST(CommandLine, TheProgramsOwnOptionsSitBesideTheHostsOwn) {
+    const Answer help = Ask({"--help"}, kProgramOptions, 2);
+    EXPECT_NE(help.out.find("--list"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--open FILE"), std::string::npos) << help.out;
+    EXPECT_EQ(Ask({"--help"}).out.find("--open"), std::string::npos) << "only the options handed over";
+
+    EXPECT_EQ(Ask({"--list"}, kProgramOptions, 2).out, "listed\n");
+    g_given.clear();
+    EXPECT_EQ(Ask({"--open", "run 1.run"}, kProgramOptions, 2).code, 7);
+    EXPECT_EQ(g_given, "run 1.run") << "the value is the next argument, whole";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--open"}, {"--open", ""}, {"--list", "--bogus"}}) {
+        const Answer a = Ask(args, kProgramOptions, 2);
+        if (args[0] == "--list") {
+            EXPECT_EQ(a.code, 0) << "answered before the stray argument is looked at";
+            continue;
+        }
+        EXPECT_EQ(a.code, 2);
+        EXPECT_EQ(a.err.rfind("vexmoor: a value is missing after '--open'\n", 0), 0u) << a.err;
+    }
+    EXPECT_EQ(Ask({"--list"}).code, 2) << "a program option unknown when not handed over";
 }
 
 TEST(StartupErrors, NoWindowSaysWhatGlfwSaidAndWhatToDo) {
