@@ -1,7 +1,7 @@
 #!/bin/sh
 # CI: builds the Debian package from a clean copy of the tree (the test suite has already run, so without
 # its tests), checks it with lintian and the desktop-entry and AppStream validators, installs it on this
-# machine and starts the installed game under a virtual display (scripts/package-e2e.sh).
+# machine and starts the installed game under a virtual display (tests/e2e/package_e2e.sh).
 set -eu
 cd "$(dirname "$0")/.."
 src=$(pwd)

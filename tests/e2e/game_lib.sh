@@ -23,14 +23,16 @@ game_start() {
   xdotool mousemove --window "$win" 0 0
 }
 
-# Waits (at most 10 s) for the game's window and activates it; leaves: win.
+# Waits (at most 10 s) for the game's window, or one whose title matches the pattern $1, and activates
+# it; leaves: win.
 game_window() {
+  title=${1:-'^Vexmoor$'}
   i=0
   win=""
   while [ -z "$win" ]; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "no window titled Vexmoor"
+    i=$((i + 1)); [ $i -gt 100 ] && fail "no window titled $title"
     sleep 0.1
-    win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
+    win=$(xdotool search --name "$title" 2>/dev/null | head -n 1)
   done
   xdotool windowactivate --sync "$win" 2>/dev/null
 }

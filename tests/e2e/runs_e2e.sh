@@ -60,14 +60,7 @@ watch_start() {
   cd "$2" || exit 1
   VEXMOOR_WATCH_DIGEST="$shots/watch.digest" "$game" --watch "$1" >"$shots/game.log" 2>&1 &
   pid=$!
-  i=0
-  win=""
-  while [ -z "$win" ]; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "no watching window"
-    sleep 0.1
-    win=$(xdotool search --name '^Vexmoor - run' 2>/dev/null | head -n 1)
-  done
-  xdotool windowactivate --sync "$win" 2>/dev/null
+  game_window '^Vexmoor - run'
 }
 
 # Waits at most $1 seconds for the watcher to end, and checks its exit code.
