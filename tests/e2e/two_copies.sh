@@ -34,18 +34,20 @@ kill -0 "$first" 2>/dev/null || fail "the first copy is gone"
 # A crash: the lock must not outlive the process.
 kill -9 "$first"
 wait "$first" 2>/dev/null
+# The X server drops the dead copy's window once it sees the connection close; until then a search by
+# title would find that window and the keys below would go nowhere.
+i=0
+while [ -n "$(xdotool search --name '^Vexmoor$' 2>/dev/null)" ]; do
+  i=$((i + 1)); [ $i -gt 100 ] && fail "the crashed copy's window stayed"
+  sleep 0.1
+done
 printf 'half' >"$work/.tarvekstate.tmp"
 printf 'half' >"$work/.tarvekstate.tmp.4242.0"
 "$game" >"$shots/third.log" 2>&1 &
 pid=$!
-i=0
-win=""
-while [ -z "$win" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && fail "the copy after the crash opened no window: $(cat "$shots/third.log")"
-  kill -0 "$pid" 2>/dev/null || fail "the copy after the crash ended: $(cat "$shots/third.log")"
-  sleep 0.1
-  win=$(xdotool search --name '^Vexmoor$' 2>/dev/null | head -n 1)
-done
+sleep 0.1
+kill -0 "$pid" 2>/dev/null || fail "the copy after the crash ended: $(cat "$shots/third.log")"
+game_window
 [ -e "$work/.tarvekstate.tmp" ] && fail "the stale temporary file is still there"
 [ -e "$work/.tarvekstate.tmp.4242.0" ] && fail "the stale numbered temporary file is still there"
 [ "$(cksum <"$work/.tarvekstate")" = "$before" ] || fail "the save changed"
