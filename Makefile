@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 3600
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps deps-run configure clean bench fuzz gallery install uninstall
+.PHONY: run test build deps deps-run configure clean bench fuzz gallery install uninstall format
 
 # The game and the replay runner; the game is started through the installed game's launcher, so it plays
 # in the player's data directory.
@@ -38,6 +38,10 @@ fuzz: deps
 gallery: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target gallery
+
+# Formats every C and C++ source of ours with .clang-format (CI fails on unformatted code).
+format: deps
+	./scripts/format.sh
 
 deps:
 	@./scripts/deps.sh

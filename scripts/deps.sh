@@ -4,7 +4,7 @@
 set -e
 PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 \
 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils x11-apps xdotool openbox \
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev clang-format"
 [ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri \
 libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev"
 # CI's packaging step (scripts/ci-package.sh): building the Debian package and checking it.
