@@ -5,14 +5,18 @@
 # FUZZ_DIR/corpus-new/<target> (kept, so the next run goes on from there), crashes, leaks and hangs to
 # FUZZ_DIR/findings/<target>, the fuzzer's output to FUZZ_DIR/logs/<target>.log. FUZZ_DIR is build-fuzz
 # unless set. FUZZ_TARGETS may name some targets only. Prints one summary line per target and answers 1
-# when any target found something.
+# when any target found something. FUZZ_TIMEOUT (default 5) is the seconds one input may take before it
+# counts as a hang; raise it when the fuzzers share a busy machine, where a starved process can pass 5 s.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-3600}
+timeout=${FUZZ_TIMEOUT:-5}
 out=${FUZZ_DIR:-build-fuzz}
-case "$seconds" in
-  '' | *[!0-9]*) echo "FUZZ_SECONDS must be a whole number of seconds, not '$seconds'" >&2; exit 2 ;;
-esac
+for value in "$seconds" "$timeout"; do
+  case "$value" in
+    '' | *[!0-9]*) echo "FUZZ_SECONDS and FUZZ_TIMEOUT must be whole numbers of seconds, not '$value'" >&2; exit 2 ;;
+  esac
+done
 
 targets=${FUZZ_TARGETS:-}
 if [ -z "$targets" ]; then
@@ -46,7 +50,7 @@ for name in $targets; do
   start=$(date +%s)
   set +e
   # shellcheck disable=SC2086
-  ALSOFT_DRIVERS=null "$out/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+  ALSOFT_DRIVERS=null "$out/fuzz_$name" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$new" $seeds >"$log" 2>&1
   rc=$?
   set -e
