@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "host/HeadlessGame.h"
 #include "input/InputDevice.h"
 
@@ -38,7 +39,7 @@ void BM_PlayUpdateWithFireHeld(benchmark::State& state) {
     app.paused = 0;
     // Fire held as a latched virtual button: a shot every 8 updates, each flying until it hits a wall.
     app.virtualButtons[10] = 2;
-    app.player[18] = 1e9f;
+    app.player[kPlayerSafe] = 1e9f;
     for (auto _ : state) {
         app.frameCount += 1;
         app.p_Game();

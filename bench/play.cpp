@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "host/HeadlessGame.h"
 
 namespace {
@@ -30,13 +31,13 @@ struct Station {
             app->regionLit[static_cast<size_t>(r)] = 1;
             app->regionLit[static_cast<size_t>(1000 + r)] = 30;
         }
-        app->player[1] = 16 * 506;
-        app->player[2] = 16 * 507;
-        app->player[18] = 1e9f;
-        app->cameraX = app->player[1] - 320;
-        app->cameraY = app->player[2] - 240;
-        app->player[8] = 320;
-        app->player[9] = 240;
+        app->player[kPlayerX] = 16 * 506;
+        app->player[kPlayerY] = 16 * 507;
+        app->player[kPlayerSafe] = 1e9f;
+        app->cameraX = app->player[kPlayerX] - 320;
+        app->cameraY = app->player[kPlayerY] - 240;
+        app->player[kPlayerScreenX] = 320;
+        app->player[kPlayerScreenY] = 240;
     }
 };
 
@@ -66,21 +67,22 @@ void BM_DoObjectsFullTable(benchmark::State& state) {
         state.PauseTiming();
         s.Reset();
         for (int i = 0; i <= 250; ++i) {
-            float* o = &app.objects[static_cast<size_t>(10 * i)];
-            std::fill(o, o + 10, 0.0f);
+            const auto first = app.objects.begin() + ObjectTable::kRecordSize * i;
+            std::fill(first, first + ObjectTable::kRecordSize, 0.0f);
+            const ObjectRecord o = ObjectTable(app.objects).At(i);
             const float x = 16.0f * (506 + i % 16), y = 16.0f * (508 + (i / 16) % 12);
             if (i < 125) {
-                o[0] = 1;
-                o[1] = x;
-                o[2] = y;
-                o[3] = 0.5f;
-                o[7] = 100;
-                o[8] = 1;
+                o[kObjectKind] = 1;
+                o[kObjectX] = x;
+                o[kObjectY] = y;
+                o[kShotVX] = 0.5f;
+                o[kShotLife] = 100;
+                o[kShotDamage] = 1;
             } else {
-                o[0] = 103;
-                o[1] = o[3] = x + 400;
-                o[2] = o[4] = y;
-                o[8] = 1000;
+                o[kObjectKind] = 103;
+                o[kObjectX] = o[kAlienTargetX] = x + 400;
+                o[kObjectY] = o[kAlienTargetY] = y;
+                o[kAlienHitPoints] = 1000;
             }
         }
         state.ResumeTiming();
@@ -97,8 +99,9 @@ void BM_ParticlesAndBloodFull(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i <= 250; ++i) {
-            app.p_ThrowParticle(app.player[1], app.player[2], 5, 9, kNoValue, kNoValue);
-            app.p_ThrowBlood(app.player[1], app.player[2], 3.0f * i, 2);
+            app.p_ThrowParticle(app.player[kPlayerX], app.player[kPlayerY], kParticleDebris, 9, kNoValue,
+                                kNoValue);
+            app.p_ThrowBlood(app.player[kPlayerX], app.player[kPlayerY], 3.0f * i, 2);
         }
         state.ResumeTiming();
         app.drawListLength = 0;

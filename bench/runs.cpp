@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "host/RunStore.h"
 #include "runs/RunPlayer.h"
 #include "runs/RunRecorder.h"
@@ -27,7 +28,7 @@ struct Game {
         delegate = host->Delegate();
         char tmpl[] = "/tmp/vexmoor-bench-runs-XXXXXX";
         runsDir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        while (!(app->loadStep == 0 && app->mode == 1)) Tick();
+        while (!(app->loadStep == 0 && app->mode == kModeMenu)) Tick();
     }
     void Tick() {
         host->timeMs += 1000.0 / 60.0;
@@ -36,14 +37,16 @@ struct Game {
     }
     // Back to the menu, and station 1 started from its dial with the enter key, as a player does.
     void StartStation1() {
-        app->mode = 2;
-        for (int n = 0; n < 200 && (app->mode != 1 || app->inputDelay > 0 || app->gameOverTimer > 0); ++n) Tick();
+        app->mode = kModeToMenu;
+        for (int n = 0; n < 200 && (app->mode != kModeMenu || app->inputDelay > 0 || app->gameOverTimer > 0);
+             ++n)
+            Tick();
         app->menuFocus = 1;
         app->menuRow = 0;
         host->PressKey(13);
         for (int n = 0; n < 4; ++n) Tick();
         host->ReleaseKey(13);
-        for (int n = 0; n < 200 && app->mode != 10; ++n) Tick();
+        for (int n = 0; n < 200 && app->mode != kModePlay; ++n) Tick();
     }
 };
 
@@ -60,7 +63,7 @@ void BM_PlayUpdate(benchmark::State& state) {
         g.host->SetDelegate(recorder);
     }
     g.StartStation1();
-    if (g.app->mode != 10) state.SkipWithError("station 1 did not start");
+    if (g.app->mode != kModePlay) state.SkipWithError("station 1 did not start");
     if (recorder && !g.host->RunRecorder()) state.SkipWithError("no run is being recorded");
     for (auto _ : state) g.Tick();
     state.counters["recorded"] = g.host->RunRecorder() ? 1 : 0;

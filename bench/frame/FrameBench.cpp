@@ -28,6 +28,7 @@
 #include "../InChild.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "graphics/Graphics.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
@@ -217,7 +218,7 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         glfwSwapBuffers(window);
         glfwPollEvents();
         const double wall = Wall() - wall0;
-        if (!menuShown && app->mode == 1 && app->loadStep == 0) {
+        if (!menuShown && app->mode == kModeMenu && app->loadStep == 0) {
             menuShown = true;
             r.startToMenuS = Wall() - t0;
         } else if (menuShown) {

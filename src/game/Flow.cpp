@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "input/InputDevice.h"
 
 namespace {
 
-constexpr int kBack = 99;
 constexpr int kSlotIcons = 97;
 constexpr int kSoundConfirm = 98;
 constexpr int kKeyT = 84;
@@ -44,7 +44,7 @@ int c_MyApp::p_InGame() {
     // The menu slides in afresh when play ends.
     menuIntro = -32;
 
-    if (p_PlayKeyAll(kBack, 1) > 0 && paused == 0 && controlLatch == 0) {
+    if (p_PlayKeyAll(kControlBack, 1) > 0 && paused == 0 && controlLatch == 0) {
         controlLatch = 1;
         RequestPause(*this);
     }
@@ -76,9 +76,9 @@ int c_MyApp::p_Game() {
     p_DoPlayer();
     p_DoObjects();
 
-    if (!bb_input_KeyDown(kKeyT)) player[99] = 0;
-    cameraTargetX = player[1] - bb_Orvantide_jscrw * 0.5f;
-    cameraTargetY = player[2] - bb_Orvantide_jscrh * 0.5f;
+    if (!bb_input_KeyDown(kKeyT)) player[kPlayerTKey] = 0;
+    cameraTargetX = player[kPlayerX] - bb_Orvantide_jscrw * 0.5f;
+    cameraTargetY = player[kPlayerY] - bb_Orvantide_jscrh * 0.5f;
 
     p_DoParticles(1);
     if (gameEnded != 0) p_StopTune();
@@ -101,16 +101,18 @@ int c_MyApp::p_ScoreDisplay() {
     p_Text(W * 0.5f, 15, p_rstr(shownScore, 8, String("0")));
 
     p_SetSize(0.75f);
-    const int shields = static_cast<int>(std::clamp(player[7], 0.0f, 3.0f));
+    const int shields = static_cast<int>(std::clamp(player[kPlayerShields], 0.0f, 3.0f));
     for (int i = 1; i <= shields; ++i) {
         const float x = W * 0.5f + 96 + 24.0f * static_cast<float>(i);
         if (x >= -128 && x <= W + 128) p_DrawImg(kSlotIcons, x, 15, 11);
     }
 
     // The ammunition left of a picked-up weapon, against the pickup's shot count.
-    if (player[21] > 1) {
+    if (player[kPlayerWeapon] > 1) {
         p_SetCol(100, 255, 100, 1);
-        const float width = player[24] == -1 ? 0 : 160 / (player[24] + 1) * (player[23] + 1);
+        const float width = player[kPlayerShotCount] == -1
+                                ? 0
+                                : 160 / (player[kPlayerShotCount] + 1) * (player[kPlayerShotsLeft] + 1);
         p_Rect(W * 0.5f - 80, 32, static_cast<float>(static_cast<int>(std::clamp(width, -1.0e6f, 1.0e6f))),
                8);
     }
@@ -155,16 +157,16 @@ int c_MyApp::p_GameOver() {
         }
     }
 
-    if (mode == 10) {
+    if (mode == kModePlay) {
         gameOverTimer += 1;
         if (gameOverTimer == kOverlayUpdates) {
-            mode = 2;
+            mode = kModeToMenu;
             gameOverTimer = 75;
             p_StopTune();
         }
     }
     // Over the menu the overlay fades out.
-    if (mode < 10) gameOverTimer = std::max(gameOverTimer - 2, 0);
+    if (mode < kModePlay) gameOverTimer = std::max(gameOverTimer - 2, 0);
     return 0;
 }
 

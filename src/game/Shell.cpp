@@ -3,6 +3,7 @@
 
 #include "audio/Audio.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "game/frontend/CreditText.h"
 #include "graphics/Graphics.h"
 #include "input/InputDevice.h"
@@ -88,7 +89,7 @@ void TickRate(int& lastMs, int& fpsNow, int& fps) {
 
 // A game is under way from the start of loading a station until the menu returns.
 void ApplySuspendPause(c_MyApp& app) {
-    if (app.mode > 9) {
+    if (app.mode >= kModePlay) {
         app.paused = 1;
         app.pauseChoice = 1;
         app.pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
@@ -101,7 +102,7 @@ void ApplySuspendPause(c_MyApp& app) {
 
 void ReleaseControls(c_MyApp& app) {
     bb_Orvantide_iCadeControls = 0;
-    for (int i = 0; i <= 18; ++i) app.virtualButtons[i] = 0;
+    for (int i = 0; i <= kVirtualLastMomentary; ++i) app.virtualButtons[i] = 0;
 }
 
 // Truncates toward zero; values outside the Int range (or not numbers, before the first render has
@@ -161,18 +162,18 @@ void BuildStationSlice(c_MyApp& app) {
 
 void RunMode(c_MyApp& app) {
     switch (app.mode) {
-        case 1:
+        case kModeMenu:
             app.p_Menu();
             break;
-        case 2:
+        case kModeToMenu:
             // A pause taken by a focus loss during the end-of-game overlay ends with the game; left
             // standing it would hold the menu's tune paused until the next game.
             app.paused = 0;
             app.p_LoadMenu();
             app.p_PlayTune(String("Morse4"), 0);
-            app.mode = 1;
+            app.mode = kModeMenu;
             break;
-        case 10:
+        case kModePlay:
             // Pausing freezes the building and play; the in-game overlay still runs the pause menu.
             if (!app.paused) {
                 if (app.buildPass <= 6) BuildStationSlice(app);
@@ -181,7 +182,7 @@ void RunMode(c_MyApp& app) {
             }
             app.p_InGame();
             break;
-        case 11:
+        case kModeLoadGame:
             app.p_LoadGame();
             app.buildStep = 0;
             // The last game's end must not end this one: its flag and overlay counter start afresh.
@@ -246,7 +247,7 @@ int c_MyApp::p_OnCreate() {
     fullscreen = 0;
     if (bb_Orvantide_J_On_Allow == 1)
         p_GetURL(bb_Orvantide_PingURL(), String("hello=1&gameID=") + String(bb_Orvantide_GameNum));
-    mode = 1;
+    mode = kModeMenu;
     bb_app_SetUpdateRate(60);
     lastDevWidth = bb_app__devWidth;
     lastDevHeight = bb_app__devHeight;
@@ -262,7 +263,7 @@ int c_MyApp::p_OnCreate() {
     }
     // Flags 128..255 are kept as they are.
     for (int i = 0; i <= 127; ++i) badges[i] = false;
-    for (int i = 0; i <= 18; ++i) virtualButtons[i] = 0;
+    for (int i = 0; i <= kVirtualLastMomentary; ++i) virtualButtons[i] = 0;
     for (int i = 0; i <= 24; ++i) settings[i] = 0;
     settings[5] = 1;
     for (int i = 0; i <= kProgressBase; ++i) scoreTable[i] = 0;
@@ -290,7 +291,7 @@ int c_MyApp::p_OnResume() {
 
 int c_MyApp::p_OnUpdate() {
     frameCount += 1;
-    virtualButtons[19] = bb_input_KeyHit(KEY_BACK);
+    virtualButtons[kVirtualBackHits] = bb_input_KeyHit(KEY_BACK);
     if (bb_input_KeyHit(KEY_F1) > 0) bb_Orvantide_DebugMode = 1 - bb_Orvantide_DebugMode;
     if (bb_input_KeyHit(KEY_F2) > 0) hudHidden = 1 - hudHidden;
     if (bb_input_KeyHit(KEY_F11) > 0) p_FullscreenFlip();
@@ -311,9 +312,9 @@ int c_MyApp::p_OnUpdate() {
     if (loadStep == 0) {
         RunMode(*this);
         DrawCursor(*this);
-        if (mode == 10 && gameEnded >= 1) p_GameOver();
+        if (mode == kModePlay && gameEnded >= 1) p_GameOver();
         // Also right after the return to the menu was decided: the overlay starts fading in that update.
-        if (mode == 1 || mode == 2) p_GameOver();
+        if (mode == kModeMenu || mode == kModeToMenu) p_GameOver();
         if (optionsOpen == 1 || optionsSlide > 0) p_OptionBox();
         if (optionsOpen == 0 && optionsSlide > 0) optionsSlide -= 1;
         if (optionsOpen == 1 && optionsSlide <= 29) optionsSlide += 1;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "host/App.h"
 #include "input/InputDevice.h"
 #include "replay/Digest.h"
@@ -32,7 +33,7 @@ struct FloatField {
 
 // Fields that outlive a game and are read by the next one before they are set again.
 const IntField kInts[] = {
-    {"mode", &c_MyApp::mode, 11, 11},
+    {"mode", &c_MyApp::mode, kModeLoadGame, kModeLoadGame},
     {"level", &c_MyApp::level, 1, 999},
     {"controlMode", &c_MyApp::controlMode, 0, 2},
     {"fullscreen", &c_MyApp::fullscreen, 0, 1},

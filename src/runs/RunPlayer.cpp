@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "graphics/gxtkGraphics.h"
 #include "runs/RunGame.h"
 
@@ -59,7 +60,7 @@ bool RunPlayer::Start(std::string& error, void (*shown)()) {
         return false;
     }
     // Start-up: the assets load and the menu shows, at the steady clock of a replay.
-    for (int n = 1; !(app_->loadStep == 0 && app_->mode == 1 && n > 1); ++n) {
+    for (int n = 1; !(app_->loadStep == 0 && app_->mode == kModeMenu && n > 1); ++n) {
         if (n > kWarmUpLimit) {
             error = "the game did not reach its menu";
             return false;
@@ -82,7 +83,7 @@ int RunPlayer::Step() {
 
 bool RunPlayer::Verify(std::string& reason) const {
     const c_MyApp& app = *app_;
-    if (app.mode != 1) {
+    if (app.mode != kModeMenu) {
         reason = "the replay does not return to the menu at the run's last update (it is in mode " +
                  std::to_string(app.mode) + ")";
         return false;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "host/App.h"
 #include "host/RunStore.h"
 #include "host/CommandLine.h"
@@ -39,7 +40,7 @@ void RunRecorder::UpdateGame() {
     auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
     if (!app) return;
     if (!script_) {
-        if (app->mode == 11) begin(*app);
+        if (app->mode == kModeLoadGame) begin(*app);
         return;
     }
     check_.Update(*app);
@@ -50,7 +51,7 @@ void RunRecorder::UpdateGame() {
         bbPrint(String("This game is too long to keep as a run"));
         return;
     }
-    if (app->mode == 1) finish(*app);
+    if (app->mode == kModeMenu) finish(*app);
 }
 
 void RunRecorder::begin(c_MyApp& app) {

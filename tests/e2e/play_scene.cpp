@@ -11,6 +11,7 @@
 
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "graphics/Graphics.h"
 #include "host/BBGlfwGame.h"
 
@@ -19,7 +20,7 @@ namespace {
 std::string g_output = "play-scene.png";
 
 // Station 1: the player stands in room 2 beside the door into room 1 (cells 504,505 and 504,506).
-constexpr int kPlayerX = 501, kPlayerY = 508;
+constexpr int kPlayerCellX = 501, kPlayerCellY = 508;
 constexpr int kCaptureAfter = 24;  // play updates before the picture is taken
 
 class SceneApp : public c_MyApp {
@@ -62,12 +63,12 @@ class SceneApp : public c_MyApp {
     static float Cell(int c) { return 16.0f * static_cast<float>(c); }
 
     void Alien(int record, int variant, float x, float y, float facing) {
-        float* a = &objects[static_cast<size_t>(10 * record)];
-        a[0] = static_cast<float>(100 + variant);
-        a[1] = a[3] = x;
-        a[2] = a[4] = y;
-        a[5] = a[6] = facing;
-        a[8] = static_cast<float>(2 * variant + 2);
+        const ObjectRecord a = ObjectTable(objects).At(record);
+        a[kObjectKind] = static_cast<float>(kAlienKindBase + variant);
+        a[kObjectX] = a[kAlienTargetX] = x;
+        a[kObjectY] = a[kAlienTargetY] = y;
+        a[kAlienFacing] = a[kAlienWant] = facing;
+        a[kAlienHitPoints] = static_cast<float>(2 * variant + 2);
     }
 
     void BuildScene() {
@@ -76,21 +77,21 @@ class SceneApp : public c_MyApp {
         p_BuildStationNow(1);
         p_ResetStars(100);
         p_ResetParticles(250);
-        const float px = Cell(kPlayerX), py = Cell(kPlayerY);
-        player[1] = px;
-        player[2] = py;
-        player[7] = 3;
-        player[18] = 1e6f;  // the aliens may come close without consequences
+        const float px = Cell(kPlayerCellX), py = Cell(kPlayerCellY);
+        player[kPlayerX] = px;
+        player[kPlayerY] = py;
+        player[kPlayerShields] = 3;
+        player[kPlayerSafe] = 1e6f;  // the aliens may come close without consequences
         cameraX = cameraTargetX = px - bb_Orvantide_jscrw * 0.5f;
         cameraY = cameraTargetY = py - bb_Orvantide_jscrh * 0.5f;
         // Room 2 is lit and done lighting up; the open door will light room 1 behind it.
-        const int room2 = GridGet(kPlayerX, kPlayerY, kLayerRegion);
+        const int room2 = GridGet(kPlayerCellX, kPlayerCellY, kLayerRegion);
         regionLit[static_cast<size_t>(room2)] = 1;
         regionLit[static_cast<size_t>(1000 + room2)] = 30;
         // A spawner that keeps its swirl (it fires once a second), and aliens of three sizes about. The
         // swirl is queued with the floor, so it sits in the last column of its block, where no later tile
         // of the floor pass covers it.
-        p_PlantSeed(kPlayerX - 2, kPlayerY + 6, 1, 4);
+        p_PlantSeed(kPlayerCellX - 2, kPlayerCellY + 6, 1, 4);
         Alien(210, 2, px - 110, py + 40, 60);
         Alien(211, 5, px + 30, py + 120, 300);
         Alien(212, 3, px - 170, py - 60, 150);
@@ -101,8 +102,8 @@ class SceneApp : public c_MyApp {
 
     void PlayStep() {
         ++updates_;
-        player[8] = player[1] - cameraX;
-        player[9] = player[2] - cameraY;
+        player[kPlayerScreenX] = player[kPlayerX] - cameraX;
+        player[kPlayerScreenY] = player[kPlayerY] - cameraY;
         p_DoBG(0, 0, 40, -123);
         p_DoStars(-0.25f, 0);
         p_DrawArena();
@@ -111,32 +112,34 @@ class SceneApp : public c_MyApp {
         if (updates_ % 4 == 1) {
             const int at = p_FreeObj(250);
             if (at >= 0) {
-                float* s = &objects[static_cast<size_t>(at)];
+                const ObjectRecord s = ObjectTable(objects).AtElement(at);
                 const float heading = updates_ % 8 == 1 ? 250.0f : 200.0f;
-                s[0] = updates_ % 8 == 1 ? 1.0f : 7.0f;
-                s[1] = player[1];
-                s[2] = player[2];
-                s[3] = 8 * std::sin(heading * 0.0174532924f);
-                s[4] = -8 * std::cos(heading * 0.0174532924f);
-                s[5] = heading;
-                s[7] = 120;
-                s[8] = 2;
+                s[kObjectKind] = updates_ % 8 == 1 ? 1.0f : 7.0f;
+                s[kObjectX] = player[kPlayerX];
+                s[kObjectY] = player[kPlayerY];
+                s[kShotVX] = 8 * std::sin(heading * 0.0174532924f);
+                s[kShotVY] = -8 * std::cos(heading * 0.0174532924f);
+                s[kShotHeading] = heading;
+                s[kShotLife] = 120;
+                s[kShotDamage] = 2;
             }
         }
         // A welding spark fountain by the door keeps particles in the air.
         for (int k = 0; k < 3; ++k)
-            p_ThrowParticle(Cell(503), Cell(510), 5, 2 + (updates_ + k) % 4, kNoValue, kNoValue);
+            p_ThrowParticle(Cell(503), Cell(510), kParticleDebris, 2 + (updates_ + k) % 4, kNoValue,
+                            kNoValue);
         const int listBefore = drawListLength;
         p_DoObjects();
-        for (int at = listBefore; at + 15 <= drawListLength; at += 15) {
-            sawShots_ |= drawList[static_cast<size_t>(at)] == 3;
-            sawAliens_ |= drawList[static_cast<size_t>(at)] == 2;
+        const DrawListView list(drawList);
+        for (int at = listBefore; at + kDrawEntrySize <= drawListLength; at += kDrawEntrySize) {
+            sawShots_ |= list.AtElement(at)[kEntryKind] == 3;
+            sawAliens_ |= list.AtElement(at)[kEntryKind] == 2;
         }
         p_DoParticles(1);
         spawnSoundLatch = 0;
-        for (int at = 0; at + 15 <= drawListLength; at += 15) {
-            sawParticles_ |= drawList[static_cast<size_t>(at)] == 9;
-            sawSwirl_ |= drawList[static_cast<size_t>(at)] == 12;
+        for (int at = 0; at + kDrawEntrySize <= drawListLength; at += kDrawEntrySize) {
+            sawParticles_ |= list.AtElement(at)[kEntryKind] == 9;
+            sawSwirl_ |= list.AtElement(at)[kEntryKind] == 12;
         }
     }
 

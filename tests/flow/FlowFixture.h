@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "frontend/MenuFixture.h"
+#include "game/Names.h"
 #include "game/world/Grid.h"
 
 namespace flowkeys {
@@ -37,13 +38,13 @@ class FlowTest : public MenuTest {
         StartMenu();
         app->menuRow = n - 1;
         app->level = n;
-        app->mode = 11;
+        app->mode = kModeLoadGame;
         int updates = 0;
-        while ((app->mode != 10 || app->buildPass <= 6) && updates < 100) {
+        while ((app->mode != kModePlay || app->buildPass <= 6) && updates < 100) {
             Step();
             ++updates;
         }
-        ASSERT_EQ(app->mode, 10);
+        ASSERT_EQ(app->mode, kModePlay);
         ASSERT_GT(app->buildPass, 6);
     }
 
@@ -58,8 +59,8 @@ class FlowTest : public MenuTest {
         PutPlayer(16.0f * static_cast<float>(px), 16.0f * static_cast<float>(py));
     }
     void PutPlayer(float x, float y) {
-        app->player[1] = x;
-        app->player[2] = y;
+        app->player[kPlayerX] = x;
+        app->player[kPlayerY] = y;
         app->cameraX = app->cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
         app->cameraY = app->cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
     }
@@ -77,16 +78,18 @@ class FlowTest : public MenuTest {
     // Shot records (kind 1..99) among the first 251 records of the object table.
     int Shots() const {
         int n = 0;
+        const ConstObjectTable objects(app->objects);
         for (int i = 0; i <= 250; ++i) {
-            const float kind = app->objects[static_cast<size_t>(10 * i)];
-            n += kind > 0 && kind < 100 ? 1 : 0;
+            const float kind = objects.At(i)[kObjectKind];
+            n += kind > kObjectFree && kind < kAlienKindBase ? 1 : 0;
         }
         return n;
     }
     int LiveParticles() const {
         int n = 0;
+        const ConstParticleTable particles(app->particles);
         for (int i = 0; i <= app->particleCount; ++i)
-            n += app->particles[static_cast<size_t>(10 * i)] != 0 ? 1 : 0;
+            n += particles.At(i)[kParticleKind] != kParticleFree ? 1 : 0;
         return n;
     }
 };

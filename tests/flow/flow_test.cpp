@@ -21,7 +21,9 @@ class Flow : public FlowTest {
         int n = 0;
         for (int i = 0; i < Entries(); ++i) {
             const float* e = Entry(i);
-            n += e[0] == -3717 && e[10] == r && e[11] == g && e[12] == b ? 1 : 0;
+            n += e[kEntryKind] == kEntryRect && e[kEntryRed] == r && e[kEntryGreen] == g && e[kEntryBlue] == b
+                     ? 1
+                     : 0;
         }
         return n;
     }
@@ -53,25 +55,26 @@ TEST_F(Flow, TheShownScoreEasesASixthOfTheWayAndSnapsWithinSix) {
 TEST_F(Flow, TheScoreDisplayShowsEightDigitsShieldsAndTheAmmunitionBar) {
     StartWithSounds();
     app->score = app->shownScore = 1234;
-    app->player[7] = 5;
-    app->player[21] = 2;
-    app->player[23] = 7;
-    app->player[24] = 15;
+    app->player[kPlayerShields] = 5;
+    app->player[kPlayerWeapon] = 2;
+    app->player[kPlayerShotsLeft] = 7;
+    app->player[kPlayerShotCount] = 15;
     app->drawListLength = 0;
     // As the last particle of the update leaves it.
     app->drawRotation = 37;
     app->p_ScoreDisplay();
     EXPECT_TRUE(Shows("00001234"));
-    for (int i = 0; i < Entries(); ++i) EXPECT_EQ(Entry(i)[3], 0) << "entry " << i << " is upright";
+    for (int i = 0; i < Entries(); ++i)
+        EXPECT_EQ(Entry(i)[kEntryRotation], 0) << "entry " << i << " is upright";
     // Three icons at most, 24 pixels apart from x = 440.
     std::vector<float> icons;
     for (int i = 0; i < Entries(); ++i)
-        if (Entry(i)[0] == 97 && Entry(i)[6] == 11) icons.push_back(Entry(i)[1]);
+        if (Entry(i)[kEntryKind] == 97 && Entry(i)[kEntryFrame] == 11) icons.push_back(Entry(i)[kEntryX]);
     EXPECT_EQ(icons, (std::vector<float>{440, 464, 488}));
     ASSERT_EQ(RectsOfColour(100, 255, 100), 1);
     const float* bar = Entry(Entries() - 1);
-    EXPECT_EQ(bar[1], 240);
-    EXPECT_EQ(bar[4], 80) << "160 / 16 * 8";
+    EXPECT_EQ(bar[kEntryX], 240);
+    EXPECT_EQ(bar[kEntrySizeX], 80) << "160 / 16 * 8";
 
     // F2 hides it; the score still eases.
     app->hudHidden = 1;
@@ -118,7 +121,7 @@ TEST_F(Flow, TheOverlayShowsTheBannerOfHowTheGameEnded) {
         SCOPED_TRACE(c.first);
         app->gameOutcome = c.outcome;
         app->gameOverTimer = 40;
-        app->mode = 10;
+        app->mode = kModePlay;
         app->drawListLength = 0;
         app->p_GameOver();
         EXPECT_TRUE(Shows(c.first));
@@ -129,20 +132,20 @@ TEST_F(Flow, TheOverlayShowsTheBannerOfHowTheGameEnded) {
     }
     // The bars at rest: b = 216, the yellow one from the left and the orange one from the right.
     const float* shade = Entry(0);
-    EXPECT_FLOAT_EQ(shade[7], 0.7f);
+    EXPECT_FLOAT_EQ(shade[kEntryAlpha], 0.7f);
     const float* yellow = Entry(1);
-    EXPECT_EQ(yellow[4], 432);
-    EXPECT_EQ(yellow[2], 480 * 0.45f - 8);
+    EXPECT_EQ(yellow[kEntrySizeX], 432);
+    EXPECT_EQ(yellow[kEntryY], 480 * 0.45f - 8);
     const float* orange = Entry(2);
-    EXPECT_EQ(orange[1], 640 - 432);
-    EXPECT_EQ(orange[4], 433);
+    EXPECT_EQ(orange[kEntryX], 640 - 432);
+    EXPECT_EQ(orange[kEntrySizeX], 433);
 }
 
 TEST_F(Flow, ANewHighscoreGetsItsBoxAndAScoreBelowAllPlacesDoesNot) {
     StartWithSounds();
     app->level = 3;
     app->gameOutcome = 0;
-    app->mode = 10;
+    app->mode = kModePlay;
     Places(3, 500, 400, 300, 200);
     for (int score : {100, 450}) {
         SCOPED_TRACE(score);
@@ -162,17 +165,17 @@ TEST_F(Flow, TheMenuReturnsOnTheNinetiethUpdateAndTheOverlayFadesOverIt) {
     app->gameEnded = 1;
     for (int u = 1; u <= 89; ++u) {
         Step();
-        ASSERT_EQ(app->mode, 10) << "update " << u;
+        ASSERT_EQ(app->mode, kModePlay) << "update " << u;
         ASSERT_EQ(app->gameOverTimer, u);
     }
     EXPECT_TRUE(Shows("GAME"));
     EXPECT_TRUE(Shows("2nd")) << "a tie takes the higher place";
     Step();
-    EXPECT_EQ(app->mode, 2);
+    EXPECT_EQ(app->mode, kModeToMenu);
     EXPECT_EQ(app->gameOverTimer, 71);
     EXPECT_EQ(app->musicOn, 0);
     Step();
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     // The menu recorded the score below the equal one and saved the table.
     EXPECT_EQ(std::vector<int>(app->scoreTable.begin(), app->scoreTable.begin() + 4),
               (std::vector<int>{500, 400, 400, 300}));
@@ -190,15 +193,15 @@ TEST_F(Flow, ANewGameIsNotEndedByThePreviousOne) {
     StartStation(1);
     app->gameEnded = 1;
     Steps(92);
-    ASSERT_EQ(app->mode, 1);
+    ASSERT_EQ(app->mode, kModeMenu);
     ASSERT_GT(app->gameOverTimer, 0);
     // Straight into the next game while the overlay still fades.
-    app->mode = 11;
+    app->mode = kModeLoadGame;
     Steps(37);
-    ASSERT_EQ(app->mode, 10);
+    ASSERT_EQ(app->mode, kModePlay);
     ASSERT_GT(app->buildPass, 6);
     Steps(120);
-    EXPECT_EQ(app->mode, 10);
+    EXPECT_EQ(app->mode, kModePlay);
     EXPECT_EQ(app->gameEnded, 0);
     EXPECT_EQ(app->gameOverTimer, 0);
 }
@@ -211,11 +214,11 @@ TEST_F(Flow, AFocusLossDuringTheOverlayLeavesNoPauseBehindInTheMenu) {
     host->ResumeGame();
     ASSERT_EQ(app->paused, 1) << "the ended game comes back in the pause menu";
     int updates = 0;
-    while (app->mode != 1 && updates < 100) {
+    while (app->mode != kModeMenu && updates < 100) {
         Step();
         ++updates;
     }
-    ASSERT_EQ(app->mode, 1);
+    ASSERT_EQ(app->mode, kModeMenu);
     // A pause left standing would hold the menu's tune paused until the next game.
     EXPECT_EQ(app->paused, 0);
     EXPECT_TRUE(Shows("GAME")) << "the overlay still fades over the menu";
@@ -244,11 +247,11 @@ TEST_F(Flow, PlayStandsStillWhilePaused) {
     StartStation(1);
     Tap(kEscape);
     ASSERT_EQ(app->paused, 1);
-    const float x = app->player[1];
+    const float x = app->player[kPlayerX];
     const int frame = app->frameCount;
     host->PressKey(kRight);
     Steps(30);
-    EXPECT_EQ(app->player[1], x);
+    EXPECT_EQ(app->player[kPlayerX], x);
     EXPECT_EQ(app->frameCount, frame + 30);
     EXPECT_TRUE(Shows("PAUSED"));
     host->ReleaseKey(kRight);
@@ -274,7 +277,7 @@ TEST_F(Flow, ThePauseButtonTakesThePointerPressNotTheControls) {
 
 TEST_F(Flow, StationOneIsCompletedByShootingTheDiskCrateAndWalkingUpToTheDisk) {
     StartStation(1);
-    app->player[18] = 0;
+    app->player[kPlayerSafe] = 0;
     // The standard weapon needs two hits on the crate five rows above the start.
     host->PressKey(kSpace);
     Steps(40);
@@ -293,11 +296,11 @@ TEST_F(Flow, StationOneIsCompletedByShootingTheDiskCrateAndWalkingUpToTheDisk) {
     EXPECT_TRUE(Shows("Level"));
     EXPECT_TRUE(Shows("Complete"));
     EXPECT_TRUE(Shows("1st!"));
-    while (app->mode != 1 && updates < 400) {
+    while (app->mode != kModeMenu && updates < 400) {
         Step();
         ++updates;
     }
-    ASSERT_EQ(app->mode, 1);
+    ASSERT_EQ(app->mode, kModeMenu);
     EXPECT_EQ(app->scoreTable[0], app->score);
     EXPECT_EQ(app->scoreTable[kProgress], 2);
     EXPECT_EQ(app->menuRow, 1) << "the menu moves on to station 2";

@@ -16,7 +16,7 @@ class Pause : public FlowTest {
     // Play without a station: the pause menu only needs mode 10 past building.
     void StartPlay(int width = 640, int height = 480) {
         StartWithSounds(width, height);
-        app->mode = 10;
+        app->mode = kModePlay;
         app->buildPass = 7;
         Step();
     }
@@ -32,7 +32,8 @@ class Pause : public FlowTest {
     std::pair<float, float> Placed(int slot, int frame) const {
         std::pair<float, float> at{-9999, -9999};
         for (int i = 0; i < Entries(); ++i)
-            if (Entry(i)[0] == slot && Entry(i)[6] == frame) at = {Entry(i)[1], Entry(i)[2]};
+            if (Entry(i)[kEntryKind] == slot && Entry(i)[kEntryFrame] == frame)
+                at = {Entry(i)[kEntryX], Entry(i)[kEntryY]};
         return at;
     }
 };
@@ -49,8 +50,8 @@ TEST_F(Pause, TheButtonsSlideInOverTwelveUpdatesAndOutUntilTheSlidePassesMinus32
     }
     EXPECT_EQ(in, (std::vector<int>{-24, 0, 24, 48, 72, 96, 120, 144, 168, 192, 216, 240, 240}));
     EXPECT_EQ(Placed(97, 3), std::make_pair(64.0f, 196.0f)) << "the resume button at rest";
-    EXPECT_FLOAT_EQ(Entry(0)[7], 0.625f) << "the shade follows the slide";
-    EXPECT_EQ(Entry(0)[0], -3717);
+    EXPECT_FLOAT_EQ(Entry(0)[kEntryAlpha], 0.625f) << "the shade follows the slide";
+    EXPECT_EQ(Entry(0)[kEntryKind], kEntryRect);
 
     host->PressKey(kEscape);
     std::vector<int> out;
@@ -191,7 +192,8 @@ TEST_F(Pause, TheGearsOuterLayersTurnTogether) {
     PausedAtRest();
     float rot[3] = {0, 0, 0};
     for (int i = 0; i < Entries(); ++i)
-        if (Entry(i)[0] == 95) rot[static_cast<int>(Entry(i)[6]) - 8] = Entry(i)[3];
+        if (Entry(i)[kEntryKind] == 95)
+            rot[static_cast<int>(Entry(i)[kEntryFrame]) - 8] = Entry(i)[kEntryRotation];
     EXPECT_FLOAT_EQ(rot[0], 0.66f * app->gearAngle);
     EXPECT_FLOAT_EQ(rot[1], -0.33f * app->gearAngle);
     EXPECT_FLOAT_EQ(rot[2], -0.33f * app->gearAngle);
@@ -220,9 +222,9 @@ TEST_F(Pause, ABadgePopUpSlidesInStaysAndSlidesOut) {
         const int t = app->badgePopupTimers[0];
         if (u == 0) {
             EXPECT_TRUE(Shows("OddBadge"));
-            EXPECT_EQ(Entry(0)[2], 446) << "slot 0 is the lowest panel";
+            EXPECT_EQ(Entry(0)[kEntryY], 446) << "slot 0 is the lowest panel";
         }
-        if (t == 2 || t == 10 || t == 231 || t == 0) x.push_back(Entry(0)[1]);
+        if (t == 2 || t == 10 || t == 231 || t == 0) x.push_back(Entry(0)[kEntryX]);
         if (t == 0) break;
     }
     // Drawn from -128 at t = 2, at rest at t = 10, out again from t = 231, last drawn at t = 241.

@@ -24,10 +24,10 @@ class Player : public FlowTest {
         // Nothing runs in the mode step: updates only sample the input, the player is run by hand.
         app->mode = 0;
         OpenFloor(kCell - 5, kCell - 5, kCell + 5, kCell + 5, kCell, kCell);
-        app->player[21] = 1;
+        app->player[kPlayerWeapon] = 1;
         app->drawListLength = 0;
     }
-    float* P() { return &app->player[0]; }
+    PlayerRecord P() { return PlayerRecord(app->player.data()); }
     void Run(int n) {
         for (int i = 0; i < n; ++i) app->p_DoPlayer();
     }
@@ -49,17 +49,17 @@ TEST_F(Player, SpeedFollowsTheMovementVectorAndSlowInputMovesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "move " << c.moveX << "," << c.moveY);
         PutPlayer(kStart, kStart);
-        P()[6] = 45;
-        P()[10] = 0;
+        P()[kPlayerAim] = 45;
+        P()[kPlayerWalk] = 0;
         app->moveX = c.moveX;
         app->moveY = c.moveY;
         Run(1);
-        EXPECT_NEAR(P()[1] - kStart, c.dx, 1e-4);
-        EXPECT_NEAR(P()[2] - kStart, c.dy, 1e-4);
-        EXPECT_NEAR(P()[6], c.aim, 1e-3);
-        EXPECT_NEAR(P()[10], c.walk, 1e-6);
+        EXPECT_NEAR(P()[kPlayerX] - kStart, c.dx, 1e-4);
+        EXPECT_NEAR(P()[kPlayerY] - kStart, c.dy, 1e-4);
+        EXPECT_NEAR(P()[kPlayerAim], c.aim, 1e-3);
+        EXPECT_NEAR(P()[kPlayerWalk], c.walk, 1e-6);
         // The screen position is the one before the move.
-        EXPECT_FLOAT_EQ(P()[8], kStart - app->cameraX);
+        EXPECT_FLOAT_EQ(P()[kPlayerScreenX], kStart - app->cameraX);
     }
 }
 
@@ -87,8 +87,8 @@ TEST_F(Player, WallsStopTheMoveAndFreeDiagonalsNudgeByAQuarterPixel) {
         app->moveX = c.moveX;
         app->moveY = c.moveY;
         Run(1);
-        EXPECT_NEAR(P()[1] - kStart, c.dx, 1e-4);
-        EXPECT_NEAR(P()[2] - kStart, c.dy, 1e-4);
+        EXPECT_NEAR(P()[kPlayerX] - kStart, c.dx, 1e-4);
+        EXPECT_NEAR(P()[kPlayerY] - kStart, c.dy, 1e-4);
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(Player, DoorsNeverBlockThePlayer) {
     app->GridSet(kCell, kCell - 1, kLayerWall, 107);
     app->moveY = -1;
     Run(1);
-    EXPECT_FLOAT_EQ(P()[2], kStart - 3);
+    EXPECT_FLOAT_EQ(P()[kPlayerY], kStart - 3);
 }
 
 TEST_F(Player, TheFireControlsChooseBetweenAimingStrafingAndStanding) {
@@ -116,17 +116,17 @@ TEST_F(Player, TheFireControlsChooseBetweenAimingStrafingAndStanding) {
         SCOPED_TRACE(c.what);
         PutPlayer(kStart, kStart);
         std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
-        P()[6] = 0;
-        P()[10] = 0;
-        P()[12] = 0;
+        P()[kPlayerAim] = 0;
+        P()[kPlayerWalk] = 0;
+        P()[kPlayerCooldown] = 0;
         for (int k : c.keys) host->PressKey(k);
         app->moveX = c.moveX;
         app->moveY = 0;
         Run(1);
         for (int k : c.keys) host->ReleaseKey(k);
-        EXPECT_NEAR(P()[1] - kStart, c.dx, 1e-4);
-        EXPECT_NEAR(P()[6], c.aim, 1e-3);
-        EXPECT_FLOAT_EQ(P()[10], c.walk);
+        EXPECT_NEAR(P()[kPlayerX] - kStart, c.dx, 1e-4);
+        EXPECT_NEAR(P()[kPlayerAim], c.aim, 1e-3);
+        EXPECT_FLOAT_EQ(P()[kPlayerWalk], c.walk);
         EXPECT_EQ(Shots(), 1) << "every one of the three controls fires";
     }
 }
@@ -137,48 +137,48 @@ TEST_F(Player, TheMouseAndTheRightStickAimAndFire) {
     app->pointerX = 320;
     app->pointerY = 340;
     Run(1);
-    EXPECT_NEAR(P()[6], 180, 1e-3);
+    EXPECT_NEAR(P()[kPlayerAim], 180, 1e-3);
     EXPECT_EQ(Shots(), 1);
     app->pointerDown = 0;
 
     // The right stick in game-pad mode, down-right with the Y axis used as the pad reports it.
     std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
-    P()[12] = 0;
+    P()[kPlayerCooldown] = 0;
     app->controlMode = 1;
     host->pads[0].connected = true;
     host->pads[0].axes[3] = 0.3f;
     host->pads[0].axes[4] = -0.3f;
     Step();
     Run(1);
-    EXPECT_NEAR(P()[6], 135, 1e-3);
+    EXPECT_NEAR(P()[kPlayerAim], 135, 1e-3);
     EXPECT_EQ(Shots(), 1);
 
     // Within the dead zone it neither aims nor fires.
     std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
-    P()[12] = 0;
+    P()[kPlayerCooldown] = 0;
     host->pads[0].axes[3] = 0.2f;
     host->pads[0].axes[4] = -0.2f;
     Step();
     Run(1);
-    EXPECT_NEAR(P()[6], 135, 1e-3);
+    EXPECT_NEAR(P()[kPlayerAim], 135, 1e-3);
     EXPECT_EQ(Shots(), 0);
 }
 
 TEST_F(Player, TheBodyTurnsTwelveDegreesPerUpdateTowardsTheAim) {
-    P()[6] = 90;
+    P()[kPlayerAim] = 90;
     std::vector<float> body;
     for (int i = 0; i < 9; ++i) {
         Run(1);
-        body.push_back(P()[5]);
+        body.push_back(P()[kPlayerBody]);
     }
     EXPECT_EQ(body, (std::vector<float>{12, 24, 36, 48, 60, 72, 84, 90, 90}));
     EXPECT_FLOAT_EQ(app->drawRotation, 0) << "the draw state is reset after the player";
 
     // The short way round: an aim 10 degrees anticlockwise.
-    P()[5] = 0;
-    P()[6] = 350;
+    P()[kPlayerBody] = 0;
+    P()[kPlayerAim] = 350;
     Run(1);
-    EXPECT_FLOAT_EQ(P()[5], -10);
+    EXPECT_FLOAT_EQ(P()[kPlayerBody], -10);
 }
 
 TEST_F(Player, WithFireHeldTheStandardWeaponShootsEveryEightUpdatesWithOneDrawEach) {
@@ -186,7 +186,7 @@ TEST_F(Player, WithFireHeldTheStandardWeaponShootsEveryEightUpdatesWithOneDrawEa
         SCOPED_TRACE(testing::Message() << "sound setting " << sound);
         app->settings[5] = sound;
         std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
-        P()[12] = 0;
+        P()[kPlayerCooldown] = 0;
         host->PressKey(kZ);
         std::vector<int> shotAt;
         std::vector<int> drawsAt;
@@ -206,79 +206,79 @@ TEST_F(Player, WithFireHeldTheStandardWeaponShootsEveryEightUpdatesWithOneDrawEa
 }
 
 TEST_F(Player, ABulletLeavesTheRightHandGunThreeDegreesLeftOfTheFacing) {
-    P()[5] = 90;
-    P()[6] = 90;
+    P()[kPlayerBody] = 90;
+    P()[kPlayerAim] = 90;
     host->PressKey(kZ);
     Run(1);
     host->ReleaseKey(kZ);
-    const float* o = &app->objects[0];
-    EXPECT_EQ(o[0], 1);
+    const ObjectRecord o = ObjectTable(app->objects).At(0);
+    EXPECT_EQ(o[kObjectKind], 1);
     // Facing right, the gun is 5 pixels below the player.
-    EXPECT_NEAR(o[1], kStart, 1e-3);
-    EXPECT_NEAR(o[2], kStart + 5, 1e-3);
-    EXPECT_NEAR(o[3], 8 * std::sin(87 * 0.0174532924f), 1e-4);
-    EXPECT_NEAR(o[4], -8 * std::cos(87 * 0.0174532924f), 1e-4);
-    EXPECT_EQ(o[5], 87);
-    EXPECT_EQ(o[7], 120);
-    EXPECT_EQ(o[8], 2) << "the standard weapon's bullet parameter";
-    EXPECT_EQ(P()[11], 3) << "firing pose";
+    EXPECT_NEAR(o[kObjectX], kStart, 1e-3);
+    EXPECT_NEAR(o[kObjectY], kStart + 5, 1e-3);
+    EXPECT_NEAR(o[kShotVX], 8 * std::sin(87 * 0.0174532924f), 1e-4);
+    EXPECT_NEAR(o[kShotVY], -8 * std::cos(87 * 0.0174532924f), 1e-4);
+    EXPECT_EQ(o[kShotHeading], 87);
+    EXPECT_EQ(o[kShotLife], 120);
+    EXPECT_EQ(o[kShotDamage], 2) << "the standard weapon's bullet parameter";
+    EXPECT_EQ(P()[kPlayerPose], 3) << "firing pose";
 }
 
 TEST_F(Player, TheTwinShotMakesTwoBulletsThatSpreadApart) {
-    P()[21] = 5;
-    P()[22] = 2;
-    P()[23] = P()[24] = 90;
-    P()[25] = 5;
+    P()[kPlayerWeapon] = 5;
+    P()[kPlayerWeaponInterval] = 2;
+    P()[kPlayerShotsLeft] = P()[kPlayerShotCount] = 90;
+    P()[kPlayerBulletParam] = 5;
     host->PressKey(kZ);
     Run(1);
     host->ReleaseKey(kZ);
     ASSERT_EQ(Shots(), 2);
-    const float* a = &app->objects[0];
-    const float* b = &app->objects[10];
-    EXPECT_EQ(a[0], 5);
-    EXPECT_EQ(b[0], 5);
-    EXPECT_NEAR(a[3], 8 * std::sin(6 * 0.0174532924f), 1e-4);
-    EXPECT_NEAR(b[3], 8 * std::sin(-4 * 0.0174532924f), 1e-4);
-    EXPECT_EQ(a[5], -3);
-    EXPECT_EQ(b[5], -3);
-    EXPECT_EQ(a[8], 5);
-    EXPECT_EQ(P()[12], 2) << "the pickup's interval";
+    const ObjectRecord a = ObjectTable(app->objects).At(0);
+    const ObjectRecord b = ObjectTable(app->objects).At(1);
+    EXPECT_EQ(a[kObjectKind], 5);
+    EXPECT_EQ(b[kObjectKind], 5);
+    EXPECT_NEAR(a[kShotVX], 8 * std::sin(6 * 0.0174532924f), 1e-4);
+    EXPECT_NEAR(b[kShotVX], 8 * std::sin(-4 * 0.0174532924f), 1e-4);
+    EXPECT_EQ(a[kShotHeading], -3);
+    EXPECT_EQ(b[kShotHeading], -3);
+    EXPECT_EQ(a[kShotDamage], 5);
+    EXPECT_EQ(P()[kPlayerCooldown], 2) << "the pickup's interval";
 }
 
 TEST_F(Player, APickupOfSixteenShotsGivesSeventeenThenTheStandardWeaponReturns) {
     // Weapon pickup 1 of the arena's table.
-    P()[21] = 2;
-    P()[22] = 18;
-    P()[23] = P()[24] = 16;
-    P()[25] = 8;
+    P()[kPlayerWeapon] = 2;
+    P()[kPlayerWeaponInterval] = 18;
+    P()[kPlayerShotsLeft] = P()[kPlayerShotCount] = 16;
+    P()[kPlayerBulletParam] = 8;
     host->PressKey(kZ);
     std::vector<float> kinds;
     for (int u = 0; u < 18 * 18 && Shots() < 18; ++u) {
         const int before = Shots();
         Run(1);
-        if (Shots() > before) kinds.push_back(app->objects[static_cast<size_t>(10 * before)]);
+        if (Shots() > before) kinds.push_back(ObjectTable(app->objects).At(before)[kObjectKind]);
     }
     host->ReleaseKey(kZ);
     ASSERT_EQ(kinds.size(), 18u);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 2.0f), 17);
     EXPECT_EQ(kinds.back(), 1);
-    EXPECT_EQ(P()[25], 2);
+    EXPECT_EQ(P()[kPlayerBulletParam], 2);
 }
 
 TEST_F(Player, WithTheObjectTableFullFiringStillSpendsCooldownSoundAndPose) {
-    for (int i = 0; i <= 250; ++i) app->objects[static_cast<size_t>(10 * i)] = 101;
+    for (int i = 0; i <= 250; ++i) ObjectTable(app->objects).At(i)[kObjectKind] = 101;
     const int mark = app->sfxChannelCursor;
     host->PressKey(kZ);
     Run(1);
     host->ReleaseKey(kZ);
     EXPECT_EQ(Shots(), 0);
-    EXPECT_EQ(P()[12], 8);
-    EXPECT_EQ(P()[11], 3);
+    EXPECT_EQ(P()[kPlayerCooldown], 8);
+    EXPECT_EQ(P()[kPlayerPose], 3);
     EXPECT_EQ(SoundsSince(mark), std::vector<int>{21});
 }
 
 TEST_F(Player, TheFiringPoseShowsOnTheNextUpdateOnly) {
-    P()[18] = 0;
+    P()[kPlayerSafe] = 0;
     host->PressKey(kZ);
     Run(1);
     host->ReleaseKey(kZ);
@@ -294,27 +294,27 @@ TEST_F(Player, TheFiringPoseShowsOnTheNextUpdateOnly) {
 }
 
 TEST_F(Player, TheShadowGlowAndBodyAreDrawnWhilePlaying) {
-    P()[18] = 61;
+    P()[kPlayerSafe] = 61;
     Run(1);
     ASSERT_EQ(Entries(), 3);
     // Shadow at size 1.1 and alpha 0.75; glow at alpha min(60 / 30, 0.45) with frame 8 + 30 mod 8; body.
-    EXPECT_EQ(Entry(0)[0], 11);
-    EXPECT_FLOAT_EQ(Entry(0)[4], 1.1f);
-    EXPECT_FLOAT_EQ(Entry(0)[7], 0.75f);
-    EXPECT_EQ(Entry(1)[0], 1);
-    EXPECT_EQ(Entry(1)[6], 14);
-    EXPECT_FLOAT_EQ(Entry(1)[7], 0.45f);
-    EXPECT_EQ(Entry(2)[0], 1);
-    EXPECT_EQ(Entry(2)[6], 0);
-    EXPECT_FLOAT_EQ(Entry(2)[7], 1);
+    EXPECT_EQ(Entry(0)[kEntryKind], 11);
+    EXPECT_FLOAT_EQ(Entry(0)[kEntrySizeX], 1.1f);
+    EXPECT_FLOAT_EQ(Entry(0)[kEntryAlpha], 0.75f);
+    EXPECT_EQ(Entry(1)[kEntryKind], 1);
+    EXPECT_EQ(Entry(1)[kEntryFrame], 14);
+    EXPECT_FLOAT_EQ(Entry(1)[kEntryAlpha], 0.45f);
+    EXPECT_EQ(Entry(2)[kEntryKind], 1);
+    EXPECT_EQ(Entry(2)[kEntryFrame], 0);
+    EXPECT_FLOAT_EQ(Entry(2)[kEntryAlpha], 1);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(Entry(i)[1], 320);
-        EXPECT_FLOAT_EQ(Entry(i)[2], 240);
+        EXPECT_FLOAT_EQ(Entry(i)[kEntryX], 320);
+        EXPECT_FLOAT_EQ(Entry(i)[kEntryY], 240);
     }
 }
 
 TEST_F(Player, DyingThrowsParticlesOnTenUpdatesAndEndsTheGameAtSixtyOne) {
-    P()[19] = 1;
+    P()[kPlayerLife] = 1;
     app->moveX = 1;
     std::vector<int> burstAt;
     int endedAt = -1;
@@ -325,18 +325,18 @@ TEST_F(Player, DyingThrowsParticlesOnTenUpdatesAndEndsTheGameAtSixtyOne) {
         EXPECT_EQ(Entries(), 0) << "a dying player is not drawn";
         if (LiveParticles() > before) {
             EXPECT_EQ(LiveParticles() - before, 16);
-            burstAt.push_back(static_cast<int>(P()[19]));
+            burstAt.push_back(static_cast<int>(P()[kPlayerLife]));
         }
-        if (endedAt < 0 && app->gameEnded == 1) endedAt = static_cast<int>(P()[19]);
+        if (endedAt < 0 && app->gameEnded == 1) endedAt = static_cast<int>(P()[kPlayerLife]);
     }
     EXPECT_EQ(burstAt, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(endedAt, 61);
-    EXPECT_FLOAT_EQ(P()[1], kStart) << "no movement while dying";
+    EXPECT_FLOAT_EQ(P()[kPlayerX], kStart) << "no movement while dying";
     EXPECT_NE(app->gameOutcome, 2);
 }
 
 TEST_F(Player, LeavingEndsTheGameAtOnceAndPlaysTheLeavingSoundOnce) {
-    P()[19] = -1;
+    P()[kPlayerLife] = -1;
     const int mark = app->sfxChannelCursor;
     Run(1);
     EXPECT_EQ(app->gameEnded, 1);
@@ -346,7 +346,7 @@ TEST_F(Player, LeavingEndsTheGameAtOnceAndPlaysTheLeavingSoundOnce) {
     Run(10);
     EXPECT_EQ(SoundsSince(mark), std::vector<int>{40});
     EXPECT_EQ(LiveParticles(), 55);
-    EXPECT_EQ(P()[19], -12);
+    EXPECT_EQ(P()[kPlayerLife], -12);
 }
 
 }  // namespace

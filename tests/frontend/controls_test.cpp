@@ -23,38 +23,38 @@ struct KeyCase {
 
 TEST_F(Controls, KeyboardSourcesInBothModes) {
     const KeyCase cases[] = {
-        {0, 87, 0, -1, 1},
-        {0, 38, 0, -1, 1},
-        {0, 65, 3, 0, 1},
-        {0, 68, 5, 2, 1},
-        {0, 83, 8, -1, 1},
-        {0, 90, 10, -1, 1},
-        {0, 13, 10, -1, 1},
-        {0, 75, 11, -1, 1},
-        {0, 16, 12, -1, 1},
-        {0, 86, 13, -1, 1},
-        {0, 85, 14, -1, 1},
-        {0, 79, 15, -1, 1},
-        {0, 192, 99, -1, 1},
-        {0, 8, 99, 3, 1},
-        {0, 192, 98, -1, 0},
-        {0, 27, 98, 0, 1},
-        {0, 27, 16, 0, 0},
-        {0, 27, 17, -1, 0},
-        {0, 87, 8, -1, 0},
+        {0, 87, kControlUp, -1, 1},
+        {0, 38, kControlUp, -1, 1},
+        {0, 65, kControlLeft, 0, 1},
+        {0, 68, kControlRight, 2, 1},
+        {0, 83, kControlDown, -1, 1},
+        {0, 90, kControlFire, -1, 1},
+        {0, 13, kControlFire, -1, 1},
+        {0, 75, kControlStrafe, -1, 1},
+        {0, 16, kControlStand, -1, 1},
+        {0, 86, kControlExtra1, -1, 1},
+        {0, 85, kControlExtra2, -1, 1},
+        {0, 79, kControlExtra3, -1, 1},
+        {0, 192, kControlBack, -1, 1},
+        {0, 8, kControlBack, 3, 1},
+        {0, 192, kControlPadBack, -1, 0},
+        {0, 27, kControlPadBack, 0, 1},
+        {0, 27, kControlICadeO, 0, 0},
+        {0, 27, kControlICadeL, -1, 0},
+        {0, 87, kControlDown, -1, 0},
         // iCade: the letters belong to the decoder; arrows, space, enter, control, shift and the back keys
         // stay.
-        {1, 87, 0, -1, 0},
-        {1, 38, 0, -1, 1},
-        {1, 90, 10, -1, 0},
-        {1, 32, 10, -1, 1},
-        {1, 17, 11, -1, 1},
-        {1, 86, 13, -1, 0},
-        {1, 79, 15, 0, 0},
-        {1, 192, 99, -1, 0},
-        {1, 27, 99, -1, 1},
-        {1, 46, 99, 1, 1},
-        {1, 27, 98, 0, 0},
+        {1, 87, kControlUp, -1, 0},
+        {1, 38, kControlUp, -1, 1},
+        {1, 90, kControlFire, -1, 0},
+        {1, 32, kControlFire, -1, 1},
+        {1, 17, kControlStrafe, -1, 1},
+        {1, 86, kControlExtra1, -1, 0},
+        {1, 79, kControlExtra3, 0, 0},
+        {1, 192, kControlBack, -1, 0},
+        {1, 27, kControlBack, -1, 1},
+        {1, 46, kControlBack, 1, 1},
+        {1, 27, kControlPadBack, 0, 0},
     };
     for (const KeyCase& c : cases) {
         bb_Orvantide_iCadeControls = c.icade;
@@ -72,18 +72,18 @@ TEST_F(Controls, PadButtonsCountForTheirOwnPadAndTheKeyboardForEveryPad) {
     host->pads[1].buttons[9] = true;  // up
     host->pads[1].buttons[6] = true;  // back
     PollPads();
-    EXPECT_EQ(app->p_PlayKey(0, 0, 1), 1);
-    EXPECT_EQ(app->p_PlayKey(0, 0, 0), 0);
-    EXPECT_EQ(app->p_PlayKey(0, 0, -1), 0);
-    EXPECT_EQ(app->p_PlayKeyAll(0, 0), 1);
-    EXPECT_EQ(app->p_PlayKey(98, 0, 1), 1);
-    EXPECT_EQ(app->p_PlayKey(99, 0, 1), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlUp, 0, 1), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlUp, 0, 0), 0);
+    EXPECT_EQ(app->p_PlayKey(kControlUp, 0, -1), 0);
+    EXPECT_EQ(app->p_PlayKeyAll(kControlUp, 0), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlPadBack, 0, 1), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlBack, 0, 1), 1);
     bb_Orvantide_iCadeControls = 1;
-    EXPECT_EQ(app->p_PlayKey(98, 0, 1), 0) << "no pad back in iCade mode";
-    EXPECT_EQ(app->p_PlayKey(99, 0, 1), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlPadBack, 0, 1), 0) << "no pad back in iCade mode";
+    EXPECT_EQ(app->p_PlayKey(kControlBack, 0, 1), 1);
     bb_Orvantide_iCadeControls = 0;
     host->PressKey(87);
-    EXPECT_EQ(app->p_PlayKeyAll(0, 0), 4) << "the keyboard counts once per joystick";
+    EXPECT_EQ(app->p_PlayKeyAll(kControlUp, 0), 4) << "the keyboard counts once per joystick";
 }
 
 struct StickCase {
@@ -103,15 +103,17 @@ TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
         bb_Orvantide_iCadeControls = c.icade;
         host->pads[0].axes[1] = c.y;
         PollPads();
-        EXPECT_EQ(app->p_PlayKey(0, c.useStick, 0), c.up) << "setting " << c.flipSetting << " y " << c.y;
-        EXPECT_EQ(app->p_PlayKey(8, c.useStick, 0), c.down) << "setting " << c.flipSetting << " y " << c.y;
+        EXPECT_EQ(app->p_PlayKey(kControlUp, c.useStick, 0), c.up)
+            << "setting " << c.flipSetting << " y " << c.y;
+        EXPECT_EQ(app->p_PlayKey(kControlDown, c.useStick, 0), c.down)
+            << "setting " << c.flipSetting << " y " << c.y;
     }
     host->pads[0].axes[0] = 0.45f;
     host->pads[0].axes[4] = 0.7f;
     bb_Orvantide_iCadeControls = 0;
     PollPads();
-    EXPECT_EQ(app->p_PlayKey(5, 1, 0), 1);
-    EXPECT_EQ(app->p_PlayKey(3, 1, 0), 0);
+    EXPECT_EQ(app->p_PlayKey(kControlRight, 1, 0), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlLeft, 1, 0), 0);
     EXPECT_EQ(app->p_StickX(0, -1), 0.0f);
     EXPECT_EQ(app->p_StickY(0, -1), 0.0f);
     app->settings[16] = 0;
@@ -123,9 +125,11 @@ TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
 TEST_F(Controls, ICadeLetterPairsLatchUntilTheirReleaseLetterInEitherCase) {
     app->p_iCade(1);
     EXPECT_TRUE(host->KeyboardEnabled());
-    const char pairs[][3] = {{'W', 'E', 0},  {'X', 'Z', 8},  {'A', 'Q', 3},  {'D', 'C', 5},
-                             {'Y', 'T', 13}, {'U', 'F', 14}, {'I', 'M', 15}, {'O', 'G', 16},
-                             {'H', 'R', 10}, {'J', 'N', 11}, {'K', 'P', 12}, {'L', 'V', 17}};
+    const char pairs[][3] = {
+        {'W', 'E', kControlUp},     {'X', 'Z', kControlDown},   {'A', 'Q', kControlLeft},
+        {'D', 'C', kControlRight},  {'Y', 'T', kControlExtra1}, {'U', 'F', kControlExtra2},
+        {'I', 'M', kControlExtra3}, {'O', 'G', kControlICadeO}, {'H', 'R', kControlFire},
+        {'J', 'N', kControlStrafe}, {'K', 'P', kControlStand},  {'L', 'V', kControlICadeL}};
     bool lower = false;
     for (const auto& p : pairs) {
         const int slot = p[2];
@@ -141,11 +145,12 @@ TEST_F(Controls, ICadeLetterPairsLatchUntilTheirReleaseLetterInEitherCase) {
     }
     host->TypeChar('y');
     Step();
-    EXPECT_EQ(app->p_PlayKey(13, 1, -1), 2) << "the keyboard-only reading gives the latched value";
-    EXPECT_EQ(app->p_PlayKey(13, 1, 0), 1);
+    EXPECT_EQ(app->p_PlayKey(kControlExtra1, 1, -1), 2)
+        << "the keyboard-only reading gives the latched value";
+    EXPECT_EQ(app->p_PlayKey(kControlExtra1, 1, 0), 1);
     host->TypeChar('o');
     Step();
-    EXPECT_EQ(app->p_PlayKey(99, 1, -1), 1) << "slot 16 counts as back";
+    EXPECT_EQ(app->p_PlayKey(kControlBack, 1, -1), 1) << "slot 16 counts as back";
     EXPECT_EQ(app->lastChar, 0);
 }
 
@@ -154,33 +159,33 @@ TEST_F(Controls, SwitchingICadeOnDropsWhatWasTypedAndOffClearsTheSlotsButNotTheB
     app->p_iCade(1);
     EXPECT_EQ(app->lastChar, 0);
     Step();
-    EXPECT_EQ(app->virtualButtons[0], 0);
+    EXPECT_EQ(app->virtualButtons[kControlUp], 0);
 
-    app->virtualButtons[3] = 2;
-    app->virtualButtons[18] = 1;
-    app->virtualButtons[19] = 3;
+    app->virtualButtons[kControlLeft] = 2;
+    app->virtualButtons[kVirtualLastMomentary] = 1;
+    app->virtualButtons[kVirtualBackHits] = 3;
     app->p_iCade(0);
     EXPECT_EQ(bb_Orvantide_iCadeControls, 0);
     EXPECT_FALSE(host->KeyboardEnabled());
-    EXPECT_EQ(app->virtualButtons[3], 0);
-    EXPECT_EQ(app->virtualButtons[18], 0);
-    EXPECT_EQ(app->virtualButtons[19], 3);
+    EXPECT_EQ(app->virtualButtons[kControlLeft], 0);
+    EXPECT_EQ(app->virtualButtons[kVirtualLastMomentary], 0);
+    EXPECT_EQ(app->virtualButtons[kVirtualBackHits], 3);
 
     app->p_iCade(7);
     EXPECT_EQ(bb_Orvantide_iCadeControls, 0) << "other values do nothing";
     host->TypeChar('w');
     Step();
-    EXPECT_EQ(app->virtualButtons[0], 0) << "no decoding while iCade is off";
+    EXPECT_EQ(app->virtualButtons[kControlUp], 0) << "no decoding while iCade is off";
 }
 
 TEST_F(Controls, AOneUpdatePressIsGoneByTheNextUpdate) {
-    app->virtualButtons[10] = 1;
-    app->virtualButtons[11] = 2;
-    EXPECT_EQ(app->p_PlayKey(10, 1, -1), 1);
+    app->virtualButtons[kControlFire] = 1;
+    app->virtualButtons[kControlStrafe] = 2;
+    EXPECT_EQ(app->p_PlayKey(kControlFire, 1, -1), 1);
     Step();
-    EXPECT_EQ(app->virtualButtons[10], 0);
-    EXPECT_EQ(app->virtualButtons[11], 2);
-    EXPECT_EQ(app->p_PlayKey(10, 1, -1), 0);
+    EXPECT_EQ(app->virtualButtons[kControlFire], 0);
+    EXPECT_EQ(app->virtualButtons[kControlStrafe], 2);
+    EXPECT_EQ(app->p_PlayKey(kControlFire, 1, -1), 0);
 }
 
 TEST_F(Controls, DigitalInputRampsUpAndDecays) {
@@ -237,11 +242,11 @@ TEST_F(Controls, TheDebugStickIndicatorShowsTheVector) {
     app->drawListLength = 0;
     app->p_AnalogueControl();
     ASSERT_EQ(Entries(), 2);
-    EXPECT_EQ(Entry(0)[0], -3716.0f);
-    EXPECT_EQ(Entry(0)[1], bb_Orvantide_jscrw - 64);
-    EXPECT_FLOAT_EQ(Entry(1)[1], bb_Orvantide_jscrw - 64 + 0.15f * 52);
-    EXPECT_EQ(Entry(1)[4], 8.0f);
-    EXPECT_EQ(Entry(1)[7], 0.5f);
+    EXPECT_EQ(Entry(0)[kEntryKind], kEntryOval);
+    EXPECT_EQ(Entry(0)[kEntryX], bb_Orvantide_jscrw - 64);
+    EXPECT_FLOAT_EQ(Entry(1)[kEntryX], bb_Orvantide_jscrw - 64 + 0.15f * 52);
+    EXPECT_EQ(Entry(1)[kEntrySizeX], 8.0f);
+    EXPECT_EQ(Entry(1)[kEntryAlpha], 0.5f);
     EXPECT_EQ(app->drawAlpha, 1.0f) << "draw state reset afterwards";
     bb_Orvantide_DebugMode = 0;
 }

@@ -14,7 +14,7 @@ TEST_F(DrawList, HoldsAtMost2499EntriesPerFrame) {
     app->p_Rect(5, 5, 5, 5);
     app->p_DrawImg(1, 10, 10, 0);
     EXPECT_EQ(app->drawListLength, 37485) << "the 2500th and later are dropped";
-    EXPECT_EQ(Entry(2498)[0], -3715.0f);
+    EXPECT_EQ(Entry(2498)[kEntryKind], kEntryLine);
     app->p_CLS2D();
     EXPECT_EQ(app->drawListLength, 0);
     app->p_Oval(1, 1, 1, 1);
@@ -50,13 +50,14 @@ TEST_F(DrawList, EntriesCarryTheDrawState) {
     app->drawBlend = 3;
     app->p_DrawImg(7, 100, 50, 12);
     app->p_Rect(1, 2, 3, 4);
+    // Entries 0..7 in their order: kind, x, y, rotation, the two sizes, frame, alpha.
     const float* img = Entry(0);
     const float expectImg[] = {7, 100, 50, -45, 2, 3, 12, 0.5f};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(img[k], expectImg[k]) << k;
-    EXPECT_EQ(img[10], 10);
-    EXPECT_EQ(img[11], 20);
-    EXPECT_EQ(img[12], 30);
-    EXPECT_EQ(img[13], 3);
+    EXPECT_EQ(img[kEntryRed], 10);
+    EXPECT_EQ(img[kEntryGreen], 20);
+    EXPECT_EQ(img[kEntryBlue], 30);
+    EXPECT_EQ(img[kEntryBlend], kBlendAdditive);
     const float* rect = Entry(1);
     const float expectRect[] = {-3717, 1, 2, -45, 3, 4, 0, 0.5f};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(rect[k], expectRect[k]) << k;

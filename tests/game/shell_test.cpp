@@ -23,7 +23,7 @@ struct Shell : GameTest {
 
 TEST_F(Shell, CreationSetsTheStartState) {
     Start();
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     EXPECT_EQ(bb_app__updateRate, 60);
     EXPECT_EQ(host->UpdateRate(), 60);
     EXPECT_EQ(app->level, 2);
@@ -73,10 +73,10 @@ TEST_F(Shell, ResizeRestartsTheLoaderAndFreezesTheModes) {
     Step();
     EXPECT_EQ(app->loadStep, 1) << "the render saw the new size";
     EXPECT_EQ(app->lastDevWidth, 1280);
-    app->mode = 11;  // would start a game if the modes ran
+    app->mode = kModeLoadGame;  // would start a game if the modes ran
     Step();
     EXPECT_EQ(app->loadStep, 2) << "the next update ran the loader";
-    EXPECT_EQ(app->mode, 11) << "and nothing else";
+    EXPECT_EQ(app->mode, kModeLoadGame) << "and nothing else";
     EXPECT_EQ(app->hdFactor, 4);
     EXPECT_EQ(app->imageScale, 0.25f);
 }
@@ -84,7 +84,7 @@ TEST_F(Shell, ResizeRestartsTheLoaderAndFreezesTheModes) {
 TEST_F(Shell, SuspendSavesAndSlowsDownAndAGameComesBackPaused) {
     Start();
     FinishLoading();
-    app->mode = 10;
+    app->mode = kModePlay;
     app->buildPass = 7;
     host->SuspendGame();
     EXPECT_EQ(bb_app__updateRate, 5);
@@ -98,14 +98,14 @@ TEST_F(Shell, SuspendSavesAndSlowsDownAndAGameComesBackPaused) {
     EXPECT_EQ(bb_app__updateRate, 60);
     EXPECT_EQ(app->paused, 1) << "a game under way resumes in the pause menu";
 
-    app->mode = 1;
-    app->virtualButtons[3] = 2;
+    app->mode = kModeMenu;
+    app->virtualButtons[kControlLeft] = 2;
     bb_Orvantide_iCadeControls = 1;
     host->SuspendGame();
     EXPECT_EQ(app->paused, 0);
     EXPECT_EQ(app->pauseChoice, 0);
     EXPECT_EQ(app->pauseSlide, 0);
-    EXPECT_EQ(app->virtualButtons[3], 0);
+    EXPECT_EQ(app->virtualButtons[kControlLeft], 0);
     EXPECT_EQ(bb_Orvantide_iCadeControls, 0);
     host->ResumeGame();
     EXPECT_EQ(app->paused, 0);
@@ -164,9 +164,9 @@ TEST_F(Shell, LoadGameBuildsTheStationOverThirtySixUpdates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         app->level = c.level;
-        app->mode = 11;
+        app->mode = kModeLoadGame;
         Step();
-        EXPECT_EQ(app->mode, 10);
+        EXPECT_EQ(app->mode, kModePlay);
         EXPECT_EQ(app->buildPass, 1);
         EXPECT_EQ(app->buildStep, 0);
         EXPECT_EQ(LastAudio(), "sfx/testmusic.ogg");
@@ -193,7 +193,7 @@ TEST_F(Shell, LoadGameBuildsTheStationOverThirtySixUpdates) {
 TEST_F(Shell, PauseFreezesTheBuilding) {
     Start();
     FinishLoading();
-    app->mode = 11;
+    app->mode = kModeLoadGame;
     Step();
     Step();
     const int step = app->buildStep;
@@ -215,9 +215,9 @@ TEST_F(Shell, BackToMenuRecordsTheScoreAndPlaysTheLogoTune) {
     app->level = 7;
     app->score = 1234;
     app->gameOutcome = 2;
-    app->mode = 2;
+    app->mode = kModeToMenu;
     Step();
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     EXPECT_EQ(app->scoreTable[24], 1234);
     EXPECT_EQ(app->scoreTable[3996 + 24], 2);
     EXPECT_EQ(LastAudio(), "sfx/Morse4.ogg");

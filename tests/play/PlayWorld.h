@@ -10,6 +10,7 @@
 
 #include "audio/Audio.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "host/HeadlessGame.h"
 
 namespace play {
@@ -109,10 +110,10 @@ struct World {
         c_MyApp& a = *app;
         a.cameraX = a.cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
         a.cameraY = a.cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
-        a.player[1] = x;
-        a.player[2] = y;
-        a.player[8] = x - a.cameraX;
-        a.player[9] = y - a.cameraY;
+        a.player[kPlayerX] = x;
+        a.player[kPlayerY] = y;
+        a.player[kPlayerScreenX] = x - a.cameraX;
+        a.player[kPlayerScreenY] = y - a.cameraY;
     }
     void PutPlayerAtCell(int cx, int cy) { PutPlayer(16.0f * cx, 16.0f * cy); }
 
@@ -136,10 +137,12 @@ struct Entry {
 
 inline std::vector<Entry> Entries(const c_MyApp& app) {
     std::vector<Entry> out;
-    for (int at = 0; at + 15 <= app.drawListLength; at += 15) {
-        const float* e = &app.drawList[static_cast<size_t>(at)];
-        out.push_back(
-            {static_cast<int>(e[0]), e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[10], e[11], e[12]});
+    const ConstDrawListView list(app.drawList);
+    for (int at = 0; at + kDrawEntrySize <= app.drawListLength; at += kDrawEntrySize) {
+        const ConstDrawListEntry e = list.AtElement(at);
+        out.push_back({static_cast<int>(e[kEntryKind]), e[kEntryX], e[kEntryY], e[kEntryRotation],
+                       e[kEntrySizeX], e[kEntrySizeY], e[kEntryFrame], e[kEntryAlpha], e[kEntryRed],
+                       e[kEntryGreen], e[kEntryBlue]});
     }
     return out;
 }
@@ -150,6 +153,7 @@ inline int CountImages(const c_MyApp& app, int slot, float frame = -1) {
     return c;
 }
 
+// Records 0..last of an object or particle pool whose kind (element 0 of every record) is set.
 inline int LiveRecords(const Array<float>& pool, int last) {
     int c = 0;
     for (int i = 0; i <= last; ++i) c += pool[static_cast<size_t>(10 * i)] != 0 ? 1 : 0;

@@ -122,29 +122,29 @@ TEST_P(SpawnerKinds, FireOnTheirRhythmWithTheirFacingAndRunOut) {
 
     const float spread = 8.0f * (kFloorY + 2 * kFloorX);
     for (size_t n = 0; n < spawned.size(); ++n) {
-        const float* o = &app.objects[10 * n];
-        EXPECT_EQ(o[0], 100 + variant);
-        EXPECT_EQ(o[1], 16 * kFloorX);
-        EXPECT_EQ(o[3], 16 * kFloorX);
-        EXPECT_EQ(o[2], 16 * kFloorY);
-        EXPECT_EQ(o[4], 16 * kFloorY);
-        EXPECT_EQ(o[5], o[6]);
-        EXPECT_EQ(o[7], 0);
-        EXPECT_EQ(o[8], 2 * variant + 2);
-        EXPECT_EQ(o[9], c.kind);
+        const ObjectRecord o = ObjectTable(app.objects).At(n);
+        EXPECT_EQ(o[kObjectKind], kAlienKindBase + variant);
+        EXPECT_EQ(o[kObjectX], 16 * kFloorX);
+        EXPECT_EQ(o[kAlienTargetX], 16 * kFloorX);
+        EXPECT_EQ(o[kObjectY], 16 * kFloorY);
+        EXPECT_EQ(o[kAlienTargetY], 16 * kFloorY);
+        EXPECT_EQ(o[kAlienFacing], o[kAlienWant]);
+        EXPECT_EQ(o[kAlienFrame], 0);
+        EXPECT_EQ(o[kAlienHitPoints], 2 * variant + 2);
+        EXPECT_EQ(o[kAlienSpawnerKind], c.kind);
         const float counted = c.kind == 3 ? static_cast<float>(n) : static_cast<float>(n + 4);
         if (c.kind == 3) {
-            EXPECT_EQ(o[5], 45 * counted + spread);
+            EXPECT_EQ(o[kAlienFacing], 45 * counted + spread);
         }
         if (c.kind == 4) {
-            EXPECT_EQ(o[5], 180 * counted + spread);
+            EXPECT_EQ(o[kAlienFacing], 180 * counted + spread);
         }
         if (c.kind == 5) {
-            EXPECT_EQ(o[5], 180 * counted + 90 + spread);
+            EXPECT_EQ(o[kAlienFacing], 180 * counted + 90 + spread);
         }
         if (c.kind < 3) {
-            EXPECT_GE(o[5], 0);
-            EXPECT_LT(o[5], 360);
+            EXPECT_GE(o[kAlienFacing], 0);
+            EXPECT_LT(o[kAlienFacing], 360);
         }
     }
 }
@@ -187,7 +187,7 @@ TEST_F(Arena, SpawnSoundPlaysOncePerUpdateAndAFullTableSpawnsNothing) {
     EXPECT_EQ(audio.Count(12), 1);
 
     // Records 0..200 busy: nothing is spawned, the counters stay, but a one-chance spawner is used up.
-    for (int i = 0; i <= 200; ++i) app.objects[10 * i] = 1;
+    for (int i = 0; i <= 200; ++i) ObjectTable(app.objects).At(i)[kObjectKind] = 1;
     app.p_PlantSeed(kFloorX, kFloorY + 2, 0, 1);
     const int before = LiveRecords(app.objects, 250);
     Update();
@@ -226,21 +226,21 @@ TEST_P(CrateContents, BreakingLeavesWhatTheTypeHolds) {
     // 32 white fragments and the score number 50 rising from the crate.
     int debris = 0, numbers = 0;
     for (int i = 0; i <= 250; ++i) {
-        const float* p = &app.particles[10 * i];
-        if (p[0] == 5) {
+        const ParticleRecord p = ParticleTable(app.particles).At(i);
+        if (p[kParticleKind] == 5) {
             ++debris;
-            EXPECT_EQ(p[8], 9);
-            EXPECT_EQ(p[1], 16 * kDiskX + 8);
-            EXPECT_EQ(p[2], 16 * kDiskY + 8);
+            EXPECT_EQ(p[kParticleColour], 9);
+            EXPECT_EQ(p[kParticleX], 16 * kDiskX + 8);
+            EXPECT_EQ(p[kParticleY], 16 * kDiskY + 8);
         }
-        if (p[0] == 99) {
+        if (p[kParticleKind] == 99) {
             ++numbers;
-            EXPECT_EQ(p[9], 50);
-            EXPECT_EQ(p[8], 3);
-            EXPECT_EQ(p[7], 1);
-            EXPECT_EQ(p[1], 16 * kDiskX + 8);
-            EXPECT_EQ(p[2], 16 * kDiskY);
-            EXPECT_EQ(p[4], -0.25f);
+            EXPECT_EQ(p[kParticleValue], 50);
+            EXPECT_EQ(p[kParticleColour], 3);
+            EXPECT_EQ(p[kParticleLife], 1);
+            EXPECT_EQ(p[kParticleX], 16 * kDiskX + 8);
+            EXPECT_EQ(p[kParticleY], 16 * kDiskY);
+            EXPECT_EQ(p[kParticleVY], -0.25f);
         }
     }
     EXPECT_EQ(debris, 32);
@@ -331,15 +331,15 @@ TEST_F(Arena, CrateIsDrawnWithItsMarkAndHintsAndKeptWhileItHasHitPoints) {
 TEST_F(Arena, AFullParticlePoolStillScoresTheCrateButShowsNoNumber) {
     world.LightFully(kDiskX, kDiskY);
     for (int i = 0; i <= 250; ++i) {
-        app.particles[10 * i] = 5;
-        app.particles[10 * i + 7] = 1;
+        ParticleTable(app.particles).At(i)[kParticleKind] = 5;
+        ParticleTable(app.particles).At(i)[kParticleLife] = 1;
     }
     app.GridSet(kDiskX, kDiskY, kLayerContent, 203);
     app.GridSet(kDiskX, kDiskY, kLayerCounter, 0);
     Update();
     EXPECT_EQ(app.score, 50);
     EXPECT_EQ(Content(kDiskX, kDiskY), 303);
-    for (int i = 0; i <= 250; ++i) EXPECT_EQ(app.particles[10 * i], 5);
+    for (int i = 0; i <= 250; ++i) EXPECT_EQ(ParticleTable(app.particles).At(i)[kParticleKind], 5);
 }
 
 struct WeaponRow {
@@ -364,17 +364,17 @@ TEST_P(WeaponPickups, WalkingOverAPickupSetsTheWeaponValues) {
         EXPECT_EQ(e.x, 16 * x + 8 - app.cameraX);
         EXPECT_EQ(e.rotation, 100000 * 0.25f + 20 * (x + y));
     }
-    EXPECT_EQ(app.player[21], 0);
+    EXPECT_EQ(app.player[kPlayerWeapon], 0);
 
     world.PutPlayer(16 * x + 8 + 19, 16 * y + 8 - 19);
     Update();
     EXPECT_EQ(Content(x, y), 0);
-    EXPECT_EQ(app.player[21], w.kind);
-    EXPECT_EQ(app.player[22], w.interval);
-    EXPECT_EQ(app.player[23], w.shots);
-    EXPECT_EQ(app.player[24], w.shots);
-    EXPECT_EQ(app.player[25], w.bullet);
-    EXPECT_EQ(app.player[19], 0);
+    EXPECT_EQ(app.player[kPlayerWeapon], w.kind);
+    EXPECT_EQ(app.player[kPlayerWeaponInterval], w.interval);
+    EXPECT_EQ(app.player[kPlayerShotsLeft], w.shots);
+    EXPECT_EQ(app.player[kPlayerShotCount], w.shots);
+    EXPECT_EQ(app.player[kPlayerBulletParam], w.bullet);
+    EXPECT_EQ(app.player[kPlayerLife], 0);
     EXPECT_EQ(audio.Count(10) + audio.Count(11), 1);
 }
 
@@ -390,20 +390,20 @@ TEST_F(Arena, TakingTheDiskStartsLeavingInAGreenAndCyanBurst) {
     world.PutPlayer(16 * x + 8, 16 * y + 8);
     Update();
     EXPECT_EQ(Content(x, y), 0);
-    EXPECT_EQ(app.player[19], -1);
-    EXPECT_EQ(app.player[21], 0) << "no weapon values";
+    EXPECT_EQ(app.player[kPlayerLife], -1);
+    EXPECT_EQ(app.player[kPlayerWeapon], 0) << "no weapon values";
     EXPECT_EQ(audio.Count(10) + audio.Count(11), 0);
     EXPECT_EQ(LiveRecords(app.particles, 250), 48);
     // Every third particle of the burst flies out on one of 16 fixed headings at speed 2..3.
     std::set<int> headings;
     for (int i = 0; i <= 250; ++i) {
-        const float* p = &app.particles[10 * i];
-        if (p[0] == 0) continue;
-        EXPECT_EQ(p[0], 5);
-        EXPECT_TRUE(p[8] == 4 || p[8] == 5) << p[8];
-        EXPECT_EQ(p[1], app.player[1]);
-        const float speed = std::hypot(p[3], p[4]);
-        const float heading = std::atan2(p[3], -p[4]) * 57.29578f;
+        const ParticleRecord p = ParticleTable(app.particles).At(i);
+        if (p[kParticleKind] == 0) continue;
+        EXPECT_EQ(p[kParticleKind], 5);
+        EXPECT_TRUE(p[kParticleColour] == 4 || p[kParticleColour] == 5) << p[kParticleColour];
+        EXPECT_EQ(p[kParticleX], app.player[kPlayerX]);
+        const float speed = std::hypot(p[kParticleVX], p[kParticleVY]);
+        const float heading = std::atan2(p[kParticleVX], -p[kParticleVY]) * 57.29578f;
         const float step = heading / 22.5f;
         if (speed >= 2 && speed < 3 && std::fabs(step - std::round(step)) < 1e-3f)
             headings.insert((static_cast<int>(std::lround(step)) + 16) % 16);
@@ -528,22 +528,22 @@ TEST_F(Arena, StarsArePlacedFromTheClockWithinTheScreen) {
     EXPECT_EQ(app.starCount, 50);
     const Array<float> first = app.stars;
     for (int i = 0; i <= 50; ++i) {
-        const float* s = &app.stars[10 * i];
-        EXPECT_EQ(s[0], std::floor(s[0]));
-        EXPECT_GE(s[0], 0);
-        EXPECT_LE(s[0], 255);
-        EXPECT_GE(s[1], -8);
-        EXPECT_LT(s[1], 648);
-        EXPECT_GE(s[2], -8);
-        EXPECT_LT(s[2], 488);
-        EXPECT_GE(s[3], 0.2f);
-        EXPECT_LT(s[3], 0.8f);
-        EXPECT_GE(s[5], 0);
-        EXPECT_LT(s[5], 360);
-        EXPECT_GE(s[6], -0.5f);
-        EXPECT_LT(s[6], 0.5f);
+        const StarRecord s = StarTable(app.stars).At(i);
+        EXPECT_EQ(s[kStarFrame], std::floor(s[kStarFrame]));
+        EXPECT_GE(s[kStarFrame], 0);
+        EXPECT_LE(s[kStarFrame], 255);
+        EXPECT_GE(s[kStarX], -8);
+        EXPECT_LT(s[kStarX], 648);
+        EXPECT_GE(s[kStarY], -8);
+        EXPECT_LT(s[kStarY], 488);
+        EXPECT_GE(s[kStarDepth], 0.2f);
+        EXPECT_LT(s[kStarDepth], 0.8f);
+        EXPECT_GE(s[kStarAngle], 0);
+        EXPECT_LT(s[kStarAngle], 360);
+        EXPECT_GE(s[kStarSpin], -0.5f);
+        EXPECT_LT(s[kStarSpin], 0.5f);
     }
-    EXPECT_EQ(app.stars[10 * 51 + 3], 0) << "star 51 unused";
+    EXPECT_EQ(StarTable(app.stars).At(51)[kStarDepth], 0) << "star 51 unused";
     // Out-of-range counts keep the count; the same clock places the same stars.
     app.p_ResetStars(0);
     EXPECT_EQ(app.starCount, 50);
@@ -558,13 +558,14 @@ TEST_F(Arena, StarsArePlacedFromTheClockWithinTheScreen) {
 
 TEST_F(Arena, StarsDriftByDepthWrapRoundAndAreQueued) {
     app.p_ResetStars(10);
-    float* s = &app.stars[0];
-    s[1] = -16.9f;  // about to leave on the left
-    s[3] = 0.5f;
-    float* t = &app.stars[10];
-    t[2] = 480 + 16.95f;  // about to leave at the bottom
-    t[3] = 0.4f;
-    const float x2 = app.stars[21], depth2 = app.stars[23], angle2 = app.stars[25] + app.stars[26];
+    const StarRecord s = StarTable(app.stars).At(0);
+    s[kStarX] = -16.9f;  // about to leave on the left
+    s[kStarDepth] = 0.5f;
+    const StarRecord t = StarTable(app.stars).At(1);
+    const StarRecord third = StarTable(app.stars).At(2);
+    t[kStarY] = 480 + 16.95f;  // about to leave at the bottom
+    t[kStarDepth] = 0.4f;
+    const float x2 = third[kStarX], depth2 = third[kStarDepth], angle2 = third[kStarAngle] + third[kStarSpin];
 
     // The clock reseeds the generator first: replay the same draws for the re-entering stars.
     app.p_SeedRnd(world.host.Millisecs());
@@ -577,15 +578,15 @@ TEST_F(Arena, StarsDriftByDepthWrapRoundAndAreQueued) {
     app.drawListLength = 0;
     app.drawAlpha = 0.3f;
     app.p_DoStars(-0.25f, 0.1f);
-    EXPECT_FLOAT_EQ(s[1], -16.9f - 0.125f + 672);
-    EXPECT_EQ(s[2], y0);
-    EXPECT_EQ(s[3], d0);
-    EXPECT_EQ(s[0], f0);
-    EXPECT_FLOAT_EQ(t[2], 480 + 16.95f + 0.04f - 512);
-    EXPECT_EQ(t[1], x1);
-    EXPECT_EQ(t[3], d1);
-    EXPECT_EQ(t[0], f1);
-    EXPECT_FLOAT_EQ(app.stars[21], x2 - 0.25f * depth2);
+    EXPECT_FLOAT_EQ(s[kStarX], -16.9f - 0.125f + 672);
+    EXPECT_EQ(s[kStarY], y0);
+    EXPECT_EQ(s[kStarDepth], d0);
+    EXPECT_EQ(s[kStarFrame], f0);
+    EXPECT_FLOAT_EQ(t[kStarY], 480 + 16.95f + 0.04f - 512);
+    EXPECT_EQ(t[kStarX], x1);
+    EXPECT_EQ(t[kStarDepth], d1);
+    EXPECT_EQ(t[kStarFrame], f1);
+    EXPECT_FLOAT_EQ(third[kStarX], x2 - 0.25f * depth2);
     EXPECT_EQ(bb_random_Seed, tape.Seed()) << "no other draws";
 
     const std::vector<Entry> entries = Entries(app);
@@ -593,7 +594,7 @@ TEST_F(Arena, StarsDriftByDepthWrapRoundAndAreQueued) {
     EXPECT_EQ(entries[2].slot, 96);
     EXPECT_EQ(entries[2].alpha, depth2);
     EXPECT_EQ(entries[2].rotation, -angle2);
-    EXPECT_EQ(entries[2].x, app.stars[21]);
+    EXPECT_EQ(entries[2].x, third[kStarX]);
     EXPECT_EQ(app.drawAlpha, 1) << "draw state reset";
     EXPECT_EQ(app.drawRotation, 0);
 }

@@ -23,7 +23,7 @@ class Determinism : public PlayTest {
         world.Reset();
         app.settings[5] = soundSetting;
         world.PutPlayer(16 * 506, 16 * 507);  // beside the door into room 2
-        app.player[7] = 3;
+        app.player[kPlayerShields] = 3;
         world.LightFully(514, 514);
         world.Light(500, 510);                      // room 2 starts lighting up
         app.GridSet(514, 509, kLayerCounter, 0);    // the disk crate breaks at once
@@ -37,22 +37,22 @@ class Determinism : public PlayTest {
         for (int update = 1; update <= 240; ++update) {
             app.frameCount += 1;
             app.drawListLength = 0;
-            app.player[8] = app.player[1] - app.cameraX;
-            app.player[9] = app.player[2] - app.cameraY;
-            if (app.player[18] > 0) app.player[18] -= 1;
+            app.player[kPlayerScreenX] = app.player[kPlayerX] - app.cameraX;
+            app.player[kPlayerScreenY] = app.player[kPlayerY] - app.cameraY;
+            if (app.player[kPlayerSafe] > 0) app.player[kPlayerSafe] -= 1;
             app.p_DrawArena();
             app.p_DoBlood();
             if (update % 6 == 0) {
                 const int at = app.p_FreeObj(250);
                 if (at >= 0) {
-                    float* s = &app.objects[static_cast<size_t>(at)];
-                    s[0] = update % 12 == 0 ? 7 : 6;
-                    s[1] = app.player[1];
-                    s[2] = app.player[2];
-                    s[3] = 6;
-                    s[5] = 90;
-                    s[7] = 120;
-                    s[8] = 2;
+                    const ObjectRecord s = ObjectTable(app.objects).AtElement(at);
+                    s[kObjectKind] = update % 12 == 0 ? kShotHoming : kShotWandering;
+                    s[kObjectX] = app.player[kPlayerX];
+                    s[kObjectY] = app.player[kPlayerY];
+                    s[kShotVX] = 6;
+                    s[kShotHeading] = 90;
+                    s[kShotLife] = 120;
+                    s[kShotDamage] = 2;
                 }
             }
             app.p_DoObjects();
@@ -77,7 +77,7 @@ TEST_F(Determinism, SoundOffMakesTheSameDrawsAsSoundOn) {
     const Outcome on = Run(1);
     EXPECT_GT(on.plays, 20u);
     EXPECT_GT(on.score, 100) << "the stretch should see crates and kills";
-    EXPECT_LT(on.player[7], 3) << "and aliens reaching the player";
+    EXPECT_LT(on.player[kPlayerShields], 3) << "and aliens reaching the player";
     for (int setting : {0, 2, 3}) {
         SCOPED_TRACE(setting);
         const Outcome other = Run(setting);

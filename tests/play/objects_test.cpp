@@ -13,26 +13,26 @@ constexpr int kOpenX = 518, kOpenY = 518;
 
 class Objects : public PlayTest {
   protected:
-    float* Record(int i) { return &app.objects[static_cast<size_t>(10 * i)]; }
+    ObjectRecord Record(int i) { return ObjectTable(app.objects).At(i); }
     // A shot in record i that arrives at world (x, y) on its next step, flying at `heading`.
-    float* Shot(int i, int kind, float x, float y, float heading, float damage = 2, float speed = 8) {
-        float* s = Record(i);
-        s[0] = static_cast<float>(kind);
-        s[3] = speed * std::sin(heading * kD2R);
-        s[4] = -speed * std::cos(heading * kD2R);
-        s[1] = x - s[3];
-        s[2] = y - s[4];
-        s[5] = heading;
-        s[7] = 120;
-        s[8] = damage;
+    ObjectRecord Shot(int i, int kind, float x, float y, float heading, float damage = 2, float speed = 8) {
+        const ObjectRecord s = Record(i);
+        s[kObjectKind] = static_cast<float>(kind);
+        s[kShotVX] = speed * std::sin(heading * kD2R);
+        s[kShotVY] = -speed * std::cos(heading * kD2R);
+        s[kObjectX] = x - s[kShotVX];
+        s[kObjectY] = y - s[kShotVY];
+        s[kShotHeading] = heading;
+        s[kShotLife] = 120;
+        s[kShotDamage] = damage;
         return s;
     }
-    float* Alien(int i, int variant, float x, float y) {
-        float* a = Record(i);
-        a[0] = static_cast<float>(100 + variant);
-        a[1] = a[3] = x;
-        a[2] = a[4] = y;
-        a[8] = static_cast<float>(2 * variant + 2);
+    ObjectRecord Alien(int i, int variant, float x, float y) {
+        const ObjectRecord a = Record(i);
+        a[kObjectKind] = static_cast<float>(kAlienKindBase + variant);
+        a[kObjectX] = a[kAlienTargetX] = x;
+        a[kObjectY] = a[kAlienTargetY] = y;
+        a[kAlienHitPoints] = static_cast<float>(2 * variant + 2);
         return a;
     }
     void SetWall(int x, int y, int code) { app.GridSet(x, y, kLayerWall, code); }
@@ -74,12 +74,13 @@ TEST_P(ShotsAgainstCells, WallsAndDoorsUnlessWellOpenStopTheShotWithSparks) {
     SetWall(kOpenX, kOpenY, c.wall);
     Shot(0, 1, Cell(kOpenX), Cell(kOpenY), 90);
     app.p_DoObjects();
-    EXPECT_EQ(Record(0)[0], c.stops ? 0 : 1);
+    EXPECT_EQ(Record(0)[kObjectKind], c.stops ? 0 : 1);
     const int sparks = LiveRecords(app.particles, 250);
     if (c.stops) {
         EXPECT_GE(sparks, 2);
         EXPECT_LE(sparks, 5);
-        for (int i = 250; i > 250 - sparks; --i) EXPECT_EQ(app.particles[10 * i + 8], 9) << "white";
+        for (int i = 250; i > 250 - sparks; --i)
+            EXPECT_EQ(ParticleTable(app.particles).At(i)[kParticleColour], 9) << "white";
     } else {
         EXPECT_EQ(sparks, 0);
     }
@@ -114,7 +115,7 @@ TEST_P(ShotsAgainstCrates, AnyCellOfACrateDamagesItsAnchor) {
     const int hp = app.GridGet(ax, ay, kLayerCounter);
     Shot(0, 1, Cell(ax + c.dx), Cell(ay + c.dy), 0, 3);
     app.p_DoObjects();
-    EXPECT_EQ(Record(0)[0], 0);
+    EXPECT_EQ(Record(0)[kObjectKind], 0);
     EXPECT_EQ(app.GridGet(ax, ay, kLayerCounter), hp - 3);
     EXPECT_EQ(app.score, 1);
     ASSERT_EQ(audio.plays.size(), 1u);
@@ -149,23 +150,23 @@ TEST_F(Objects, CrateDamageNeedsACrateInsideTheGrid) {
 }
 
 TEST_F(Objects, ShotsRunOutOfLife) {
-    float* s = Shot(0, 2, Cell(kOpenX), Cell(kOpenY), 45);
-    s[7] = 1;
+    const ObjectRecord s = Shot(0, 2, Cell(kOpenX), Cell(kOpenY), 45);
+    s[kShotLife] = 1;
     app.p_DoObjects();
-    EXPECT_EQ(s[0], 2);
-    EXPECT_EQ(s[7], 0);
+    EXPECT_EQ(s[kObjectKind], 2);
+    EXPECT_EQ(s[kShotLife], 0);
     app.p_DoObjects();
-    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(s[kObjectKind], 0);
 }
 
 TEST_F(Objects, ThePlasmaShotWandersAtSpeedEight) {
-    float* s = Shot(0, 6, Cell(kOpenX), Cell(kOpenY), 90);
+    const ObjectRecord s = Shot(0, 6, Cell(kOpenX), Cell(kOpenY), 90);
     Tape tape(bb_random_Seed);
     const float heading = 90 + (12 * tape.U() - 6);
     app.p_DoObjects();
-    EXPECT_EQ(s[5], heading);
-    EXPECT_EQ(s[3], 8 * std::sin(heading * kD2R));
-    EXPECT_EQ(s[4], -8 * std::cos(heading * kD2R));
+    EXPECT_EQ(s[kShotHeading], heading);
+    EXPECT_EQ(s[kShotVX], 8 * std::sin(heading * kD2R));
+    EXPECT_EQ(s[kShotVY], -8 * std::cos(heading * kD2R));
     EXPECT_EQ(bb_random_Seed, tape.Seed());
     EXPECT_EQ(CountImages(app, 3, 37), 1);
 }
@@ -180,17 +181,17 @@ class AlienHitPoints : public Objects, public ::testing::WithParamInterface<Vari
 
 TEST_P(AlienHitPoints, AliensDieWhenTheirHitPointsFallBelowTwo) {
     const VariantCase& c = GetParam();
-    app.player[18] = 1000;  // keep the player out of it
-    float* a = Alien(1, c.variant, Cell(kOpenX), Cell(kOpenY));
-    EXPECT_EQ(a[8], 2 * c.variant + 2);
+    app.player[kPlayerSafe] = 1000;  // keep the player out of it
+    const ObjectRecord a = Alien(1, c.variant, Cell(kOpenX), Cell(kOpenY));
+    EXPECT_EQ(a[kAlienHitPoints], 2 * c.variant + 2);
     for (int hit = 1; hit <= c.hits; ++hit) {
-        ASSERT_EQ(a[0], 100 + c.variant) << "alive before hit " << hit;
-        Shot(0, 1, a[1], a[2], 90, c.damage);
+        ASSERT_EQ(a[kObjectKind], 100 + c.variant) << "alive before hit " << hit;
+        Shot(0, 1, a[kObjectX], a[kObjectY], 90, c.damage);
         app.p_DoObjects();
-        EXPECT_EQ(Record(0)[0], 0) << "the shot is spent";
+        EXPECT_EQ(Record(0)[kObjectKind], 0) << "the shot is spent";
         EXPECT_EQ(app.score, 5 * hit + (hit == c.hits ? 25 * c.variant : 0));
     }
-    EXPECT_EQ(a[0], 0) << "dead";
+    EXPECT_EQ(a[kObjectKind], 0) << "dead";
     int sounds1to6 = 0, sounds13to17 = 0;
     for (const RecordingAudio::Play& p : audio.plays) {
         sounds1to6 += p.sound >= 1 && p.sound <= 6 ? 1 : 0;
@@ -204,11 +205,11 @@ TEST_P(AlienHitPoints, AliensDieWhenTheirHitPointsFallBelowTwo) {
     // Six white sparks per hit and the points for the kill.
     int sparks = 0, numbers = 0;
     for (int i = 0; i <= 250; ++i) {
-        const float* p = &app.particles[10 * i];
-        sparks += p[0] == 5 ? 1 : 0;
-        if (p[0] == 99) {
+        const ParticleRecord p = ParticleTable(app.particles).At(i);
+        sparks += p[kParticleKind] == 5 ? 1 : 0;
+        if (p[kParticleKind] == 99) {
             ++numbers;
-            EXPECT_EQ(p[9], 25 * c.variant);
+            EXPECT_EQ(p[kParticleValue], 25 * c.variant);
         }
     }
     EXPECT_EQ(sparks, 6 * c.hits);
@@ -223,10 +224,10 @@ INSTANTIATE_TEST_SUITE_P(Station, AlienHitPoints,
                                            VariantCase{5, 20, 1}));  // 12 -> -8
 
 TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
-    app.player[18] = 1000;
-    float* a = Alien(1, 4, Cell(kOpenX), Cell(kOpenY));
-    Shot(0, 1, a[1] + 5, a[2] - 3, 90, 1);
-    const float x = a[1] + 5, y = a[2] - 3, h = 90;
+    app.player[kPlayerSafe] = 1000;
+    const ObjectRecord a = Alien(1, 4, Cell(kOpenX), Cell(kOpenY));
+    Shot(0, 1, a[kObjectX] + 5, a[kObjectY] - 3, 90, 1);
+    const float x = a[kObjectX] + 5, y = a[kObjectY] - 3, h = 90;
 
     Tape tape(bb_random_Seed);
     const float u1 = tape.U();
@@ -266,53 +267,53 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
     EXPECT_EQ(audio.plays[1].sound, k2);
     EXPECT_EQ(audio.plays[1].rate, 0.6f + 0.8f * u2);
     for (int k = 0; k < 6; ++k) {
-        const float* p = &app.particles[10 * (250 - k)];
-        EXPECT_EQ(p[0], 5);
-        EXPECT_EQ(p[1], x);
-        EXPECT_EQ(p[2], y);
-        EXPECT_EQ(p[3], sparkVX[k]) << k;
-        EXPECT_EQ(p[7], sparkLife[k]) << k;
+        const ParticleRecord p = ParticleTable(app.particles).At((250 - k));
+        EXPECT_EQ(p[kParticleKind], 5);
+        EXPECT_EQ(p[kParticleX], x);
+        EXPECT_EQ(p[kParticleY], y);
+        EXPECT_EQ(p[kParticleVX], sparkVX[k]) << k;
+        EXPECT_EQ(p[kParticleLife], sparkLife[k]) << k;
     }
     for (int k = 0; k < 3; ++k) {
-        const float* b = &app.bloodSplats[10 * (250 - k)];
-        EXPECT_EQ(b[4], bloodVY[k]) << k;
-        EXPECT_EQ(b[7], bloodLife[k]) << k;
+        const BloodRecord b = BloodTable(app.bloodSplats).At((250 - k));
+        EXPECT_EQ(b[kBloodVY], bloodVY[k]) << k;
+        EXPECT_EQ(b[kBloodLife], bloodLife[k]) << k;
     }
-    EXPECT_EQ(a[8], 9);
+    EXPECT_EQ(a[kAlienHitPoints], 9);
     EXPECT_EQ(app.score, 5);
 }
 
 TEST_F(Objects, HomingShotsLockOnToTheAlienNearestOnBothAxes) {
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
     const float x = Cell(514), y = Cell(514);
     // Alien A is 100 pixels off on both axes; B is nearer across but far further down: B never beats A.
     Shot(0, 7, x, y, 0);
     Alien(1, 1, x + 100, y - 100);
     Alien(2, 1, x - 50, y + 300);
     app.p_DoObjects();
-    float* s = Record(0);
-    EXPECT_EQ(s[5], 8) << "towards A (45 degrees), at most 8 a step";
-    EXPECT_EQ(s[3], 6 * std::sin(8 * kD2R));
-    EXPECT_EQ(s[4], -6 * std::cos(8 * kD2R));
+    const ObjectRecord s = Record(0);
+    EXPECT_EQ(s[kShotHeading], 8) << "towards A (45 degrees), at most 8 a step";
+    EXPECT_EQ(s[kShotVX], 6 * std::sin(8 * kD2R));
+    EXPECT_EQ(s[kShotVY], -6 * std::cos(8 * kD2R));
 
     // With B scanned first, A is no better on the x axis and is ignored: the shot turns towards B.
     world.Reset();
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
     Shot(0, 7, x, y, 0);
     Alien(1, 1, x - 50, y + 300);
     Alien(2, 1, x + 100, y - 100);
     app.p_DoObjects();
-    EXPECT_EQ(Record(0)[5], -8);
+    EXPECT_EQ(Record(0)[kShotHeading], -8);
 
     // A small turn is taken whole; ordinary shots never turn.
     world.Reset();
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
     Shot(0, 7, x, y, 0);
     Alien(1, 1, x + 10, y - 200);
     Shot(2, 1, x, y + 40, 0);
     app.p_DoObjects();
-    EXPECT_EQ(Record(0)[5], 2);  // atan2(10, 200) = 2.86 degrees, truncated
-    EXPECT_EQ(Record(2)[5], 0);
+    EXPECT_EQ(Record(0)[kShotHeading], 2);  // atan2(10, 200) = 2.86 degrees, truncated
+    EXPECT_EQ(Record(2)[kShotHeading], 0);
 }
 
 struct BlockCase {
@@ -324,13 +325,13 @@ class AlienWalls : public Objects, public ::testing::WithParamInterface<BlockCas
 
 TEST_P(AlienWalls, AWallStopsTheAlienAndPushesItsTargetAway) {
     const BlockCase& c = GetParam();
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
     SetWall(kOpenX + c.dx, kOpenY + c.dy, 20);
-    float* a = Alien(1, 1, Cell(kOpenX), Cell(kOpenY));
-    a[3] = a[1] + 200 * static_cast<float>(c.dx);
-    a[4] = a[2] + 200 * static_cast<float>(c.dy);
-    a[5] = c.facing;
-    const float x = a[1], y = a[2], tx = a[3], ty = a[4];
+    const ObjectRecord a = Alien(1, 1, Cell(kOpenX), Cell(kOpenY));
+    a[kAlienTargetX] = a[kObjectX] + 200 * static_cast<float>(c.dx);
+    a[kAlienTargetY] = a[kObjectY] + 200 * static_cast<float>(c.dy);
+    a[kAlienFacing] = c.facing;
+    const float x = a[kObjectX], y = a[kObjectY], tx = a[kAlienTargetX], ty = a[kAlienTargetY];
     bb_random_Seed = SteadySeed();
     Tape tape(bb_random_Seed);
     tape.U();
@@ -341,16 +342,16 @@ TEST_P(AlienWalls, AWallStopsTheAlienAndPushesItsTargetAway) {
     EXPECT_EQ(bb_random_Seed, tape.Seed());
     // It stays put across the wall's axis; its target jumps away from the wall.
     if (c.dx != 0) {
-        EXPECT_EQ(a[1], x);
-        EXPECT_EQ(a[3], tx - push * static_cast<float>(c.dx));
-        EXPECT_EQ(a[4], ty);
+        EXPECT_EQ(a[kObjectX], x);
+        EXPECT_EQ(a[kAlienTargetX], tx - push * static_cast<float>(c.dx));
+        EXPECT_EQ(a[kAlienTargetY], ty);
     } else {
-        EXPECT_EQ(a[2], y);
-        EXPECT_EQ(a[4], ty - push * static_cast<float>(c.dy));
-        EXPECT_EQ(a[3], tx);
+        EXPECT_EQ(a[kObjectY], y);
+        EXPECT_EQ(a[kAlienTargetY], ty - push * static_cast<float>(c.dy));
+        EXPECT_EQ(a[kAlienTargetX], tx);
     }
-    EXPECT_NEAR(a[1], x, 1e-3);
-    EXPECT_NEAR(a[2], y, 1e-3);
+    EXPECT_NEAR(a[kObjectX], x, 1e-3);
+    EXPECT_NEAR(a[kObjectY], y, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Station, AlienWalls,
@@ -358,53 +359,54 @@ INSTANTIATE_TEST_SUITE_P(Station, AlienWalls,
                                            BlockCase{1, 0, 90}));
 
 TEST_F(Objects, AnOpenDoorLetsTheAlienThrough) {
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
     SetWall(kOpenX, kOpenY - 1, 101);  // frame 1: open enough
-    float* a = Alien(1, 1, Cell(kOpenX), Cell(kOpenY));
-    a[4] = a[2] - 200;
+    const ObjectRecord a = Alien(1, 1, Cell(kOpenX), Cell(kOpenY));
+    a[kAlienTargetY] = a[kObjectY] - 200;
     bb_random_Seed = SteadySeed();
     Tape tape(bb_random_Seed);
     tape.U();
     tape.U();
     const float speed = 9 * (0.2f + 0.1f * tape.U());
     app.p_DoObjects();
-    EXPECT_EQ(a[2], Cell(kOpenY) - speed);
+    EXPECT_EQ(a[kObjectY], Cell(kOpenY) - speed);
 }
 
 TEST_F(Objects, AnAlienWalksTowardsANewTargetNearThePlayer) {
     const int variant = 3;
-    float* a = Alien(1, variant, Cell(kOpenX), Cell(kOpenY));
-    a[5] = 100;
+    const ObjectRecord a = Alien(1, variant, Cell(kOpenX), Cell(kOpenY));
+    a[kAlienFacing] = 100;
     world.PutPlayer(Cell(514), Cell(512));
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
 
     // At its target: a new one within 8 x (10 - v) of the player, perhaps thrown out further to the side.
     Tape tape(bb_random_Seed);
     if (tape.U() * 10 < 2) tape.Rand(0, 4);
     tape.U();
     const float r = 8.0f * (10 - variant);
-    float tx = app.player[1] - r + 2 * r * tape.U();
-    float ty = app.player[2] - r + 2 * r * tape.U();
+    float tx = app.player[kPlayerX] - r + 2 * r * tape.U();
+    float ty = app.player[kPlayerY] - r + 2 * r * tape.U();
     if (tape.U() * 4 < 2) {
         const float ang = static_cast<float>(static_cast<int>(96 + 160 * tape.U()));
         const float len = static_cast<float>(tape.Rand(0, 360));
         tx += len * std::sin(ang * kD2R);
         ty -= len * std::cos(ang * kD2R);
     }
-    const float want = std::atan2(tx - a[1], a[2] - ty) * 57.29578f;
+    const float want = std::atan2(tx - a[kObjectX], a[kObjectY] - ty) * 57.29578f;
     const int turn = std::max(-3, std::min(3, c_MyApp::m_WhichWayDoIGo(100, want, 0, 359)));
     const float facing = 100 + static_cast<float>(turn);
     const float speed = static_cast<float>(10 - variant) * (0.2f + 0.1f * tape.U());
     tape.Rand(256, 720);
-    const float x = a[1] + speed * std::sin(facing * kD2R), y = a[2] - speed * std::cos(facing * kD2R);
+    const float x = a[kObjectX] + speed * std::sin(facing * kD2R),
+                y = a[kObjectY] - speed * std::cos(facing * kD2R);
 
     app.p_DoObjects();
-    EXPECT_EQ(a[3], tx);
-    EXPECT_EQ(a[4], ty);
-    EXPECT_EQ(a[6], want);
-    EXPECT_EQ(a[5], facing);
-    EXPECT_EQ(a[1], x);
-    EXPECT_EQ(a[2], y);
+    EXPECT_EQ(a[kAlienTargetX], tx);
+    EXPECT_EQ(a[kAlienTargetY], ty);
+    EXPECT_EQ(a[kAlienWant], want);
+    EXPECT_EQ(a[kAlienFacing], facing);
+    EXPECT_EQ(a[kObjectX], x);
+    EXPECT_EQ(a[kObjectY], y);
     EXPECT_EQ(bb_random_Seed, tape.Seed());
 
     // The shadow (size 1.1, alpha 0.75) and then the body, both turned by the facing.
@@ -414,7 +416,7 @@ TEST_F(Objects, AnAlienWalksTowardsANewTargetNearThePlayer) {
     EXPECT_EQ(e[0].sizeX, 1.1f);
     EXPECT_EQ(e[0].alpha, 0.75f);
     EXPECT_EQ(e[1].slot, 2);
-    EXPECT_EQ(e[1].frame, a[7] + 8 * variant - 8);
+    EXPECT_EQ(e[1].frame, a[kAlienFrame] + 8 * variant - 8);
     EXPECT_EQ(e[1].sizeX, 1);
     EXPECT_EQ(e[1].alpha, 1);
     EXPECT_EQ(e[1].rotation, -facing);
@@ -422,11 +424,11 @@ TEST_F(Objects, AnAlienWalksTowardsANewTargetNearThePlayer) {
 }
 
 TEST_F(Objects, ShadowsBySizeAndNoneForTheBiggest) {
-    app.player[18] = 1000;
+    app.player[kPlayerSafe] = 1000;
     const float sizes[7] = {0, 1.2f, 1.2f, 1.1f, 1.1f, 1.1f, 0};
     for (int v = 1; v <= 6; ++v) {
         world.Reset();
-        app.player[18] = 1000;
+        app.player[kPlayerSafe] = 1000;
         Alien(0, v, Cell(kOpenX), Cell(kOpenY));
         app.p_DoObjects();
         const std::vector<Entry> e = Entries(app);
@@ -442,49 +444,50 @@ TEST_F(Objects, ShadowsBySizeAndNoneForTheBiggest) {
 
 TEST_F(Objects, TouchingThePlayerCostsAShieldOrStartsTheDeathOnce) {
     // Shields left: one is lost, 160 updates of safety, and a burst from the player.
+    const ParticleTable particles(app.particles);
     for (int i = 0; i <= 250; ++i) {
-        app.particles[10 * i] = 5;
-        app.particles[10 * i + 7] = 1;
-        app.particles[10 * i + 8] = 9;
+        particles.At(i)[kParticleKind] = 5;
+        particles.At(i)[kParticleLife] = 1;
+        particles.At(i)[kParticleColour] = 9;
     }
-    app.player[7] = 2;
-    Alien(1, 2, app.player[1] + 4, app.player[2] - 4);
+    app.player[kPlayerShields] = 2;
+    Alien(1, 2, app.player[kPlayerX] + 4, app.player[kPlayerY] - 4);
     app.p_DoObjects();
-    EXPECT_EQ(app.player[7], 1);
-    EXPECT_EQ(app.player[18], 160);
-    EXPECT_EQ(app.player[19], 0);
+    EXPECT_EQ(app.player[kPlayerShields], 1);
+    EXPECT_EQ(app.player[kPlayerSafe], 160);
+    EXPECT_EQ(app.player[kPlayerLife], 0);
     EXPECT_EQ(audio.Count(20), 1);
     for (int i = 0; i <= 99; ++i) {
-        const float* p = &app.particles[10 * i];
-        EXPECT_EQ(p[0], 5);
-        EXPECT_GE(p[8], 1);
-        EXPECT_LE(p[8], 5);
-        EXPECT_EQ(p[1], app.player[1]);
-        EXPECT_LT(std::hypot(p[3], p[4]), 12.0f);
+        const ParticleRecord p = particles.At(i);
+        EXPECT_EQ(p[kParticleKind], 5);
+        EXPECT_GE(p[kParticleColour], 1);
+        EXPECT_LE(p[kParticleColour], 5);
+        EXPECT_EQ(p[kParticleX], app.player[kPlayerX]);
+        EXPECT_LT(std::hypot(p[kParticleVX], p[kParticleVY]), 12.0f);
     }
-    for (int i = 100; i <= 250; ++i) EXPECT_EQ(app.particles[10 * i + 8], 9) << "the rest untouched";
+    for (int i = 100; i <= 250; ++i) EXPECT_EQ(particles.At(i)[kParticleColour], 9) << "the rest untouched";
 
     // While the safety counts down, touching does nothing.
-    app.player[18] = 1;
+    app.player[kPlayerSafe] = 1;
     app.p_DoObjects();
-    EXPECT_EQ(app.player[7], 1);
+    EXPECT_EQ(app.player[kPlayerShields], 1);
     EXPECT_EQ(audio.Count(20), 1);
 
     // No shields left: the player starts dying, exactly once.
-    app.player[18] = 0;
-    app.player[7] = 0;
+    app.player[kPlayerSafe] = 0;
+    app.player[kPlayerShields] = 0;
     app.p_DoObjects();
     app.p_DoObjects();
-    EXPECT_EQ(app.player[19], 1);
-    EXPECT_EQ(app.player[7], 0);
+    EXPECT_EQ(app.player[kPlayerLife], 1);
+    EXPECT_EQ(app.player[kPlayerShields], 0);
     EXPECT_EQ(audio.Count(19), 1);
 
     // Aliens out of reach (18 pixels on screen) leave the player alone.
     world.Reset();
-    app.player[7] = 2;
-    Alien(1, 2, app.player[1] + 30, app.player[2]);
+    app.player[kPlayerShields] = 2;
+    Alien(1, 2, app.player[kPlayerX] + 30, app.player[kPlayerY]);
     app.p_DoObjects();
-    EXPECT_EQ(app.player[7], 2);
+    EXPECT_EQ(app.player[kPlayerShields], 2);
 }
 
 TEST_F(Objects, AliensFarOffScreenFallOffTheWorld) {
@@ -494,24 +497,24 @@ TEST_F(Objects, AliensFarOffScreenFallOffTheWorld) {
     testing::internal::CaptureStdout();
     app.p_DoObjects();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Record(3)[0], 0);
-    EXPECT_EQ(Record(4)[0], 0);
-    EXPECT_EQ(Record(5)[0], 101);
+    EXPECT_EQ(Record(3)[kObjectKind], 0);
+    EXPECT_EQ(Record(4)[kObjectKind], 0);
+    EXPECT_EQ(Record(5)[kObjectKind], 101);
     EXPECT_NE(out.find("Fell off the edge of the world!"), std::string::npos);
 }
 
 TEST_F(Objects, PointsFloatUpAsANumberWhenThereIsRoom) {
     app.p_Gimme(150, 100, 200);
     EXPECT_EQ(app.score, 150);
-    const float* p = &app.particles[2500];
-    EXPECT_EQ(p[0], 99);
-    EXPECT_EQ(p[1], 100);
-    EXPECT_EQ(p[2], 200);
-    EXPECT_EQ(p[4], -0.25f);
-    EXPECT_EQ(p[7], 1);
-    EXPECT_EQ(p[8], 3);
-    EXPECT_EQ(p[9], 150);
-    for (int i = 0; i <= 250; ++i) app.particles[10 * i] = 5;
+    const ParticleRecord p = ParticleTable(app.particles).At(250);
+    EXPECT_EQ(p[kParticleKind], 99);
+    EXPECT_EQ(p[kParticleX], 100);
+    EXPECT_EQ(p[kParticleY], 200);
+    EXPECT_EQ(p[kParticleVY], -0.25f);
+    EXPECT_EQ(p[kParticleLife], 1);
+    EXPECT_EQ(p[kParticleColour], 3);
+    EXPECT_EQ(p[kParticleValue], 150);
+    for (int i = 0; i <= 250; ++i) ParticleTable(app.particles).At(i)[kParticleKind] = 5;
     const int seed = bb_random_Seed;
     app.p_Gimme(25, 0, 0);
     EXPECT_EQ(app.score, 175);
@@ -521,10 +524,10 @@ TEST_F(Objects, PointsFloatUpAsANumberWhenThereIsRoom) {
 TEST_F(Objects, FreeRecordsAndReset) {
     EXPECT_EQ(app.p_FreeObj(-1), -1);
     EXPECT_EQ(app.p_FreeObj(0), 0);
-    for (int i = 0; i <= 10; ++i) Record(i)[0] = 101;
+    for (int i = 0; i <= 10; ++i) Record(i)[kObjectKind] = 101;
     EXPECT_EQ(app.p_FreeObj(10), -1);
     EXPECT_EQ(app.p_FreeObj(11), 110);
-    Record(3)[0] = 0;
+    Record(3)[kObjectKind] = 0;
     EXPECT_EQ(app.p_FreeObj(10), 30);
     EXPECT_EQ(app.p_FreeObj(5000), 30);
     app.objects[5099] = 7;

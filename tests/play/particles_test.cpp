@@ -10,26 +10,28 @@ constexpr float kD2R = 0.0174532924f;
 
 class Particles : public PlayTest {
   protected:
+    ParticleRecord Particle(int i) { return ParticleTable(app.particles).At(i); }
+    BloodRecord Blood(int i) { return BloodTable(app.bloodSplats).At(i); }
     void FillParticles(int last) {
-        for (int i = 0; i <= last; ++i) app.particles[10 * i] = 5;
+        for (int i = 0; i <= last; ++i) Particle(i)[kParticleKind] = 5;
     }
     void FillBlood() {
-        for (int i = 0; i <= 250; ++i) app.bloodSplats[10 * i] = 3;
+        for (int i = 0; i <= 250; ++i) Blood(i)[kBloodShape] = 3;
     }
 };
 
 TEST_F(Particles, ANewParticleTakesTheHighestFreeRecord) {
     FillParticles(250);
     EXPECT_EQ(app.p_FreeParticle(), -1);
-    app.particles[30] = 0;
-    app.particles[2000] = 0;
+    Particle(3)[kParticleKind] = 0;
+    Particle(200)[kParticleKind] = 0;
     EXPECT_EQ(app.p_FreeParticle(), 2000);
     app.p_ThrowParticle(10, 20, 5, 9, 90, 2);
-    EXPECT_EQ(app.particles[2000], 5);
-    EXPECT_EQ(app.particles[2001], 10);
+    EXPECT_EQ(Particle(200)[kParticleKind], 5);
+    EXPECT_EQ(Particle(200)[kParticleX], 10);
     EXPECT_EQ(app.p_FreeParticle(), 30);
     // Records above particleCount are not part of the pool.
-    app.particles[30] = 5;
+    Particle(3)[kParticleKind] = 5;
     app.particleCount = 300;
     EXPECT_EQ(app.p_FreeParticle(), 3000);
 }
@@ -58,25 +60,25 @@ TEST_F(Particles, ThrowDrawsInItsExactOrder) {
     const int frame = tape.Rand(0, 255);
 
     app.p_ThrowParticle(100, 200, 5, 4, kNoValue, kNoValue);
-    const float* p = &app.particles[2500];
-    EXPECT_EQ(p[0], 5);
-    EXPECT_EQ(p[1], 100);
-    EXPECT_EQ(p[2], 200);
-    EXPECT_EQ(p[3], speed * std::sin(angle * kD2R));
-    EXPECT_EQ(p[4], -speed * std::cos(angle * kD2R));
-    EXPECT_EQ(p[5], spinAngle);
-    EXPECT_EQ(p[6], spin);
-    EXPECT_EQ(p[7], life);
-    EXPECT_EQ(p[8], 4);
-    EXPECT_EQ(p[9], frame);
+    const ParticleRecord p = Particle(250);
+    EXPECT_EQ(p[kParticleKind], 5);
+    EXPECT_EQ(p[kParticleX], 100);
+    EXPECT_EQ(p[kParticleY], 200);
+    EXPECT_EQ(p[kParticleVX], speed * std::sin(angle * kD2R));
+    EXPECT_EQ(p[kParticleVY], -speed * std::cos(angle * kD2R));
+    EXPECT_EQ(p[kParticleAngle], spinAngle);
+    EXPECT_EQ(p[kParticleSpin], spin);
+    EXPECT_EQ(p[kParticleLife], life);
+    EXPECT_EQ(p[kParticleColour], 4);
+    EXPECT_EQ(p[kParticleValue], frame);
     EXPECT_EQ(bb_random_Seed, tape.Seed());
-    EXPECT_GE(p[7], 0.7f);
-    EXPECT_LT(p[7], 1.3f);
+    EXPECT_GE(p[kParticleLife], 0.7f);
+    EXPECT_LT(p[kParticleLife], 1.3f);
 
     // A given angle and speed make no draws of their own: heading 90 at speed 2 is 2 pixels right.
     app.p_ThrowParticle(0, 0, 5, 9, 90, 2);
-    EXPECT_FLOAT_EQ(app.particles[2493], 2);
-    EXPECT_NEAR(app.particles[2494], 0, 1e-6);
+    EXPECT_FLOAT_EQ(Particle(249)[kParticleVX], 2);
+    EXPECT_NEAR(Particle(249)[kParticleVY], 0, 1e-6);
 }
 
 TEST_F(Particles, AddParticlePlacesAScoreNumber) {
@@ -84,17 +86,17 @@ TEST_F(Particles, AddParticlePlacesAScoreNumber) {
     const int angle = tape.Rand(0, 360);
     const float spin = 14 * tape.U() - 7;
     app.p_AddParticle(99, 30, 40, 0, -0.25f, 50, 3, 0);
-    const float* p = &app.particles[2500];
-    EXPECT_EQ(p[0], 99);
-    EXPECT_EQ(p[1], 30);
-    EXPECT_EQ(p[2], 40);
-    EXPECT_EQ(p[3], 0);
-    EXPECT_EQ(p[4], -0.25f);
-    EXPECT_EQ(p[5], angle);
-    EXPECT_EQ(p[6], spin);
-    EXPECT_EQ(p[7], 1);
-    EXPECT_EQ(p[8], 3);
-    EXPECT_EQ(p[9], 50);
+    const ParticleRecord p = Particle(250);
+    EXPECT_EQ(p[kParticleKind], 99);
+    EXPECT_EQ(p[kParticleX], 30);
+    EXPECT_EQ(p[kParticleY], 40);
+    EXPECT_EQ(p[kParticleVX], 0);
+    EXPECT_EQ(p[kParticleVY], -0.25f);
+    EXPECT_EQ(p[kParticleAngle], angle);
+    EXPECT_EQ(p[kParticleSpin], spin);
+    EXPECT_EQ(p[kParticleLife], 1);
+    EXPECT_EQ(p[kParticleColour], 3);
+    EXPECT_EQ(p[kParticleValue], 50);
     EXPECT_EQ(bb_random_Seed, tape.Seed());
 }
 
@@ -102,13 +104,14 @@ TEST_F(Particles, DebrisStaysOpaqueAboveLifeOneThenFadesAndIsFreed) {
     app.cameraX = 1000;
     app.cameraY = 2000;
     app.p_ThrowParticle(1100, 2100, 5, 2, 90, 1);
-    float* p = &app.particles[2500];
-    p[7] = 1.3f;
-    p[6] = 10;
+    const ParticleRecord p = Particle(250);
+    p[kParticleLife] = 1.3f;
+    p[kParticleSpin] = 10;
     int opaque = 0, updates = 0;
     float lastAlpha = 2;
-    while (p[0] != 0) {
-        const float x = p[1] + p[3], vx = p[3], angle = p[5] + p[6];
+    while (p[kParticleKind] != 0) {
+        const float x = p[kParticleX] + p[kParticleVX], vx = p[kParticleVX],
+                    angle = p[kParticleAngle] + p[kParticleSpin];
         app.drawListLength = 0;
         app.p_DoParticles(1.5f);
         ++updates;
@@ -116,7 +119,7 @@ TEST_F(Particles, DebrisStaysOpaqueAboveLifeOneThenFadesAndIsFreed) {
         const std::vector<Entry> e = Entries(app);
         ASSERT_EQ(e.size(), 1u);
         EXPECT_EQ(e[0].slot, 9);
-        EXPECT_EQ(e[0].frame, p[9]);
+        EXPECT_EQ(e[0].frame, p[kParticleValue]);
         EXPECT_EQ(e[0].x, x - 1000);
         EXPECT_EQ(e[0].rotation, -angle);
         EXPECT_EQ(e[0].sizeX, 1.5f);
@@ -125,8 +128,8 @@ TEST_F(Particles, DebrisStaysOpaqueAboveLifeOneThenFadesAndIsFreed) {
         EXPECT_LE(e[0].alpha, lastAlpha);
         lastAlpha = e[0].alpha;
         if (e[0].alpha == 1) ++opaque;
-        if (p[0] != 0) {
-            EXPECT_FLOAT_EQ(p[3], vx * 0.98f) << "debris slides to a stop";
+        if (p[kParticleKind] != 0) {
+            EXPECT_FLOAT_EQ(p[kParticleVX], vx * 0.98f) << "debris slides to a stop";
         }
     }
     // 1.3 down to 1.0 in hundredths: about 30 opaque updates, then about 100 fading ones.
@@ -150,11 +153,11 @@ TEST_F(Particles, ScoreNumbersAreTextThatRisesUnturned) {
     }
     EXPECT_EQ(e[0].frame, '1' - 32);
     EXPECT_EQ(e[2].frame, '5' - 32);
-    EXPECT_EQ(app.particles[2502], app.cameraY + 200 - 0.25f);
-    EXPECT_FLOAT_EQ(app.particles[2507], 0.99f);
+    EXPECT_EQ(Particle(250)[kParticleY], app.cameraY + 200 - 0.25f);
+    EXPECT_FLOAT_EQ(Particle(250)[kParticleLife], 0.99f);
     // 100 updates to fade out.
     int updates = 1;
-    while (app.particles[2500] != 0) {
+    while (Particle(250)[kParticleKind] != 0) {
         app.p_DoParticles(1);
         ++updates;
         ASSERT_LT(updates, 200);
@@ -168,7 +171,7 @@ TEST_F(Particles, ResetKeepsTheCountWithinItsRangeAndFreesThePool) {
     app.p_ResetParticles(0);
     EXPECT_EQ(app.particleCount, 250);
     EXPECT_EQ(LiveRecords(app.particles, 250), 0);
-    EXPECT_EQ(app.particles[2510], 5) << "records beyond the pool stay";
+    EXPECT_EQ(Particle(251)[kParticleKind], 5) << "records beyond the pool stay";
     app.p_ResetParticles(500);
     EXPECT_EQ(app.particleCount, 250);
     app.p_ResetParticles(499);
@@ -185,69 +188,70 @@ TEST_F(Particles, BloodTakesTheHighestFreeSplatAndDrawsInOrder) {
     const int seed = bb_random_Seed;
     app.p_ThrowBlood(0, 0, 0, 1);
     EXPECT_EQ(bb_random_Seed, seed) << "a full pool draws nothing";
-    app.bloodSplats[30] = 0;
-    app.bloodSplats[2000] = 0;
+    Blood(3)[kBloodShape] = 0;
+    Blood(200)[kBloodShape] = 0;
 
     Tape tape(seed);
     const int shape = tape.Rand(1, 16);
     const float angle = 360 * tape.U(), spin = 4 * tape.U() - 2, life = 100 * tape.U() + 100;
     app.p_ThrowBlood(50, 60, 180, 3);
-    const float* b = &app.bloodSplats[2000];
-    EXPECT_EQ(b[0], shape);
-    EXPECT_EQ(b[1], 50);
-    EXPECT_EQ(b[2], 60);
-    EXPECT_NEAR(b[3], 0, 1e-6);
-    EXPECT_FLOAT_EQ(b[4], 3) << "heading 180 is down the screen";
-    EXPECT_EQ(b[5], angle);
-    EXPECT_EQ(b[6], spin);
-    EXPECT_EQ(b[7], life);
+    const BloodRecord b = Blood(200);
+    EXPECT_EQ(b[kBloodShape], shape);
+    EXPECT_EQ(b[kBloodX], 50);
+    EXPECT_EQ(b[kBloodY], 60);
+    EXPECT_NEAR(b[kBloodVX], 0, 1e-6);
+    EXPECT_FLOAT_EQ(b[kBloodVY], 3) << "heading 180 is down the screen";
+    EXPECT_EQ(b[kBloodAngle], angle);
+    EXPECT_EQ(b[kBloodSpin], spin);
+    EXPECT_EQ(b[kBloodLife], life);
     EXPECT_EQ(bb_random_Seed, tape.Seed());
-    EXPECT_EQ(app.bloodSplats[30], 0);
+    EXPECT_EQ(Blood(3)[kBloodShape], 0);
 }
 
 TEST_F(Particles, SplatsSlowDownAndFadeOverTheirLastFiftyUnits) {
     app.cameraX = 500;
     app.cameraY = 0;
     app.p_ThrowBlood(600, 100, 90, 4);
-    float* b = &app.bloodSplats[2500];
-    b[7] = 60.8f;
+    const BloodRecord b = Blood(250);
+    b[kBloodLife] = 60.8f;
 
     // One update, replayed draw by draw: four draws per live splat.
     Tape tape(bb_random_Seed);
-    const float x = b[1] + b[3], vx = b[3], spin = b[6], angle = b[5] + b[6];
+    const float x = b[kBloodX] + b[kBloodVX], vx = b[kBloodVX], spin = b[kBloodSpin],
+                angle = b[kBloodAngle] + b[kBloodSpin];
     const float u1 = tape.U(), u2 = tape.U(), u3 = tape.U(), u4 = tape.U();
     app.drawListLength = 0;
     app.drawAlpha = 0.5f;
     app.p_DoBlood();
-    EXPECT_EQ(b[1], x);
-    EXPECT_EQ(b[3], vx * (0.85f + 0.09f * u1));
-    EXPECT_EQ(b[6], spin * (0.9f + 0.09f * u3));
-    EXPECT_EQ(b[7], 60.8f - (0.5f + 0.35f * u4));
+    EXPECT_EQ(b[kBloodX], x);
+    EXPECT_EQ(b[kBloodVX], vx * (0.85f + 0.09f * u1));
+    EXPECT_EQ(b[kBloodSpin], spin * (0.9f + 0.09f * u3));
+    EXPECT_EQ(b[kBloodLife], 60.8f - (0.5f + 0.35f * u4));
     EXPECT_EQ(bb_random_Seed, tape.Seed());
     (void)u2;
     std::vector<Entry> e = Entries(app);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].slot, 15);
-    EXPECT_EQ(e[0].frame, b[0] - 1);
+    EXPECT_EQ(e[0].frame, b[kBloodShape] - 1);
     EXPECT_EQ(e[0].x, x - 500);
     EXPECT_EQ(e[0].rotation, angle) << "splats turn the other way from particles";
     EXPECT_EQ(e[0].sizeX, 2);
     EXPECT_EQ(e[0].alpha, 1) << "above 50 fully opaque";
 
-    b[7] = 30.5f;
+    b[kBloodLife] = 30.5f;
     app.drawListLength = 0;
     app.p_DoBlood();
     e = Entries(app);
     ASSERT_EQ(e.size(), 1u);
-    EXPECT_FLOAT_EQ(e[0].alpha, b[7] * 0.02f);
+    EXPECT_FLOAT_EQ(e[0].alpha, b[kBloodLife] * 0.02f);
     EXPECT_GT(e[0].alpha, 0.59f);
     EXPECT_LE(e[0].alpha, 0.6f);
 
     // Freed on the update its life falls below 1; drawn that update only while still above 0.
-    b[7] = 1.4f;
+    b[kBloodLife] = 1.4f;
     app.drawListLength = 0;
     app.p_DoBlood();
-    EXPECT_EQ(b[0], 0);
+    EXPECT_EQ(b[kBloodShape], 0);
     EXPECT_EQ(Entries(app).size(), 1u);
     app.drawListLength = 0;
     app.p_DoBlood();

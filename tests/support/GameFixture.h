@@ -25,6 +25,7 @@
 
 #include "audio/AudioReaders.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "graphics/ImageData.h"
 #include "host/BBGlfwGame.h"
 #include "host/HeadlessGame.h"
@@ -66,9 +67,9 @@ class GameTest : public ::testing::Test {
     void WriteWav(const std::string& name);
     void WriteAllAssets(int hdFactor);
 
-    // The draw-list entries queued so far, as 15-Float records.
-    int Entries() const { return app->drawListLength / 15; }
-    const float* Entry(int i) const { return &app->drawList[static_cast<size_t>(15 * i)]; }
+    // The draw-list entries queued so far; an entry's Floats are indexed by DrawEntry (game/Names.h).
+    int Entries() const { return app->drawListLength / kDrawEntrySize; }
+    const float* Entry(int i) const { return &app->drawList[static_cast<size_t>(kDrawEntrySize * i)]; }
     // Frames of the entries of one image slot, in order.
     std::vector<int> FramesOfSlot(int slot) const;
     // The saved-state file's text ("" when there is none).

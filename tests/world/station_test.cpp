@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/Names.h"
 #include "game/world/StationSummary.h"
 #include "world/WorldApp.h"
 
@@ -59,9 +60,9 @@ TEST(StationParameters, ThemeSeedAndRoomCount) {
         EXPECT_EQ(allowed.count(app.roomCount), 1u) << c.station << " has " << app.roomCount;
     }
     // The player and the camera start in the centre of cell 514.
-    EXPECT_EQ(app.player[1], 8224.0f);
-    EXPECT_EQ(app.player[2], 8224.0f);
-    EXPECT_EQ(app.player[21], 1.0f);
+    EXPECT_EQ(app.player[kPlayerX], 8224.0f);
+    EXPECT_EQ(app.player[kPlayerY], 8224.0f);
+    EXPECT_EQ(app.player[kPlayerWeapon], 1.0f);
     EXPECT_EQ(app.cameraX, 8224.0f - 320.0f);
     EXPECT_EQ(app.cameraTargetY, 8224.0f - 240.0f);
 }

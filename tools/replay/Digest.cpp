@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "game/world/StationSummary.h"
 #include "host/App.h"
 
 namespace {
 
-constexpr int kObjectRecord = 10;     // Floats per object record
 constexpr int kObjectRecords = 1100;  // records in the table
-constexpr int kDrawEntry = 15;        // Floats per draw-list entry
 
 // A Float in the shortest text that reads back to the same value.
 std::string Num(float v) {
@@ -45,25 +44,26 @@ std::string DrawnWords(const c_MyApp& app, size_t used) {
     std::string words;
     bool inWord = false;
     float lastX = 0, lastY = 0;
-    for (size_t at = 0; at + kDrawEntry <= used; at += kDrawEntry) {
-        const float* e = &app.drawList[at];
-        if (e[0] != static_cast<float>(font)) {
+    const ConstDrawListView list(app.drawList);
+    for (size_t at = 0; at + kDrawEntrySize <= used; at += kDrawEntrySize) {
+        const ConstDrawListEntry e = list.AtElement(static_cast<int>(at));
+        if (e[kEntryKind] != static_cast<float>(font)) {
             inWord = false;
             continue;
         }
-        const int frame = static_cast<int>(e[6]);
+        const int frame = static_cast<int>(e[kEntryFrame]);
         const char ch = frame >= 1 && frame <= 94 ? static_cast<char>(frame + 32) : '?';
-        const float theta = -e[3] * kDegToRad;
-        const float dx = e[1] - lastX, dy = e[2] - lastY;
+        const float theta = -e[kEntryRotation] * kDegToRad;
+        const float dx = e[kEntryX] - lastX, dy = e[kEntryY] - lastY;
         const float along = dx * std::cos(theta) + dy * std::sin(theta);
         const float across = dy * std::cos(theta) - dx * std::sin(theta);
-        const float step = 1.5f * glyphWidth * std::fabs(e[4]);
+        const float step = 1.5f * glyphWidth * std::fabs(e[kEntrySizeX]);
         if (inWord && (along <= 0 || along > step || std::fabs(across) > 1)) inWord = false;
         if (!inWord && !words.empty()) words += ' ';
         words += ch;
         inWord = true;
-        lastX = e[1];
-        lastY = e[2];
+        lastX = e[kEntryX];
+        lastY = e[kEntryY];
     }
     return words;
 }
@@ -95,13 +95,15 @@ std::string GameDigest(const c_MyApp& app, int updates) {
     d += Line("menu", app.menuRow, app.optionsOpen, app.menuPanelA, app.menuPanelB);
     d += Line("rng", static_cast<int>(bb_random_Seed));
     // Position, body angle, shields, life state and weapon of the player; the whole record hashed.
-    const float* p = app.player.data();
-    d += Line("player", p[1], p[2], p[5], p[7], p[19], p[21]);
-    d += "player-hash " + Hex64(DigestHashFloats(p, app.player.size())) + "\n";
+    const ConstPlayerRecord p(app.player.data());
+    d += Line("player", p[kPlayerX], p[kPlayerY], p[kPlayerBody], p[kPlayerShields], p[kPlayerLife],
+              p[kPlayerWeapon]);
+    d += "player-hash " + Hex64(DigestHashFloats(app.player.data(), app.player.size())) + "\n";
     d += Line("camera", app.cameraX, app.cameraY);
     int live = 0;
+    const ConstObjectTable objects(app.objects);
     for (int r = 0; r < kObjectRecords; ++r)
-        if (app.objects[static_cast<size_t>(kObjectRecord * r)] != 0) ++live;
+        if (objects.At(r)[kObjectKind] != kObjectFree) ++live;
     d +=
         "objects " + Num(live) + " " + Hex64(DigestHashFloats(app.objects.data(), app.objects.size())) + "\n";
     d += "world " + Hex64(StationCellsHash(app.grid)) + "\n";
@@ -123,18 +125,18 @@ std::string GameDigest(const c_MyApp& app, int updates) {
     const int length = app.drawListLength < 0 ? 0 : app.drawListLength;
     const size_t used =
         static_cast<size_t>(length) < app.drawList.size() ? static_cast<size_t>(length) : app.drawList.size();
-    d += "drawlist " + Num(length / kDrawEntry) + " " + Hex64(DigestHashFloats(app.drawList.data(), used)) +
-         "\n";
+    d += "drawlist " + Num(length / kDrawEntrySize) + " " +
+         Hex64(DigestHashFloats(app.drawList.data(), used)) + "\n";
     d += "text " + DrawnWords(app, used) + "\n";
     return d;
 }
 
 std::string GameTraceLine(const c_MyApp& app, int step) {
-    const float* p = app.player.data();
+    const ConstPlayerRecord p(app.player.data());
     std::string line = "step " + Num(step) + " mode " + Num(app.mode) + " load " + Num(app.loadStep) +
                        " build " + Num(app.buildPass) + " paused " + Num(app.paused) + " ended " +
-                       Num(app.gameEnded) + " score " + Num(app.score) + " player " + Num(p[1]) + "," +
-                       Num(p[2]) + " life " + Num(p[19]) + " shields " + Num(p[7]) + " menuRow " +
-                       Num(app.menuRow) + " level " + Num(app.level);
+                       Num(app.gameEnded) + " score " + Num(app.score) + " player " + Num(p[kPlayerX]) + "," +
+                       Num(p[kPlayerY]) + " life " + Num(p[kPlayerLife]) + " shields " +
+                       Num(p[kPlayerShields]) + " menuRow " + Num(app.menuRow) + " level " + Num(app.level);
     return line + "\n";
 }

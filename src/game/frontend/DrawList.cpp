@@ -3,35 +3,33 @@
 #include <algorithm>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "graphics/Graphics.h"
 
 namespace {
 
-constexpr int kEntrySize = 15;
 // The last position at which a new entry may still start (the last 15 Floats are never used).
 constexpr int kLastEntryStart = 37484;
-constexpr float kKindRect = -3717.0f;
-constexpr float kKindOval = -3716.0f;
-constexpr float kKindLine = -3715.0f;
 constexpr int kTouchSlots = 10;
 
-// Writes one entry with the current draw state; false when the list is full.
+// Writes one entry with the current draw state; false when the list is full. p1, p2 go to the entry's x and
+// y, p4, p5 to its sizes.
 bool Append(c_MyApp& app, float kind, float p1, float p2, float p4, float p5, float frame) {
     if (app.drawListLength > kLastEntryStart) return false;
-    float* e = &app.drawList[static_cast<size_t>(app.drawListLength)];
-    e[0] = kind;
-    e[1] = p1;
-    e[2] = p2;
-    e[3] = app.drawRotation;
-    e[4] = p4;
-    e[5] = p5;
-    e[6] = frame;
-    e[7] = app.drawAlpha;
-    e[10] = app.drawRed;
-    e[11] = app.drawGreen;
-    e[12] = app.drawBlue;
-    e[13] = static_cast<float>(app.drawBlend);
-    app.drawListLength += kEntrySize;
+    const DrawListEntry e = DrawListView(app.drawList).AtElement(app.drawListLength);
+    e[kEntryKind] = kind;
+    e[kEntryX] = p1;
+    e[kEntryY] = p2;
+    e[kEntryRotation] = app.drawRotation;
+    e[kEntrySizeX] = p4;
+    e[kEntrySizeY] = p5;
+    e[kEntryFrame] = frame;
+    e[kEntryAlpha] = app.drawAlpha;
+    e[kEntryRed] = app.drawRed;
+    e[kEntryGreen] = app.drawGreen;
+    e[kEntryBlue] = app.drawBlue;
+    e[kEntryBlend] = static_cast<float>(app.drawBlend);
+    app.drawListLength += kDrawEntrySize;
     return true;
 }
 
@@ -54,7 +52,7 @@ int c_MyApp::p_ResetDraw() {
     drawRotation = 0;
     drawRed = drawGreen = drawBlue = 255;
     drawAlpha = 1;
-    drawBlend = 1;
+    drawBlend = kBlendAlpha;
     return 0;
 }
 
@@ -117,17 +115,17 @@ int c_MyApp::p_DrawImg(int slot, float x, float y, float frame) {
 }
 
 int c_MyApp::p_Rect(float x, float y, float width, float height) {
-    Append(*this, kKindRect, x, y, width, height, 0);
+    Append(*this, kEntryRect, x, y, width, height, 0);
     return 0;
 }
 
 int c_MyApp::p_Oval(float x, float y, float radiusX, float radiusY) {
-    Append(*this, kKindOval, x, y, radiusX, radiusY, 0);
+    Append(*this, kEntryOval, x, y, radiusX, radiusY, 0);
     return 0;
 }
 
 int c_MyApp::p_Line(float x1, float y1, float x2, float y2) {
-    Append(*this, kKindLine, x1, y1, x2, y2, 0);
+    Append(*this, kEntryLine, x1, y1, x2, y2, 0);
     return 0;
 }
 
@@ -190,23 +188,25 @@ int c_MyApp::p_RenderDrawList() {
     const float oy = bb_app__devWidth > 0
                          ? ox * static_cast<float>(bb_app__devHeight) / static_cast<float>(bb_app__devWidth)
                          : 0.0f;
-    for (int at = 0; at + kEntrySize <= drawListLength; at += kEntrySize) {
-        const float* e = &drawList[static_cast<size_t>(at)];
-        bb_graphics_SetAlpha(e[7]);
-        bb_graphics_SetColor(e[10], e[11], e[12]);
-        bb_graphics_SetBlend(e[13] == 3 ? 1 : 0);
-        const float x = e[1] * sx + ox, y = e[2] * sy + oy;
-        if (e[0] == kKindRect) {
-            bb_graphics_DrawRect(x, y, e[4] * sx, e[5] * sy);
-        } else if (e[0] == kKindOval) {
-            bb_graphics_DrawEllipse(x, y, e[4] * sx, e[5] * sy);
-        } else if (e[0] == kKindLine) {
-            bb_graphics_DrawLine(x, y, e[4] * sx + ox, e[5] * sy + oy);
-        } else if (e[0] >= 0 && e[0] < static_cast<float>(Length(images))) {
-            c_Image* image = images[static_cast<size_t>(e[0])];
+    const DrawListView list(drawList);
+    for (int at = 0; at + kDrawEntrySize <= drawListLength; at += kDrawEntrySize) {
+        const DrawListEntry e = list.AtElement(at);
+        bb_graphics_SetAlpha(e[kEntryAlpha]);
+        bb_graphics_SetColor(e[kEntryRed], e[kEntryGreen], e[kEntryBlue]);
+        bb_graphics_SetBlend(e[kEntryBlend] == kBlendAdditive ? 1 : 0);
+        const float x = e[kEntryX] * sx + ox, y = e[kEntryY] * sy + oy;
+        const float kind = e[kEntryKind];
+        if (kind == kEntryRect) {
+            bb_graphics_DrawRect(x, y, e[kEntrySizeX] * sx, e[kEntrySizeY] * sy);
+        } else if (kind == kEntryOval) {
+            bb_graphics_DrawEllipse(x, y, e[kEntrySizeX] * sx, e[kEntrySizeY] * sy);
+        } else if (kind == kEntryLine) {
+            bb_graphics_DrawLine(x, y, e[kEntrySizeX] * sx + ox, e[kEntrySizeY] * sy + oy);
+        } else if (kind >= 0 && kind < static_cast<float>(Length(images))) {
+            c_Image* image = images[static_cast<size_t>(kind)];
             if (image) {
-                bb_graphics_DrawImage2(image, x, y, e[3], e[4] * sx * imageScale, e[5] * sy * imageScale,
-                                       static_cast<int>(e[6]));
+                bb_graphics_DrawImage2(image, x, y, e[kEntryRotation], e[kEntrySizeX] * sx * imageScale,
+                                       e[kEntrySizeY] * sy * imageScale, static_cast<int>(e[kEntryFrame]));
             }
         }
     }

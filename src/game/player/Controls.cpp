@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "input/InputDevice.h"
 
 namespace {
@@ -22,43 +23,46 @@ struct ControlSources {
     int slots[4];
 };
 
-// Controls 0, 3, 5, 8 and 10..15 and the back controls, as the tables of both iCade modes give them.
+// The four directions, the three fire controls, the three extra buttons and the back controls, as the tables
+// of both iCade modes give them.
 const ControlSources* SourcesOf(int control) {
-    static const ControlSources kUp = {{38, 87, -1}, {38, -1}, {9, -1}, {0, -1}};
-    static const ControlSources kLeft = {{37, 65, -1}, {37, -1}, {8, -1}, {3, -1}};
-    static const ControlSources kRight = {{39, 68, -1}, {39, -1}, {10, -1}, {5, -1}};
-    static const ControlSources kDown = {{40, 83, -1}, {40, -1}, {11, -1}, {8, -1}};
-    static const ControlSources kFire = {{90, 74, 32, 13, -1}, {32, 13, -1}, {0, -1}, {10, -1}};
-    static const ControlSources kStrafe = {{88, 75, 17, -1}, {17, -1}, {1, -1}, {11, -1}};
-    static const ControlSources kStand = {{67, 76, 16, -1}, {16, -1}, {2, -1}, {12, -1}};
-    static const ControlSources k13 = {{86, 73, -1}, {-1}, {3, -1}, {13, -1}};
-    static const ControlSources k14 = {{66, 85, -1}, {-1}, {4, -1}, {14, -1}};
-    static const ControlSources k15 = {{78, 79, -1}, {-1}, {5, -1}, {15, -1}};
-    static const ControlSources kBack = {
-        {27, 192, 46, 8, -1}, {27, 46, 8, -1}, {6, 7, 14, -1}, {16, 17, 19, -1}};
+    static const ControlSources kUp = {{38, 87, -1}, {38, -1}, {9, -1}, {kControlUp, -1}};
+    static const ControlSources kLeft = {{37, 65, -1}, {37, -1}, {8, -1}, {kControlLeft, -1}};
+    static const ControlSources kRight = {{39, 68, -1}, {39, -1}, {10, -1}, {kControlRight, -1}};
+    static const ControlSources kDown = {{40, 83, -1}, {40, -1}, {11, -1}, {kControlDown, -1}};
+    static const ControlSources kFire = {{90, 74, 32, 13, -1}, {32, 13, -1}, {0, -1}, {kControlFire, -1}};
+    static const ControlSources kStrafe = {{88, 75, 17, -1}, {17, -1}, {1, -1}, {kControlStrafe, -1}};
+    static const ControlSources kStand = {{67, 76, 16, -1}, {16, -1}, {2, -1}, {kControlStand, -1}};
+    static const ControlSources kExtra1 = {{86, 73, -1}, {-1}, {3, -1}, {kControlExtra1, -1}};
+    static const ControlSources kExtra2 = {{66, 85, -1}, {-1}, {4, -1}, {kControlExtra2, -1}};
+    static const ControlSources kExtra3 = {{78, 79, -1}, {-1}, {5, -1}, {kControlExtra3, -1}};
+    static const ControlSources kBack = {{27, 192, 46, 8, -1},
+                                         {27, 46, 8, -1},
+                                         {6, 7, 14, -1},
+                                         {kControlICadeO, kControlICadeL, kVirtualBackHits, -1}};
     switch (control) {
-        case 0:
+        case kControlUp:
             return &kUp;
-        case 3:
+        case kControlLeft:
             return &kLeft;
-        case 5:
+        case kControlRight:
             return &kRight;
-        case 8:
+        case kControlDown:
             return &kDown;
-        case 10:
+        case kControlFire:
             return &kFire;
-        case 11:
+        case kControlStrafe:
             return &kStrafe;
-        case 12:
+        case kControlStand:
             return &kStand;
-        case 13:
-            return &k13;
-        case 14:
-            return &k14;
-        case 15:
-            return &k15;
-        case 98:
-        case 99:
+        case kControlExtra1:
+            return &kExtra1;
+        case kControlExtra2:
+            return &kExtra2;
+        case kControlExtra3:
+            return &kExtra3;
+        case kControlPadBack:
+        case kControlBack:
             return &kBack;
         default:
             return nullptr;
@@ -78,8 +82,10 @@ struct ICadePair {
     int slot;
 };
 constexpr ICadePair kICadePairs[] = {
-    {'W', 'E', 0},  {'X', 'Z', 8},  {'A', 'Q', 3},  {'D', 'C', 5},  {'Y', 'T', 13}, {'U', 'F', 14},
-    {'I', 'M', 15}, {'O', 'G', 16}, {'H', 'R', 10}, {'J', 'N', 11}, {'K', 'P', 12}, {'L', 'V', 17},
+    {'W', 'E', kControlUp},     {'X', 'Z', kControlDown},   {'A', 'Q', kControlLeft},
+    {'D', 'C', kControlRight},  {'Y', 'T', kControlExtra1}, {'U', 'F', kControlExtra2},
+    {'I', 'M', kControlExtra3}, {'O', 'G', kControlICadeO}, {'H', 'R', kControlFire},
+    {'J', 'N', kControlStrafe}, {'K', 'P', kControlStand},  {'L', 'V', kControlICadeL},
 };
 
 // One axis of the ramp: pushing adds `push` per update (negative for the lower direction); released,
@@ -117,7 +123,7 @@ int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
     if (!src) return 0;
     const bool icade = bb_Orvantide_iCadeControls == 1;
     // 98 is the pad's own back: never from the keyboard alone, and never in iCade mode.
-    if (control == 98 && (joy < 0 || icade)) return 0;
+    if (control == kControlPadBack && (joy < 0 || icade)) return 0;
     const bool pad = joy >= 0 && joy < kPads;
 
     if (AnyKeyDown(icade ? src->icadeKeys : src->keys)) return 1;
@@ -125,10 +131,10 @@ int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
         for (const int* b = src->buttons; *b >= 0; ++b)
             if (bb_input_KeyDown(KEY_JOY0 + 32 * joy + *b)) return 1;
         if (useStick == 1 && !icade) {
-            if ((control == 0 && p_StickY(0, joy) < -kStickThreshold) ||
-                (control == 8 && p_StickY(0, joy) > kStickThreshold) ||
-                (control == 3 && p_StickX(0, joy) < -kStickThreshold) ||
-                (control == 5 && p_StickX(0, joy) > kStickThreshold))
+            if ((control == kControlUp && p_StickY(0, joy) < -kStickThreshold) ||
+                (control == kControlDown && p_StickY(0, joy) > kStickThreshold) ||
+                (control == kControlLeft && p_StickX(0, joy) < -kStickThreshold) ||
+                (control == kControlRight && p_StickX(0, joy) > kStickThreshold))
                 return 1;
         }
     }
@@ -136,7 +142,7 @@ int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
         const int v = virtualButtons[*s];
         if (v == 0) continue;
         // In iCade mode the keyboard-only reading of 13..15 tells a latched press (2) from a tap (1).
-        if (icade && !pad && control >= 13 && control <= 15) return v;
+        if (icade && !pad && control >= kControlExtra1 && control <= kControlExtra3) return v;
         return 1;
     }
     return 0;
@@ -159,7 +165,7 @@ int c_MyApp::p_iCade(int on) {
     } else if (on == 0) {
         bb_input_DisableKeyboard();
         bb_Orvantide_iCadeControls = 0;
-        for (int i = 0; i <= 18; ++i) virtualButtons[i] = 0;
+        for (int i = 0; i <= kVirtualLastMomentary; ++i) virtualButtons[i] = 0;
     }
     return 0;
 }
@@ -180,13 +186,16 @@ int c_MyApp::p_iCadeDecode() {
 }
 
 int c_MyApp::p_ClearMomentary() {
-    for (int i = 0; i <= 18; ++i)
+    for (int i = 0; i <= kVirtualLastMomentary; ++i)
         if (virtualButtons[i] == 1) virtualButtons[i] = 0;
     return 0;
 }
 
 int c_MyApp::p_ControlLatch() {
-    static const int kLatchControls[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99};
+    static const int kLatchControls[] = {kControlUp,     kControlLeft,   kControlRight,  kControlDown,
+                                         kControlFire,   kControlStrafe, kControlStand,  kControlExtra1,
+                                         kControlExtra2, kControlExtra3, kControlICadeO, kControlICadeL,
+                                         kControlBack};
     bool pressed = false;
     for (int c : kLatchControls) {
         if (p_PlayKeyAll(c, 1) != 0) {
@@ -195,7 +204,8 @@ int c_MyApp::p_ControlLatch() {
         }
     }
     if (!pressed) controlLatch = 0;
-    if ((!pressed || controlLatch == 0) && clickLatch == 0 && mode == 1 && p_PlayKeyAll(99, 1) != 0) {
+    if ((!pressed || controlLatch == 0) && clickLatch == 0 && mode == kModeMenu &&
+        p_PlayKeyAll(kControlBack, 1) != 0) {
         // Back on the menu first closes an open panel; the options box closes itself.
         if (menuPanelA == 1 || optionsOpen == 1 || menuPanelB == 1) {
             menuPanelA = 0;
@@ -221,10 +231,10 @@ int c_MyApp::p_AnalogueControl() {
         moveY = y;
     }
     // A held direction overrides the stick on its axis; the opposite one first decays the old ramp.
-    RampTowards(p_PlayKey(0, 0, 0) != 0, -kRampPush, keyRampY, moveY);
-    RampTowards(p_PlayKey(8, 0, 0) != 0, kRampPush, keyRampY, moveY);
-    RampTowards(p_PlayKey(3, 0, 0) != 0, -kRampPush, keyRampX, moveX);
-    RampTowards(p_PlayKey(5, 0, 0) != 0, kRampPush, keyRampX, moveX);
+    RampTowards(p_PlayKey(kControlUp, 0, 0) != 0, -kRampPush, keyRampY, moveY);
+    RampTowards(p_PlayKey(kControlDown, 0, 0) != 0, kRampPush, keyRampY, moveY);
+    RampTowards(p_PlayKey(kControlLeft, 0, 0) != 0, -kRampPush, keyRampX, moveX);
+    RampTowards(p_PlayKey(kControlRight, 0, 0) != 0, kRampPush, keyRampX, moveX);
     moveX = std::clamp(moveX, -1.0f, 1.0f);
     moveY = std::clamp(moveY, -1.0f, 1.0f);
     keyRampX = std::clamp(keyRampX, -1.0f, 1.0f);

@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 
 namespace {
 
 constexpr int kWindow = 26;            // cells visited on each side of the player's cell
 constexpr int kLitDone = 30;           // a region's light-up counter stops here
 constexpr int kLastSpawnRecord = 200;  // spawners fill object records 0..200 only
-constexpr int kStarRecord = 10;
-constexpr int kKindDebris = 5;
 constexpr int kWhite = 9;
 
 // Image slots.
@@ -21,7 +20,8 @@ constexpr int kImgGfx = 3, kImgCrates = 4, kImgTile = 5, kImgWalls = 6, kImgDoor
 // Sound numbers.
 constexpr int kSfxDoorOpen = 7, kSfxDoorClose = 8, kSfxSpawn = 12, kSfxCrateBreaks = 46;
 
-// The weapon values a pickup gives: player elements 21, 22, 23 and 24, 25, for pickups 1..6.
+// The weapon values a pickup gives for pickups 1..6: weapon kind, fire interval, shot count (both the
+// shots left and the bar's length), bullet parameter.
 constexpr float kWeaponRows[6][4] = {
     {2, 18, 16, 8}, {3, 3, 75, 2}, {4, 6, 30, 4}, {5, 8, 20, 3}, {6, 2, 90, 5}, {7, 24, 16, 8},
 };
@@ -93,11 +93,11 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
                 app.p_PlaySFX(kSfxSpawn, 1, 1, 0);
                 app.spawnSoundLatch = 1;
             }
-            float* o = &app.objects[static_cast<size_t>(at)];
+            const ObjectRecord o = ObjectTable(app.objects).AtElement(at);
             const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
-            o[0] = static_cast<float>(100 + variant);
-            o[1] = o[3] = wx;
-            o[2] = o[4] = wy;
+            o[kObjectKind] = static_cast<float>(kAlienKindBase + variant);
+            o[kObjectX] = o[kAlienTargetX] = wx;
+            o[kObjectY] = o[kAlienTargetY] = wy;
             float facing = bb_random_Rnd() * 360;
             // Kinds 3..5 aim their aliens round the compass, a step further with every alien.
             const float spread = static_cast<float>(8 * (c.y + 2 * c.x));
@@ -105,10 +105,10 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
             if (kind == 3) facing = 45 * spawned + spread;
             if (kind == 4) facing = 180 * spawned + spread;
             if (kind == 5) facing = 180 * spawned + 90 + spread;
-            o[5] = o[6] = facing;
-            o[7] = 0;
-            o[8] = static_cast<float>(2 * variant + 2);
-            o[9] = static_cast<float>(kind);
+            o[kAlienFacing] = o[kAlienWant] = facing;
+            o[kAlienFrame] = 0;
+            o[kAlienHitPoints] = static_cast<float>(2 * variant + 2);
+            o[kAlienSpawnerKind] = static_cast<float>(kind);
             g.counter += 1;
         }
     }
@@ -135,29 +135,31 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
     app.drawRotation = static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
     app.p_DrawImg(kImgGfx, cx, cy, static_cast<float>(p));
     app.drawRotation = 0;
-    float* player = &app.player[0];
-    if (!(std::fabs(player[8] - cx) < 20 && std::fabs(player[9] - cy) < 20)) return;
+    const PlayerRecord player(app.player.data());
+    if (!(std::fabs(player[kPlayerScreenX] - cx) < 20 && std::fabs(player[kPlayerScreenY] - cy) < 20)) return;
     g.content = 0;
     if (p > 0) app.p_PlaySFX(app.p_Rand(10, 11), 1, 1, 0);
     if (p == 0) {
         // The disk: the player starts leaving the station in a green and cyan burst.
-        player[19] = -1;
+        player[kPlayerLife] = -1;
         for (int k = 0; k <= 15; ++k) {
             float s = bb_random_Rnd(), a = bb_random_Rnd();
-            app.p_ThrowParticle(player[1], player[2], kKindDebris, app.p_Rand(4, 5), 360 * a, s + 1);
+            app.p_ThrowParticle(player[kPlayerX], player[kPlayerY], kParticleDebris, app.p_Rand(4, 5),
+                                360 * a, s + 1);
             s = bb_random_Rnd();
             a = bb_random_Rnd();
-            app.p_ThrowParticle(player[1], player[2], kKindDebris, app.p_Rand(4, 5), 360 * a, 3.4f * s);
+            app.p_ThrowParticle(player[kPlayerX], player[kPlayerY], kParticleDebris, app.p_Rand(4, 5),
+                                360 * a, 3.4f * s);
             s = bb_random_Rnd();
-            app.p_ThrowParticle(player[1], player[2], kKindDebris, app.p_Rand(4, 5),
+            app.p_ThrowParticle(player[kPlayerX], player[kPlayerY], kParticleDebris, app.p_Rand(4, 5),
                                 22.5f * static_cast<float>(k), s + 2);
         }
     } else if (p >= 1 && p <= 6) {
         const float* row = kWeaponRows[p - 1];
-        player[21] = row[0];
-        player[22] = row[1];
-        player[23] = player[24] = row[2];
-        player[25] = row[3];
+        player[kPlayerWeapon] = row[0];
+        player[kPlayerWeaponInterval] = row[1];
+        player[kPlayerShotsLeft] = player[kPlayerShotCount] = row[2];
+        player[kPlayerBulletParam] = row[3];
     }
 }
 
@@ -187,7 +189,7 @@ void CrateStep(c_MyApp& app, const Cell& c) {
     g.content = static_cast<int16_t>(code + 100);
     app.score += 50;
     const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
-    app.p_AddParticle(99, wx + 8, wy, 0, -0.25f, 50, 3, 0);
+    app.p_AddParticle(kParticleNumber, wx + 8, wy, 0, -0.25f, 50, 3, 0);
     // Types 7..15 and 28..31 are empty crates.
     if ((g.content > 306 && g.content < 316) || g.content > 327) g.content = 0;
     app.grid.Set(c.x + 1, c.y, kLayerContent, 0);
@@ -195,8 +197,8 @@ void CrateStep(c_MyApp& app, const Cell& c) {
     app.grid.Set(c.x + 1, c.y + 1, kLayerContent, 0);
     for (int k = 0; k <= 15; ++k) {
         const float a = 22.5f * static_cast<float>(k);
-        app.p_ThrowParticle(wx + 8, wy + 8, kKindDebris, kWhite, a, bb_random_Rnd() + 1.5f);
-        app.p_ThrowParticle(wx + 8, wy + 8, kKindDebris, kWhite, a + 12.25f, 1.5f * bb_random_Rnd() + 2);
+        app.p_ThrowParticle(wx + 8, wy + 8, kParticleDebris, kWhite, a, bb_random_Rnd() + 1.5f);
+        app.p_ThrowParticle(wx + 8, wy + 8, kParticleDebris, kWhite, a + 12.25f, 1.5f * bb_random_Rnd() + 2);
     }
     const float u = bb_random_Rnd();
     app.p_PlaySFX(kSfxCrateBreaks, 0.7f + 0.6f * u, 1, 0);
@@ -207,7 +209,8 @@ void CrateStep(c_MyApp& app, const Cell& c) {
 void DoorStep(c_MyApp& app, const Cell& c) {
     GridCell& g = app.grid.At(c.x, c.y);
     const int code = g.wall;
-    const float dx = std::fabs(app.player[8] - c.sx), dy = std::fabs(app.player[9] - c.sy);
+    const float dx = std::fabs(app.player[kPlayerScreenX] - c.sx),
+                dy = std::fabs(app.player[kPlayerScreenY] - c.sy);
     const bool near = dx < 64 && dy < 64;
     const bool far = !(dx < 160 && dy < 160);
     const int frame = (code - 100) % 8;
@@ -233,10 +236,10 @@ void DoorStep(c_MyApp& app, const Cell& c) {
 
 // A star that left the screen comes back on the other side, at a new place along that edge (`along` is
 // its y for the left and right edges, its x for the top and bottom), with a new depth and look.
-void ReEnter(c_MyApp& app, float* star, int along, float span) {
+void ReEnter(c_MyApp& app, const StarRecord star, StarEntry along, float span) {
     star[along] = (span + 16) * bb_random_Rnd() - 8;
-    star[3] = 0.2f + 0.6f * bb_random_Rnd();
-    star[0] = static_cast<float>(app.p_Rand(0, 255));
+    star[kStarDepth] = 0.2f + 0.6f * bb_random_Rnd();
+    star[kStarFrame] = static_cast<float>(app.p_Rand(0, 255));
 }
 
 }  // namespace
@@ -248,14 +251,15 @@ void c_MyApp::p_ResetStars(int count) {
     } else {
         count = starCount;
     }
+    const StarTable table(stars);
     for (int i = 0; i <= count; ++i) {
-        float* star = &stars[static_cast<size_t>(kStarRecord * i)];
-        star[0] = static_cast<float>(p_Rand(0, 255));
-        star[1] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
-        star[2] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
-        star[3] = 0.2f + 0.6f * bb_random_Rnd();
-        star[5] = 360 * bb_random_Rnd();
-        star[6] = bb_random_Rnd() - 0.5f;
+        const StarRecord star = table.At(i);
+        star[kStarFrame] = static_cast<float>(p_Rand(0, 255));
+        star[kStarX] = (bb_Orvantide_jscrw + 16) * bb_random_Rnd() - 8;
+        star[kStarY] = (bb_Orvantide_jscrh + 16) * bb_random_Rnd() - 8;
+        star[kStarDepth] = 0.2f + 0.6f * bb_random_Rnd();
+        star[kStarAngle] = 360 * bb_random_Rnd();
+        star[kStarSpin] = bb_random_Rnd() - 0.5f;
     }
 }
 
@@ -265,30 +269,31 @@ void c_MyApp::p_DoStars(float dx, float dy) {
     const float os = bb_Orvantide_overscan;
     const float m = os + 16;
     const float spanX = bb_Orvantide_jscrw + 2 * os + 32, spanY = bb_Orvantide_jscrh + 2 * os + 32;
+    const StarTable table(stars);
     for (int i = 0; i <= std::min(starCount, 499); ++i) {
-        float* star = &stars[static_cast<size_t>(kStarRecord * i)];
-        star[1] += dx * star[3];
-        star[2] += dy * star[3];
-        if (star[1] < -m) {
-            star[1] += spanX;
-            ReEnter(*this, star, 2, bb_Orvantide_jscrh);
+        const StarRecord star = table.At(i);
+        star[kStarX] += dx * star[kStarDepth];
+        star[kStarY] += dy * star[kStarDepth];
+        if (star[kStarX] < -m) {
+            star[kStarX] += spanX;
+            ReEnter(*this, star, kStarY, bb_Orvantide_jscrh);
         }
-        if (star[1] > bb_Orvantide_jscrw + m) {
-            star[1] -= spanX;
-            ReEnter(*this, star, 2, bb_Orvantide_jscrh);
+        if (star[kStarX] > bb_Orvantide_jscrw + m) {
+            star[kStarX] -= spanX;
+            ReEnter(*this, star, kStarY, bb_Orvantide_jscrh);
         }
-        if (star[2] < -m) {
-            star[2] += spanY;
-            ReEnter(*this, star, 1, bb_Orvantide_jscrw);
+        if (star[kStarY] < -m) {
+            star[kStarY] += spanY;
+            ReEnter(*this, star, kStarX, bb_Orvantide_jscrw);
         }
-        if (star[2] > bb_Orvantide_jscrh + m) {
-            star[2] -= spanY;
-            ReEnter(*this, star, 1, bb_Orvantide_jscrw);
+        if (star[kStarY] > bb_Orvantide_jscrh + m) {
+            star[kStarY] -= spanY;
+            ReEnter(*this, star, kStarX, bb_Orvantide_jscrw);
         }
-        star[5] += star[6];
-        drawAlpha = star[3];
-        drawRotation = -star[5];
-        p_DrawImg(kImgParts, star[1], star[2], star[0]);
+        star[kStarAngle] += star[kStarSpin];
+        drawAlpha = star[kStarDepth];
+        drawRotation = -star[kStarAngle];
+        p_DrawImg(kImgParts, star[kStarX], star[kStarY], star[kStarFrame]);
     }
     p_ResetDraw();
 }
@@ -299,7 +304,7 @@ void c_MyApp::p_DrawArena() {
         if (regionLit[static_cast<size_t>(r)] == 1 && counter < kLitDone) counter += p_Rand(1, 2);
     }
 
-    const int px = WindowCentre(player[1]), py = WindowCentre(player[2]);
+    const int px = WindowCentre(player[kPlayerX]), py = WindowCentre(player[kPlayerY]);
     const int x0 = std::clamp(px - kWindow, 0, c_Grid::kSize - 1),
               x1 = std::clamp(px + kWindow, 0, c_Grid::kSize - 1);
     const int y0 = std::clamp(py - kWindow, 0, c_Grid::kSize - 1),

@@ -2,11 +2,12 @@
 #include <algorithm>
 
 #include "game/MyApp.h"
+#include "game/Names.h"
 
 void c_MyApp::p_GetLev(int n) {
-    player[5] = 0;
-    player[6] = 0;
-    player[21] = 1;
+    player[kPlayerBody] = 0;
+    player[kPlayerAim] = 0;
+    player[kPlayerWeapon] = 1;
     buildStep = 0;
     levelTheme = (n / 3) % 6 + 1;
     levelSeed = 3 * n;
@@ -30,8 +31,8 @@ void c_MyApp::p_GetLev(int n) {
     for (int i = 0; i < 3; ++i) bb_random_Rnd();  // three draws the sequence skips
     p_BlockMapPass();
     // The centre of cell 514, inside block (128, 128) where the first room is built.
-    player[1] = 8224;
-    player[2] = 8224;
+    player[kPlayerX] = 8224;
+    player[kPlayerY] = 8224;
     cameraX = cameraTargetX = 8224 - bb_Orvantide_jscrw * 0.5f;
     cameraY = cameraTargetY = 8224 - bb_Orvantide_jscrh * 0.5f;
 }

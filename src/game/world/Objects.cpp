@@ -4,22 +4,16 @@
 
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 
 namespace {
 
-constexpr int kRecord = 10;        // Floats per object record
+constexpr int kRecord = ObjectTable::kRecordSize;
 constexpr int kLastObject = 250;   // records 0..250 are live objects
 constexpr int kLastRecord = 1099;  // the table holds 1100 records
 constexpr float kD2R = 0.01745329238f;
 constexpr float kR2D = 57.29578f;
 constexpr int kSparkColour = 9;  // white
-constexpr int kKindDebris = 5;
-
-constexpr int kElemKind = 0, kElemX = 1, kElemY = 2;
-// Shot record.
-constexpr int kShotVX = 3, kShotVY = 4, kShotHeading = 5, kShotLife = 7, kShotDamage = 8;
-// Alien record.
-constexpr int kAlienTX = 3, kAlienTY = 4, kAlienFacing = 5, kAlienWant = 6, kAlienFrame = 7, kAlienHP = 8;
 
 // Direction from (x, y) to (tx, ty) in degrees, 0 up and clockwise.
 float Bearing(float x, float y, float tx, float ty) {
@@ -83,14 +77,15 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
 
 void c_MyApp::p_Gimme(int points, float x, float y) {
     score += points;
-    p_AddParticle(99, x, y, 0, -0.25f, points, 3, 0);
+    p_AddParticle(kParticleNumber, x, y, 0, -0.25f, points, 3, 0);
 }
 
 int c_MyApp::p_FreeObj(int n) {
     if (n < 0) return -1;
     n = std::min(n, kLastRecord);
+    const ObjectTable table(objects);
     for (int i = 0; i <= n; ++i)
-        if (objects[static_cast<size_t>(kRecord * i)] == 0) return kRecord * i;
+        if (table.At(i)[kObjectKind] == kObjectFree) return kRecord * i;
     return -1;
 }
 
@@ -100,55 +95,55 @@ void c_MyApp::p_ResetObj() {
 
 namespace {
 
-// One update of the shot in record `at`.
-void ShotStep(c_MyApp& app, int at) {
-    float* s = &app.objects[static_cast<size_t>(at)];
-    s[kElemX] += s[kShotVX];
-    s[kElemY] += s[kShotVY];
-    app.p_GetMatrix(s[kElemX], s[kElemY], 0);
+// One update of the shot in record s.
+void ShotStep(c_MyApp& app, const ObjectRecord s) {
+    s[kObjectX] += s[kShotVX];
+    s[kObjectY] += s[kShotVY];
+    app.p_GetMatrix(s[kObjectX], s[kObjectY], 0);
     const float damage = s[kShotDamage];
     app.drawRotation = -s[kShotHeading];
-    const int kind = static_cast<int>(s[kElemKind]);
-    if (kind == 6) {
+    const int kind = static_cast<int>(s[kObjectKind]);
+    if (kind == kShotWandering) {
         // The plasma shot wanders.
         s[kShotHeading] += 12 * bb_random_Rnd() - 6;
         s[kShotVX] = 8 * std::sin(s[kShotHeading] * kD2R);
         s[kShotVY] = -8 * std::cos(s[kShotHeading] * kD2R);
     }
-    app.p_DrawImg(3, s[kElemX] - app.cameraX, s[kElemY] - app.cameraY, static_cast<float>(31 + kind));
+    app.p_DrawImg(3, s[kObjectX] - app.cameraX, s[kObjectY] - app.cameraY, static_cast<float>(31 + kind));
     s[kShotLife] -= 1;
-    if (s[kShotLife] < 0) s[kElemKind] = 0;
+    if (s[kShotLife] < 0) s[kObjectKind] = kObjectFree;
 
     if (BlocksMovement(app.cellMatrix[5])) {
-        s[kElemKind] = 0;
+        s[kObjectKind] = kObjectFree;
         const int sparks = app.p_Rand(1, 4);
         for (int k = 0; k <= sparks; ++k) {
             const float sp = bb_random_Rnd();
             const float a = bb_random_Rnd();
-            app.p_ThrowParticle(s[kElemX], s[kElemY], kKindDebris, kSparkColour,
+            app.p_ThrowParticle(s[kObjectX], s[kObjectY], kParticleDebris, kSparkColour,
                                 s[kShotHeading] + 180 + 120 * a - 60, 2 * sp + 1);
         }
-        app.p_isCrate(s[kElemX], s[kElemY], Trunc(damage));
+        app.p_isCrate(s[kObjectX], s[kObjectY], Trunc(damage));
     }
 
     // Homing shots lock on to the alien nearest on both axes; any shot stops at the first alien it touches.
-    const bool homing = kind == 7;
+    const bool homing = kind == kShotHoming;
     float bestDx = 2500, bestDy = 2500;
     int lockX = 0, lockY = 0;
+    const ObjectTable table(app.objects);
     for (int j = 0; j <= kLastObject; ++j) {
-        float* a = &app.objects[static_cast<size_t>(kRecord * j)];
-        if (a[kElemKind] <= 100) continue;
-        const float dx = std::fabs(a[kElemX] - s[kElemX]);
-        const float dy = std::fabs(a[kElemY] - s[kElemY]);
-        if (homing && a[kElemKind] < 200 && dx < bestDx && dy < bestDy) {
+        const ObjectRecord a = table.At(j);
+        if (a[kObjectKind] <= kAlienKindBase) continue;
+        const float dx = std::fabs(a[kObjectX] - s[kObjectX]);
+        const float dy = std::fabs(a[kObjectY] - s[kObjectY]);
+        if (homing && a[kObjectKind] < kAlienKindEnd && dx < bestDx && dy < bestDy) {
             bestDx = dx;
             bestDy = dy;
-            lockX = Trunc(a[kElemX]);
-            lockY = Trunc(a[kElemY]);
+            lockX = Trunc(a[kObjectX]);
+            lockY = Trunc(a[kObjectY]);
         }
-        if (s[kElemKind] != 0 && dx < 12 && dy < 12) {
-            s[kElemKind] = 0;
-            a[kAlienHP] -= damage;
+        if (s[kObjectKind] != kObjectFree && dx < 12 && dy < 12) {
+            s[kObjectKind] = kObjectFree;
+            a[kAlienHitPoints] -= damage;
             const float u1 = bb_random_Rnd();
             const int k1 = app.p_Rand(1, 6);
             app.p_PlaySFX(k1, 0.6f + 0.8f * u1, 1, 0);
@@ -157,13 +152,13 @@ void ShotStep(c_MyApp& app, int at) {
             app.p_PlaySFX(k2, 0.6f + 0.8f * u2, 1, 0);
             app.score += 5;
             a[kAlienFrame] = static_cast<float>(app.p_Rand(5, 6));
-            const float h = s[kShotHeading], x = s[kElemX], y = s[kElemY];
+            const float h = s[kShotHeading], x = s[kObjectX], y = s[kObjectY];
             for (int k = 0; k < 3; ++k) {
                 float sp = bb_random_Rnd(), an = bb_random_Rnd();
-                app.p_ThrowParticle(x, y, kKindDebris, kSparkColour, h + 10 * an - 5, 2 * sp + 3);
+                app.p_ThrowParticle(x, y, kParticleDebris, kSparkColour, h + 10 * an - 5, 2 * sp + 3);
                 sp = bb_random_Rnd();
                 an = bb_random_Rnd();
-                app.p_ThrowParticle(x, y, kKindDebris, kSparkColour, h + 30 * an - 15, 2 * sp + 2);
+                app.p_ThrowParticle(x, y, kParticleDebris, kSparkColour, h + 30 * an - 15, 2 * sp + 2);
             }
             float sp = bb_random_Rnd(), an = bb_random_Rnd();
             app.p_ThrowBlood(x, y, h + 16 * an - 8, 2 * sp + 3);
@@ -176,9 +171,9 @@ void ShotStep(c_MyApp& app, int at) {
         }
     }
 
-    if (homing && s[kElemKind] != 0 && bestDy < 2500) {
+    if (homing && s[kObjectKind] != kObjectFree && bestDy < 2500) {
         const float want =
-            Bearing(s[kElemX], s[kElemY], static_cast<float>(lockX), static_cast<float>(lockY));
+            Bearing(s[kObjectX], s[kObjectY], static_cast<float>(lockX), static_cast<float>(lockY));
         const int turn = std::clamp(c_MyApp::m_WhichWayDoIGo(s[kShotHeading], want, 0, 359), -8, 8);
         s[kShotHeading] += static_cast<float>(turn);
         s[kShotVX] = 6 * std::sin(s[kShotHeading] * kD2R);
@@ -186,30 +181,30 @@ void ShotStep(c_MyApp& app, int at) {
     }
 }
 
-// One update of the alien in record `at`.
-void AlienStep(c_MyApp& app, int at) {
-    float* a = &app.objects[static_cast<size_t>(at)];
-    const int v = static_cast<int>(a[kElemKind]) % 10;
-    const float* player = &app.player[0];
+// One update of the alien in record a.
+void AlienStep(c_MyApp& app, const ObjectRecord a) {
+    const int v = static_cast<int>(a[kObjectKind]) % 10;
+    const PlayerRecord player(app.player.data());
 
     if (bb_random_Rnd() * 10 < 2) a[kAlienFrame] = static_cast<float>(app.p_Rand(0, 4));
 
     // A new wandering target near the player, sometimes thrown further out to the side.
     const bool reroll = bb_random_Rnd() * 25 < 1;
-    if (reroll || (std::fabs(a[kElemX] - a[kAlienTX]) < 12 && std::fabs(a[kElemY] - a[kAlienTY]) < 12)) {
+    if (reroll ||
+        (std::fabs(a[kObjectX] - a[kAlienTargetX]) < 12 && std::fabs(a[kObjectY] - a[kAlienTargetY]) < 12)) {
         const float r = static_cast<float>(8 * (10 - v));
-        a[kAlienTX] = player[1] - r + 2 * r * bb_random_Rnd();
-        a[kAlienTY] = player[2] - r + 2 * r * bb_random_Rnd();
+        a[kAlienTargetX] = player[kPlayerX] - r + 2 * r * bb_random_Rnd();
+        a[kAlienTargetY] = player[kPlayerY] - r + 2 * r * bb_random_Rnd();
         if (bb_random_Rnd() * 4 < 2) {
             const float ang = static_cast<float>(Trunc(96 + 160 * bb_random_Rnd()));
             const float len = static_cast<float>(app.p_Rand(0, 360));
-            a[kAlienTX] += len * std::sin(ang * kD2R);
-            a[kAlienTY] -= len * std::cos(ang * kD2R);
+            a[kAlienTargetX] += len * std::sin(ang * kD2R);
+            a[kAlienTargetY] -= len * std::cos(ang * kD2R);
         }
     }
 
     // Turn towards the target at the variant's rate; bigger aliens turn faster but walk slower.
-    a[kAlienWant] = Bearing(a[kElemX], a[kElemY], a[kAlienTX], a[kAlienTY]);
+    a[kAlienWant] = Bearing(a[kObjectX], a[kObjectY], a[kAlienTargetX], a[kAlienTargetY]);
     const int maxTurn = v / 2 + 2;
     a[kAlienFacing] += static_cast<float>(
         std::clamp(c_MyApp::m_WhichWayDoIGo(a[kAlienFacing], a[kAlienWant], 0, 359), -maxTurn, maxTurn));
@@ -218,7 +213,7 @@ void AlienStep(c_MyApp& app, int at) {
     float vy = -speed * std::cos(a[kAlienFacing] * kD2R);
 
     // A wall stops the alien and pushes its target away from the wall.
-    app.p_GetMatrix(a[kElemX], a[kElemY], 0);
+    app.p_GetMatrix(a[kObjectX], a[kObjectY], 0);
     const float push = static_cast<float>(app.p_Rand(256, 720));
     struct Side {
         int cell;         // the neighbour in the matrix
@@ -226,10 +221,10 @@ void AlienStep(c_MyApp& app, int at) {
         float towards;    // ... is positive times this
         float* target;
     };
-    const Side sides[4] = {{2, &vy, -1, &a[kAlienTY]},
-                           {8, &vy, 1, &a[kAlienTY]},
-                           {4, &vx, -1, &a[kAlienTX]},
-                           {6, &vx, 1, &a[kAlienTX]}};
+    const Side sides[4] = {{2, &vy, -1, &a[kAlienTargetY]},
+                           {8, &vy, 1, &a[kAlienTargetY]},
+                           {4, &vx, -1, &a[kAlienTargetX]},
+                           {6, &vx, 1, &a[kAlienTargetX]}};
     for (const Side& side : sides) {
         if (BlocksMovement(app.cellMatrix[static_cast<size_t>(side.cell)]) &&
             *side.velocity * side.towards > 0) {
@@ -237,9 +232,9 @@ void AlienStep(c_MyApp& app, int at) {
             *side.target -= side.towards * push;
         }
     }
-    a[kElemX] += vx;
-    a[kElemY] += vy;
-    const float sx = a[kElemX] - app.cameraX, sy = a[kElemY] - app.cameraY;
+    a[kObjectX] += vx;
+    a[kObjectY] += vy;
+    const float sx = a[kObjectX] - app.cameraX, sy = a[kObjectY] - app.cameraY;
 
     app.drawRotation = -a[kAlienFacing];
     if (v >= 1 && v <= 5) {
@@ -252,31 +247,33 @@ void AlienStep(c_MyApp& app, int at) {
     app.p_DrawImg(2, sx, sy, static_cast<float>(Trunc(a[kAlienFrame]) + 8 * v - 8));
 
     // Touching the player costs a shield, or with none left starts the player's death.
-    if (std::fabs(sx - player[8]) < 18 && std::fabs(sy - player[9]) < 18 && player[18] < 1 &&
-        player[19] == 0) {
-        if (player[7] < 1) {
+    if (std::fabs(sx - player[kPlayerScreenX]) < 18 && std::fabs(sy - player[kPlayerScreenY]) < 18 &&
+        player[kPlayerSafe] < 1 && player[kPlayerLife] == 0) {
+        if (player[kPlayerShields] < 1) {
             app.p_PlaySFX(19, 1, 1, 0);
-            app.player[19] = 1;
+            app.player[kPlayerLife] = 1;
         } else {
-            app.player[7] -= 1;
+            app.player[kPlayerShields] -= 1;
             app.p_PlaySFX(20, 1, 1, 0);
-            app.player[18] = 160;
-            for (int i = 0; i <= 99; ++i) app.particles[static_cast<size_t>(kRecord * i)] = 0;
+            app.player[kPlayerSafe] = 160;
+            const ParticleTable particles(app.particles);
+            for (int i = 0; i <= 99; ++i) particles.At(i)[kParticleKind] = kParticleFree;
             for (int k = 0; k < 100; ++k) {
                 const float sp = bb_random_Rnd();
                 const float an = bb_random_Rnd();
                 const int colour = app.p_Rand(1, 5);
-                app.p_ThrowParticle(player[1], player[2], kKindDebris, colour, 360 * an, 0.4f + 11.6f * sp);
+                app.p_ThrowParticle(player[kPlayerX], player[kPlayerY], kParticleDebris, colour, 360 * an,
+                                    0.4f + 11.6f * sp);
             }
         }
     }
 
-    if (a[kAlienHP] < 2) {
-        a[kElemKind] = 0;
-        app.p_Gimme(25 * v, a[kElemX], a[kElemY]);
+    if (a[kAlienHitPoints] < 2) {
+        a[kObjectKind] = kObjectFree;
+        app.p_Gimme(25 * v, a[kObjectX], a[kObjectY]);
     }
     if (sx < -1600 || sy < -1600 || sx > bb_Orvantide_jscrw + 1600 || sy > bb_Orvantide_jscrh + 1600) {
-        a[kElemKind] = 0;
+        a[kObjectKind] = kObjectFree;
         bbPrint(String("Fell off the edge of the world!"));
     }
 }
@@ -284,10 +281,11 @@ void AlienStep(c_MyApp& app, int at) {
 }  // namespace
 
 void c_MyApp::p_DoObjects() {
+    const ObjectTable table(objects);
     for (int i = 0; i <= kLastObject; ++i) {
-        const int at = kRecord * i;
-        const float kind = objects[static_cast<size_t>(at)];
-        if (kind > 0 && kind < 100) ShotStep(*this, at);
-        if (objects[static_cast<size_t>(at)] > 100) AlienStep(*this, at);
+        const ObjectRecord o = table.At(i);
+        const float kind = o[kObjectKind];
+        if (kind > kObjectFree && kind < kAlienKindBase) ShotStep(*this, o);
+        if (o[kObjectKind] > kAlienKindBase) AlienStep(*this, o);
     }
 }

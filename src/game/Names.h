@@ -1,0 +1,230 @@
+// The game's named numbers: record entries and the views over the record tables, draw-list entries,
+// modes and control numbers. Every value is the number the game has always used.
+#pragma once
+
+#include <cstddef>
+
+#include "core/Array.h"
+
+// ---- records ----
+
+// One record of a Float table, its entries addressed by name (Entry is the record's enum). Reads and
+// writes go straight to the table; the view holds nothing but the address of the record's element 0.
+template <typename Entry, typename Float = float>
+class Record {
+  public:
+    // No record: what a search of a full pool gives.
+    Record() = default;
+    explicit Record(Float* first) : first_(first) {}
+    explicit operator bool() const { return first_ != nullptr; }
+    Float& operator[](Entry e) const { return first_[e]; }
+
+  private:
+    Float* first_ = nullptr;
+};
+
+// A Float array viewed as records of Size Floats: record i is elements Size·i .. Size·i + Size − 1, and its
+// element 0 is its kind (0 marks a free record).
+template <typename Entry, int Size, typename Float = float>
+class RecordTable {
+  public:
+    static constexpr int kRecordSize = Size;
+
+    template <typename Table>
+    explicit RecordTable(Table& table) : base_(table.data()) {}
+    // Record i.
+    Record<Entry, Float> At(int i) const {
+        return Record<Entry, Float>(base_ + static_cast<ptrdiff_t>(Size * i));
+    }
+    // The record that starts at element `at`, as the free-record searches return it.
+    Record<Entry, Float> AtElement(int at) const {
+        return Record<Entry, Float>(base_ + static_cast<ptrdiff_t>(at));
+    }
+
+  private:
+    Float* base_;
+};
+
+// The player record (c_MyApp::player, one record of 512 Floats). Entries not named here are not used.
+enum PlayerEntry : int {
+    kPlayerX = 1,  // world position in pixels
+    kPlayerY = 2,
+    kPlayerBody = 5,     // body angle in degrees, 0 up, clockwise; the sprite is drawn turned by it
+    kPlayerAim = 6,      // aim angle; the body turns towards it
+    kPlayerShields = 7,  // shields left, shown as icons
+    kPlayerScreenX = 8,  // world position minus the camera, as drawn this update
+    kPlayerScreenY = 9,
+    kPlayerWalk = 10,            // walk phase of the animation
+    kPlayerPose = 11,            // firing-pose countdown
+    kPlayerCooldown = 12,        // updates until the next shot
+    kPlayerInterval = 13,        // fire interval of the standard weapon
+    kPlayerGlow = 17,            // alpha of the invulnerability glow
+    kPlayerSafe = 18,            // invulnerability countdown in updates
+    kPlayerLife = 19,            // 0 playing; above 0 dying, counting up; below 0 leaving, counting down
+    kPlayerWeapon = 21,          // weapon kind: 1 standard, 2..7 picked up; also the kind of its shots
+    kPlayerWeaponInterval = 22,  // fire interval of the picked-up weapon
+    kPlayerShotsLeft = 23,       // shots left with the picked-up weapon
+    kPlayerShotCount = 24,       // the pickup's shot count: the full length of the ammunition bar
+    kPlayerBulletParam = 25,     // copied into every shot as its damage
+    kPlayerTKey = 99,            // cleared every play update unless T is held; nothing reads it
+    // The main menu borrows 21 and 22 as its key-repeat timer; every level start sets 21 back to 1.
+    kMenuRepeatCountdown = 21,  // updates until a held direction moves the selection again
+    kMenuRepeatInterval = 22,   // the next countdown; it shortens while the direction is held
+};
+using PlayerRecord = Record<PlayerEntry>;
+using ConstPlayerRecord = Record<PlayerEntry, const float>;
+
+// Object records (c_MyApp::objects, 10 Floats each): shots and aliens. Shots and aliens share the kind and
+// the position; the other entries mean different things for each.
+enum ObjectEntry : int {
+    kObjectKind = 0,  // see ObjectKind
+    kObjectX = 1,     // world position
+    kObjectY = 2,
+    // Shot.
+    kShotVX = 3,  // velocity per update
+    kShotVY = 4,
+    kShotHeading = 5,  // degrees, 0 up, clockwise
+    kShotLife = 7,     // updates left; the shot is freed when it drops below 0
+    kShotDamage = 8,   // taken off a crate's or an alien's hit points
+    // Alien.
+    kAlienTargetX = 3,  // the point it walks towards
+    kAlienTargetY = 4,
+    kAlienFacing = 5,       // degrees, 0 up, clockwise
+    kAlienWant = 6,         // the facing towards the target
+    kAlienFrame = 7,        // frame in the variant's strip: 0..4 walking, 5..6 hit
+    kAlienHitPoints = 8,    // 2 × variant + 2 at birth; the alien dies below 2
+    kAlienSpawnerKind = 9,  // kind of the spawner that made it
+};
+// Object kinds: 0 free, 1..99 a shot whose kind is the weapon that fired it, 100 + variant (1..6) an alien.
+enum ObjectKind : int {
+    kObjectFree = 0,
+    kShotTwin = 5,       // the twin shot's first bullet
+    kShotWandering = 6,  // wanders a little every update
+    kShotHoming = 7,     // turns towards the nearest alien
+    kAlienKindBase = 100,
+    kAlienKindEnd = 200,  // homing shots look at kinds below this
+};
+using ObjectTable = RecordTable<ObjectEntry, 10>;
+using ConstObjectTable = RecordTable<ObjectEntry, 10, const float>;
+using ObjectRecord = Record<ObjectEntry>;
+
+// Particle records (c_MyApp::particles, 10 Floats each).
+enum ParticleEntry : int {
+    kParticleKind = 0,  // see ParticleKind
+    kParticleX = 1,     // world position
+    kParticleY = 2,
+    kParticleVX = 3,  // velocity per update
+    kParticleVY = 4,
+    kParticleAngle = 5,   // degrees
+    kParticleSpin = 6,    // degrees per update
+    kParticleLife = 7,    // also the alpha; freed once below 0
+    kParticleColour = 8,  // colour-table index
+    kParticleValue = 9,   // debris: frame of the debris image; number: the number shown
+};
+enum ParticleKind : int {
+    kParticleFree = 0,
+    kParticleDebris = 5,
+    kParticleNumber = 99,  // a floating score number
+};
+using ParticleTable = RecordTable<ParticleEntry, 10>;
+using ConstParticleTable = RecordTable<ParticleEntry, 10, const float>;
+using ParticleRecord = Record<ParticleEntry>;
+
+// Blood records (c_MyApp::bloodSplats, 10 Floats each; 8 and 9 unused).
+enum BloodEntry : int {
+    kBloodShape = 0,  // 0 free, else frame + 1 of the blood image
+    kBloodX = 1,      // world position
+    kBloodY = 2,
+    kBloodVX = 3,  // velocity per update
+    kBloodVY = 4,
+    kBloodAngle = 5,  // degrees
+    kBloodSpin = 6,   // degrees per update
+    kBloodLife = 7,   // 100..200 at birth; fades over its last 50
+};
+using BloodTable = RecordTable<BloodEntry, 10>;
+using ConstBloodTable = RecordTable<BloodEntry, 10, const float>;
+using BloodRecord = Record<BloodEntry>;
+
+// Star records (c_MyApp::stars, 10 Floats each; 4, 7, 8 and 9 unused).
+enum StarEntry : int {
+    kStarFrame = 0,  // frame of the star image
+    kStarX = 1,      // virtual-screen position
+    kStarY = 2,
+    kStarDepth = 3,  // 0.2..0.8: speed factor and alpha
+    kStarAngle = 5,  // degrees
+    kStarSpin = 6,   // degrees per update
+};
+using StarTable = RecordTable<StarEntry, 10>;
+using ConstStarTable = RecordTable<StarEntry, 10, const float>;
+using StarRecord = Record<StarEntry>;
+
+// ---- the draw list ----
+
+// An entry of the draw list (c_MyApp::drawList, 15 Floats each; 8, 9 and 14 unused). Images and the
+// primitives share the layout; entries 4 and 5 are the image's scale, a rectangle's size, an oval's radii
+// or a line's end point.
+enum DrawEntry : int {
+    kEntryKind = 0,  // image slot (0 or more) or one of DrawKind
+    kEntryX = 1,
+    kEntryY = 2,
+    kEntryRotation = 3,
+    kEntrySizeX = 4,
+    kEntrySizeY = 5,
+    kEntryFrame = 6,  // image frame; 0 for the primitives
+    kEntryAlpha = 7,
+    kEntryRed = 10,
+    kEntryGreen = 11,
+    kEntryBlue = 12,
+    kEntryBlend = 13,
+};
+// Kinds of the primitive entries; they borrow the numbers next to the no-value marker.
+enum DrawKind : int {
+    kEntryRect = -3717,
+    kEntryOval = -3716,
+    kEntryLine = -3715,
+};
+// Blend codes of the draw state.
+enum DrawBlend : int {
+    kBlendAlpha = 1,
+    kBlendAdditive = 3,
+};
+using DrawListView = RecordTable<DrawEntry, 15>;
+using ConstDrawListView = RecordTable<DrawEntry, 15, const float>;
+using DrawListEntry = Record<DrawEntry>;
+using ConstDrawListEntry = Record<DrawEntry, const float>;
+constexpr int kDrawEntrySize = DrawListView::kRecordSize;
+
+// ---- the mode machine ----
+
+// Values of c_MyApp::mode.
+enum GameMode : int {
+    kModeMenu = 1,
+    kModeToMenu = 2,     // records the game just ended and returns to the menu
+    kModePlay = 10,      // builds the station, then plays it; modes from here on are a game under way
+    kModeLoadGame = 11,  // prepares a new game
+};
+
+// ---- controls ----
+
+// Control numbers of p_PlayKey and p_PlayKeyAll; virtualButtons is indexed by the same numbers.
+enum Control : int {
+    kControlUp = 0,
+    kControlLeft = 3,
+    kControlRight = 5,
+    kControlDown = 8,
+    kControlFire = 10,    // fire, the aim following the movement
+    kControlStrafe = 11,  // fire while keeping the aim
+    kControlStand = 12,   // fire standing still; the movement only turns the aim
+    kControlExtra1 = 13,  // 13..15: further buttons, used by the menus only
+    kControlExtra2 = 14,
+    kControlExtra3 = 15,
+    kControlICadeO = 16,  // virtual slots of the iCade letters O and L, read only as part of back
+    kControlICadeL = 17,
+    kControlPadBack = 98,  // back from a pad or the keyboard; never from the keyboard alone
+    kControlBack = 99,     // back and pause
+};
+// Virtual-button slots beyond the controls.
+enum VirtualSlot : int {
+    kVirtualLastMomentary = 18,  // slots 0..18 hold the one-update presses and the iCade latches
+    kVirtualBackHits = 19,       // hits of the back key this update
+};
