@@ -278,27 +278,26 @@ int c_MyApp::p_LoadGame() {
 
 int c_MyApp::p_LoadMenu() {
     if (level < 1 || level > kStations) return 0;
-    const int base = 4 * (level - 1);
-    const int state = kProgressBase + 4 * (level - 1);
+    const auto station = StationScores(scoreTable, level);
     scoreRank = -1;
     for (int r = 0; r <= 3; ++r) {
-        if (scoreTable[base + r] < score) {
+        if (station.Place(r) < score) {
             scoreRank = r;
             break;
         }
     }
     if (scoreRank >= 0) {
-        for (int i = base + 3; i > base + scoreRank; --i) scoreTable[i] = scoreTable[i - 1];
-        scoreTable[base + scoreRank] = score;
+        for (int k = 3; k > scoreRank; --k) station.Place(k) = station.Place(k - 1);
+        station.Place(scoreRank) = score;
     }
     if (gameOutcome == 2) {
-        scoreTable[state] = 2;
+        station.State() = 2;
         menuRow += 1;
         menuScroll = -32.0f * static_cast<float>(menuRow);
     } else {
         // The count only grows; a saved count at the top of the Int range stays there.
-        if (scoreTable[state + 1] < INT_MAX) scoreTable[state + 1] += 1;
-        if (scoreTable[state + 1] > 2 && scoreTable[state] == 0) scoreTable[state] = 1;
+        if (station.Unfinished() < INT_MAX) station.Unfinished() += 1;
+        if (station.Unfinished() > 2 && station.State() == 0) station.State() = 1;
     }
     p_Save();
     return 0;

@@ -8,10 +8,12 @@ namespace {
 constexpr int kEffectChannels = 24;
 
 bool EffectsOn(const c_MyApp& app) {
-    return app.settings[5] == 1 || app.settings[5] == 2;
+    return app.settings[Setting::kSoundMode] == Setting::kSoundAll ||
+           app.settings[Setting::kSoundMode] == Setting::kSoundEffects;
 }
 bool MusicOn(const c_MyApp& app) {
-    return app.settings[5] == 1 || app.settings[5] == 3;
+    return app.settings[Setting::kSoundMode] == Setting::kSoundAll ||
+           app.settings[Setting::kSoundMode] == Setting::kSoundMusic;
 }
 
 }  // namespace

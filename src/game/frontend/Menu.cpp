@@ -13,11 +13,6 @@ constexpr int kLastRow = 998;
 // The credit lines shown in turn; the array's last entry ("End") is never shown.
 constexpr int kCreditLines = 52;
 
-constexpr int kSoundRefused = 14;
-constexpr int kSoundStart = 40;
-constexpr int kSoundConfirm = 98;
-constexpr int kSoundTick = 99;
-
 // The second line beside the "Coded in" badge: the web address of the development tool, which the
 // credits give two lines after their "Developed using" heading.
 String CodedWithLine() {
@@ -28,10 +23,10 @@ String CodedWithLine() {
 }
 
 int Progress(const c_MyApp& app, int row) {
-    return app.scoreTable[kProgressBase + 4 * row];
+    return StationScores(app.scoreTable, row + 1).State();
 }
 int EndedGames(const c_MyApp& app, int row) {
-    return app.scoreTable[kProgressBase + 4 * row + 1];
+    return StationScores(app.scoreTable, row + 1).Unfinished();
 }
 
 // Station 1 is always open; every other one opens once the station before it has progress.
@@ -68,9 +63,9 @@ void DrawBestScores(c_MyApp& app, float W, float H) {
     int n = lineHeight > 0 ? static_cast<int>((H - 90 - H / 2) / static_cast<float>(lineHeight)) : 1;
     n = std::clamp(n, 1, 4);
     String text = n == 1 ? String("Highscore") : String("Top ") + String(n);
-    const int base = 4 * (app.level - 1);
+    const auto station = StationScores(app.scoreTable, app.level);
     // Line breaks in game texts are the two characters backslash and n.
-    for (int k = 0; k < n; ++k) text += String("\\n") + app.p_rstr(app.scoreTable[base + k], 11, String(" "));
+    for (int k = 0; k < n; ++k) text += String("\\n") + app.p_rstr(station.Place(k), 11, String(" "));
     app.p_SetSize(1.5f);
     app.p_SetCol(255, 200, 100, 1);
     app.p_Text(W - app.panelWidth - 4.0f * static_cast<float>(app.menuIntro) + 20, 60, text, 0, 0, 0);
@@ -87,29 +82,29 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
     app.p_ResetDraw();
     app.p_SetSize(0.5f);
     app.p_Alpha(app.menuFocus == 0 ? 0.8f : 0.25f);
-    app.p_DrawImg(85, cx, cy, 1);
+    app.p_DrawImg(Slot::kCircle, cx, cy, 1);
 
     // The options gear turns while it has the focus; its layers turn at different speeds.
     if (app.menuFocus == 0) app.gearAngle = std::fmod(app.gearAngle + 0.3f, 360.0f);
     app.p_SetSize(1.5f);
     app.p_SetRot(app.gearAngle);
-    app.p_DrawImg(95, cx, cy, 8);
+    app.p_DrawImg(Slot::kButtons, cx, cy, 8);
     app.p_SetRot(-2 * app.gearAngle);
-    app.p_DrawImg(95, cx, cy, 9);
+    app.p_DrawImg(Slot::kButtons, cx, cy, 9);
     app.p_SetRot(4 * app.gearAngle);
-    app.p_DrawImg(95, cx, cy, 10);
+    app.p_DrawImg(Slot::kButtons, cx, cy, 10);
     const bool onGear = app.p_MouseIn_Centered(cx, cy, 64, 64) != 0;
     if (onGear && !latched && !panelOpen) {
         app.optionsOpen = 1;
         app.clickLatch = 1;
-        app.p_PlaySFX(kSoundTick);
+        app.p_PlaySFX(Sfx::kTick);
         app.menuFocus = 0;
     }
 
     app.p_SetSize(1.5625f);
     app.p_Alpha(app.menuFocus == 1 ? 0.8f : 0.25f);
     app.p_SetRot(app.scrollShown);
-    app.p_DrawImg(85, cx, cy, 3);
+    app.p_DrawImg(Slot::kCircle, cx, cy, 3);
 
     // Dragging spins the dial; a press that moves more than a few pixels is a drag, not a click.
     if (app.pointerDown == 0) app.dragLastX = -1;
@@ -142,7 +137,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         app.p_SetRot((yd - 55) / 2);
         app.p_SetCol(255, 255, 255, app.menuFocus == 1 ? 1.0f : 0.3f);
         app.p_SetSize(size);
-        app.p_DrawImg(95, x, y, static_cast<float>(StateFrame(app, r)));
+        app.p_DrawImg(Slot::kButtons, x, y, static_cast<float>(StateFrame(app, r)));
         app.p_SetSize(size * 1.5f);
         app.p_Text(x, y, app.p_rstr(r + 1, 3, String("0")));
         const int ended = EndedGames(app, r);
@@ -156,7 +151,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
             if (yd > 30 && yd < 60 && r != selectedBefore &&
                 !(app.rowTouched == 1 && std::abs(r - selectedBefore) <= 1)) {
                 app.menuRow = r;
-                app.p_PlaySFX(kSoundTick);
+                app.p_PlaySFX(Sfx::kTick);
             }
             // The dial springs back from beyond either end of the list.
             if (r == kLastRow && (yd < 30 || yd > 200)) app.scrollVelocity = 4;
@@ -168,7 +163,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
                 app.menuFocus = 1;
                 app.menuScroll = -32.0f * static_cast<float>(r);
                 app.clickLatch = 1;
-                app.p_PlaySFX(kSoundConfirm);
+                app.p_PlaySFX(Sfx::kConfirm);
                 activate = 1;
             } else if (r != app.menuRow && app.clickLatch <= 0 && app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
                 app.menuRow = r;
@@ -176,7 +171,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
                 app.clickLatch = -1;
                 app.rowTouched = 1;
                 app.menuScroll = -32.0f * static_cast<float>(r);
-                app.p_PlaySFX(kSoundTick);
+                app.p_PlaySFX(Sfx::kTick);
             }
         }
     }
@@ -230,13 +225,13 @@ void Credits(c_MyApp& app, float W, float H) {
     const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
     if (!latched && (AnyOf(app, {10, 11, 12, 13}, 1, kAnyPad) || app.pointerDown > 0)) {
         app.menuPanelB = 0;
-        app.p_PlaySFX(kSoundTick);
+        app.p_PlaySFX(Sfx::kTick);
         SetBothLatches(app, 1);
     }
 
     app.p_ResetDraw();
     const float bx = 0.3f * W + W - app.panelWidth, by = H - 64;
-    app.p_DrawImg(95, bx, by, 12);
+    app.p_DrawImg(Slot::kButtons, bx, by, 12);
     app.p_Text(bx + 32, by + 16, String("Coded in"), 0, 0, 0);
     app.p_Text(bx + 32, by + 16 + 28, CodedWithLine(), 0, 0, 0);
 }
@@ -259,7 +254,7 @@ int c_MyApp::p_Menu() {
 
     p_SetSize(1.5f);
     p_Alpha(1);
-    p_DrawImg(98, (W - panelWidth) / 2, 12 * intro + 80, 0);
+    p_DrawImg(Slot::kLogo, (W - panelWidth) / 2, 12 * intro + 80, 0);
 
     const float px = W - panelWidth - 8 * intro;
     p_SetCol(255, 255, 255, menuFocus == 2 ? 1.0f : 0.2f);
@@ -271,7 +266,7 @@ int c_MyApp::p_Menu() {
         const bool latched = clickLatch != 0 || controlLatch != 0;
         if (menuFocus != 2 && !latched) {
             menuFocus = 2;
-            p_PlaySFX(kSoundTick);
+            p_PlaySFX(Sfx::kTick);
             clickLatch = 1;
             controlLatch = 1;
         } else if (menuFocus == 2 && !latched && !panelOpen && optionsOpen == 0) {
@@ -283,12 +278,12 @@ int c_MyApp::p_Menu() {
     const float startX = W - panelWidth / 2, startY = H - 48;
     p_SetSize(3);
     p_SetCol(100, 255, 100, menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
-    p_DrawImg(97, startX, startY, 3);
+    p_DrawImg(Slot::kIcons, startX, startY, 3);
     if (clickLatch == 0 && controlLatch == 0 && optionsOpen == 0 && menuPanelB == 0 &&
         p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
         menuFocus = 1;
         clickLatch = 1;
-        p_PlaySFX(kSoundConfirm);
+        p_PlaySFX(Sfx::kConfirm);
         activate = true;
     }
 
@@ -320,22 +315,22 @@ int c_MyApp::p_Menu() {
         player[21] = player[22];
         player[22] = std::max(player[22] - 12, 3.0f);
         SetBothLatches(*this, 1);
-        p_PlaySFX(kSoundTick);
+        p_PlaySFX(Sfx::kTick);
         menuScroll = -32.0f * static_cast<float>(menuRow);
     }
     if (controlLatch == 0 && clickLatch == 0 && !panelOpen && optionsOpen == 0) {
         if (p_PlayKey(3, 1, 0) != 0) {
             menuFocus = std::max(menuFocus - 1, 0);
             SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
+            p_PlaySFX(Sfx::kTick);
         } else if (p_PlayKey(5, 1, 0) != 0) {
             menuFocus = std::min(menuFocus + 1, 2);
             SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
+            p_PlaySFX(Sfx::kTick);
         }
     }
     if (controlLatch == 0 && !panelOpen && optionsOpen == 0 && AnyOf(*this, {10, 11, 12}, 1, 0)) {
-        p_PlaySFX(kSoundConfirm);
+        p_PlaySFX(Sfx::kConfirm);
         controlLatch = 1;
         activate = true;
     }
@@ -346,11 +341,11 @@ int c_MyApp::p_Menu() {
         if (menuFocus == 0) {
             optionsOpen = 1;
             SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
+            p_PlaySFX(Sfx::kTick);
         } else if (menuFocus == 1) {
             SetBothLatches(*this, 1);
             if (stationLocked == 1) {
-                p_PlaySFX(kSoundRefused);
+                p_PlaySFX(Sfx::kRefused);
             } else {
                 // The scheme that started the game decides how play reads its input.
                 if (pointerDown > 0) {
@@ -362,18 +357,18 @@ int c_MyApp::p_Menu() {
                 }
                 menuScroll = -32.0f * static_cast<float>(menuRow);
                 mode = 11;
-                p_PlaySFX(kSoundStart);
+                p_PlaySFX(Sfx::kStart);
             }
         } else {
             menuPanelB = 1;
             SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
+            p_PlaySFX(Sfx::kTick);
         }
     }
 
     p_ResetDraw();
     p_SetSize(menuFocus == 2 ? 0.35f : 0.25f);
-    p_DrawImg(93, W - panelWidth / 2, 32, 0);
+    p_DrawImg(Slot::kMakerLogo, W - panelWidth / 2, 32, 0);
 
     if (menuPanelB == 1) Credits(*this, W, H);
     p_ResetDraw();
