@@ -396,8 +396,4 @@ const std::vector<SoundEffect>& SoundEffects() {
     return Table();
 }
 
-std::string SoundFileName(int n) {
-    return (n < 10 ? "sfx/00" : "sfx/0") + std::to_string(n) + ".wav";
-}
-
 }  // namespace content
