@@ -236,8 +236,138 @@ void Credits(c_MyApp& app, float W, float H) {
     app.p_Text(bx + 32, by + 16 + 28, CodedWithLine(), 0, 0, 0);
 }
 
+// The title, the right panel with its touch, the start button and the best scores. Returns true when a
+// touch on the focused panel or a press of the start button asks for activation.
+bool DrawPanel(c_MyApp& app, float W, float H, bool panelOpen) {
+    const float intro = static_cast<float>(app.menuIntro);
+    bool activate = false;
+
+    app.p_SetSize(1.5f);
+    app.p_Alpha(1);
+    app.p_DrawImg(Slot::kLogo, (W - app.panelWidth) / 2, 12 * intro + 80, 0);
+
+    const float px = W - app.panelWidth - 8 * intro;
+    app.p_SetCol(255, 255, 255, app.menuFocus == 2 ? 1.0f : 0.2f);
+    app.p_Rect(px - 2, -128, 3, H + 128);
+    app.p_SetCol(0, 0, 0, app.menuFocus == 2 ? 0.75f : 0.45f);
+    app.p_Rect(px, -128, app.panelWidth + 32, H + 128);
+    const bool panelTouched = app.p_MouseIn(px, -128, app.panelWidth + 32, H) != 0;
+    if (panelTouched) {
+        const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
+        if (app.menuFocus != 2 && !latched) {
+            app.menuFocus = 2;
+            app.p_PlaySFX(Sfx::kTick);
+            app.clickLatch = 1;
+            app.controlLatch = 1;
+        } else if (app.menuFocus == 2 && !latched && !panelOpen && app.optionsOpen == 0) {
+            activate = true;
+        }
+    }
+
+    // The start button is invisible unless the dial has the focus, but it can always be pressed.
+    const float startX = W - app.panelWidth / 2, startY = H - 48;
+    app.p_SetSize(3);
+    app.p_SetCol(100, 255, 100, app.menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
+    app.p_DrawImg(Slot::kIcons, startX, startY, 3);
+    if (app.clickLatch == 0 && app.controlLatch == 0 && app.optionsOpen == 0 && app.menuPanelB == 0 &&
+        app.p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
+        app.menuFocus = 1;
+        app.clickLatch = 1;
+        app.p_PlaySFX(Sfx::kConfirm);
+        activate = true;
+    }
+
+    if (app.optionsOpen == 0 && app.menuPanelB == 0) DrawBestScores(app, W, H);
+    return activate;
+}
+
+// The dial's scroll: the spin slows down, and the shown scroll eases towards its target.
+void EaseScroll(c_MyApp& app) {
+    if (app.scrollVelocity != 0) {
+        app.menuScroll += app.scrollVelocity;
+        app.scrollVelocity *= 0.75f;
+        if (std::fabs(app.scrollVelocity) < 1) app.scrollVelocity = 0;
+    }
+    app.scrollShown += (app.menuScroll - app.scrollShown) / 8;
+    if (std::fabs(app.menuScroll - app.scrollShown) < 0.5f) app.scrollShown = app.menuScroll;
+}
+
+// Keys: joystick 0 together with the keyboard, sticks included. Up and down move the selected row with a
+// repeat, left and right move the focus, fire asks for activation (the return value).
+bool MenuKeys(c_MyApp& app, bool panelOpen) {
+    const bool up = app.p_PlayKey(0, 1, 0) != 0, down = app.p_PlayKey(8, 1, 0) != 0;
+    if (up || down) {
+        // A held direction repeats: player entries 21 and 22 are free in the menu and time the repeat.
+        app.player[21] -= 1;
+        if (app.player[21] < 0) app.controlLatch = 0;
+    } else {
+        app.player[21] = 0;
+        app.player[22] = 30;
+    }
+    const bool free = app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0;
+    if (free && app.menuFocus == 1 && app.player[21] < 1 &&
+        ((up && app.menuRow > 0) || (down && app.menuRow < kLastRow))) {
+        app.menuRow += (up && app.menuRow > 0) ? -1 : 1;
+        app.player[21] = app.player[22];
+        app.player[22] = std::max(app.player[22] - 12, 3.0f);
+        SetBothLatches(app, 1);
+        app.p_PlaySFX(Sfx::kTick);
+        app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
+    }
+    if (app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0) {
+        if (app.p_PlayKey(3, 1, 0) != 0) {
+            app.menuFocus = std::max(app.menuFocus - 1, 0);
+            SetBothLatches(app, 1);
+            app.p_PlaySFX(Sfx::kTick);
+        } else if (app.p_PlayKey(5, 1, 0) != 0) {
+            app.menuFocus = std::min(app.menuFocus + 1, 2);
+            SetBothLatches(app, 1);
+            app.p_PlaySFX(Sfx::kTick);
+        }
+    }
+    if (app.controlLatch == 0 && !panelOpen && app.optionsOpen == 0 && AnyOf(app, {10, 11, 12}, 1, 0)) {
+        app.p_PlaySFX(Sfx::kConfirm);
+        app.controlLatch = 1;
+        return true;
+    }
+    return false;
+}
+
+// Activation of the focused part: the options gear opens the box, the dial starts the selected station
+// (unless it is locked), the right panel opens the credits.
+void Activate(c_MyApp& app) {
+    if (app.menuFocus == 0) {
+        app.optionsOpen = 1;
+        SetBothLatches(app, 1);
+        app.p_PlaySFX(Sfx::kTick);
+    } else if (app.menuFocus == 1) {
+        SetBothLatches(app, 1);
+        if (app.stationLocked == 1) {
+            app.p_PlaySFX(Sfx::kRefused);
+        } else {
+            // The scheme that started the game decides how play reads its input.
+            if (app.pointerDown > 0) {
+                app.controlMode = 2;
+            } else if (AnyOf(app, {10, 11, 12, 13, 14, 15}, 1, -1)) {
+                app.controlMode = 0;
+            } else {
+                app.controlMode = 1;
+            }
+            app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
+            app.mode = 11;
+            app.p_PlaySFX(Sfx::kStart);
+        }
+    } else {
+        app.menuPanelB = 1;
+        SetBothLatches(app, 1);
+        app.p_PlaySFX(Sfx::kTick);
+    }
+}
+
 }  // namespace
 
+// One update: drawing and pointer input of each part in screen order, then the keys, then at most one
+// activation, then the maker's logo and the credits over everything.
 int c_MyApp::p_Menu() {
     const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
     p_DoBG(160, 0, 0, -123);
@@ -248,123 +378,15 @@ int c_MyApp::p_Menu() {
     if (controlLatch == 0 && clickLatch == 0 && p_PlayKeyAll(99, 1) != 0) bbError(String());
     if (clickLatch == 0) rowTouched = 0;
 
-    const float intro = static_cast<float>(menuIntro);
     const bool panelOpen = menuPanelA == 1 || menuPanelB == 1;
-    bool activate = false;
-
-    p_SetSize(1.5f);
-    p_Alpha(1);
-    p_DrawImg(Slot::kLogo, (W - panelWidth) / 2, 12 * intro + 80, 0);
-
-    const float px = W - panelWidth - 8 * intro;
-    p_SetCol(255, 255, 255, menuFocus == 2 ? 1.0f : 0.2f);
-    p_Rect(px - 2, -128, 3, H + 128);
-    p_SetCol(0, 0, 0, menuFocus == 2 ? 0.75f : 0.45f);
-    p_Rect(px, -128, panelWidth + 32, H + 128);
-    const bool panelTouched = p_MouseIn(px, -128, panelWidth + 32, H) != 0;
-    if (panelTouched) {
-        const bool latched = clickLatch != 0 || controlLatch != 0;
-        if (menuFocus != 2 && !latched) {
-            menuFocus = 2;
-            p_PlaySFX(Sfx::kTick);
-            clickLatch = 1;
-            controlLatch = 1;
-        } else if (menuFocus == 2 && !latched && !panelOpen && optionsOpen == 0) {
-            activate = true;
-        }
-    }
-
-    // The start button is invisible unless the dial has the focus, but it can always be pressed.
-    const float startX = W - panelWidth / 2, startY = H - 48;
-    p_SetSize(3);
-    p_SetCol(100, 255, 100, menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
-    p_DrawImg(Slot::kIcons, startX, startY, 3);
-    if (clickLatch == 0 && controlLatch == 0 && optionsOpen == 0 && menuPanelB == 0 &&
-        p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
-        menuFocus = 1;
-        clickLatch = 1;
-        p_PlaySFX(Sfx::kConfirm);
-        activate = true;
-    }
-
-    if (optionsOpen == 0 && menuPanelB == 0) DrawBestScores(*this, W, H);
-
-    if (scrollVelocity != 0) {
-        menuScroll += scrollVelocity;
-        scrollVelocity *= 0.75f;
-        if (std::fabs(scrollVelocity) < 1) scrollVelocity = 0;
-    }
-    scrollShown += (menuScroll - scrollShown) / 8;
-    if (std::fabs(menuScroll - scrollShown) < 0.5f) scrollShown = menuScroll;
-
+    bool activate = DrawPanel(*this, W, H, panelOpen);
+    EaseScroll(*this);
     if (optionsOpen == 0 && menuPanelB == 0 && Dial(*this, H, panelOpen) != 0) activate = true;
-
-    // Keys: joystick 0 together with the keyboard, sticks included.
-    const bool up = p_PlayKey(0, 1, 0) != 0, down = p_PlayKey(8, 1, 0) != 0;
-    if (up || down) {
-        // A held direction repeats: player entries 21 and 22 are free in the menu and time the repeat.
-        player[21] -= 1;
-        if (player[21] < 0) controlLatch = 0;
-    } else {
-        player[21] = 0;
-        player[22] = 30;
-    }
-    const bool free = controlLatch == 0 && clickLatch == 0 && !panelOpen && optionsOpen == 0;
-    if (free && menuFocus == 1 && player[21] < 1 && ((up && menuRow > 0) || (down && menuRow < kLastRow))) {
-        menuRow += (up && menuRow > 0) ? -1 : 1;
-        player[21] = player[22];
-        player[22] = std::max(player[22] - 12, 3.0f);
-        SetBothLatches(*this, 1);
-        p_PlaySFX(Sfx::kTick);
-        menuScroll = -32.0f * static_cast<float>(menuRow);
-    }
-    if (controlLatch == 0 && clickLatch == 0 && !panelOpen && optionsOpen == 0) {
-        if (p_PlayKey(3, 1, 0) != 0) {
-            menuFocus = std::max(menuFocus - 1, 0);
-            SetBothLatches(*this, 1);
-            p_PlaySFX(Sfx::kTick);
-        } else if (p_PlayKey(5, 1, 0) != 0) {
-            menuFocus = std::min(menuFocus + 1, 2);
-            SetBothLatches(*this, 1);
-            p_PlaySFX(Sfx::kTick);
-        }
-    }
-    if (controlLatch == 0 && !panelOpen && optionsOpen == 0 && AnyOf(*this, {10, 11, 12}, 1, 0)) {
-        p_PlaySFX(Sfx::kConfirm);
-        controlLatch = 1;
-        activate = true;
-    }
+    if (MenuKeys(*this, panelOpen)) activate = true;
 
     level = std::clamp(menuRow + 1, 1, kStations);
 
-    if (activate && optionsOpen == 0 && menuPanelB == 0) {
-        if (menuFocus == 0) {
-            optionsOpen = 1;
-            SetBothLatches(*this, 1);
-            p_PlaySFX(Sfx::kTick);
-        } else if (menuFocus == 1) {
-            SetBothLatches(*this, 1);
-            if (stationLocked == 1) {
-                p_PlaySFX(Sfx::kRefused);
-            } else {
-                // The scheme that started the game decides how play reads its input.
-                if (pointerDown > 0) {
-                    controlMode = 2;
-                } else if (AnyOf(*this, {10, 11, 12, 13, 14, 15}, 1, -1)) {
-                    controlMode = 0;
-                } else {
-                    controlMode = 1;
-                }
-                menuScroll = -32.0f * static_cast<float>(menuRow);
-                mode = 11;
-                p_PlaySFX(Sfx::kStart);
-            }
-        } else {
-            menuPanelB = 1;
-            SetBothLatches(*this, 1);
-            p_PlaySFX(Sfx::kTick);
-        }
-    }
+    if (activate && optionsOpen == 0 && menuPanelB == 0) Activate(*this);
 
     p_ResetDraw();
     p_SetSize(menuFocus == 2 ? 0.35f : 0.25f);
