@@ -148,7 +148,8 @@ int c_MyApp::p_LoadImg(int slot, const String& name, int frameWidth, int frameHe
 int c_MyApp::p_LoadFont(int slot, const String& name, int glyphWidth, int glyphHeight) {
     SetSlot(*this, slot, nullptr);
     SetSlot(*this, slot,
-            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * hdFactor, kFontCell * hdFactor, kFontGlyphs, 1));
+            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * hdFactor, kFontCell * hdFactor,
+                                   kFontGlyphs, 1));
     // The text layout works in glyph cells, whatever the resolution of the picture.
     imageSizes[3 * slot] = glyphWidth;
     imageSizes[3 * slot + 1] = glyphHeight;
