@@ -52,7 +52,7 @@ void SetSlot(c_MyApp& app, int slot, c_Image* image) {
 }
 
 // The loader's work, one step per update while the loading screen shows: up to three jobs a step, run in
-// the order written. The logo and the font come first so that the loading screen can show them.
+// the order written. The step number is the row number plus one; past the last row the loader is done.
 enum class Load { kNone, kImage, kFont, kSound, kReserve, kLogoTune };
 struct LoadJob {
     Load what = Load::kNone;
