@@ -2,6 +2,7 @@
 // the start and end of a game (new station, score table).
 #include <climits>
 
+#include "game/AssetTable.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 #include "host/BBGlfwGame.h"
@@ -28,58 +29,107 @@ void ChooseResolution(c_MyApp& app) {
 }
 
 String ImageFile(const c_MyApp& app, const String& name) {
-    const char* suffix = app.hdFactor == 4 ? "-hd2" : app.hdFactor == 2 ? "-hd" : "";
-    return name + suffix + ".png";
+    return name + ImageSuffix(app.hdFactor) + ".png";
 }
-
-// One picture of the slot table: base name, frame size at the base resolution and frame count.
-struct SlotImage {
-    int slot;
-    const char* name;
-    int frameWidth, frameHeight, frameCount;
-};
-
-constexpr SlotImage kImages[] = {
-    {1, "plr", 32, 32, 64},
-    {2, "aliens", 32, 32, 64},
-    {3, "gfx", 32, 32, 64},
-    {4, "crates", 16, 16, 64},
-    {5, "tile", 64, 64, 16},
-    {6, "walls", 16, 16, 64},
-    {7, "doors", 16, 16, 64},
-    {9, "debris", 4, 4, 256},
-    {11, "plr_shadow", 32, 32, 64},
-    {12, "swirl", 32, 32, 64},
-    {15, "blood", 8, 8, 16},
-    {80, "BadgesA", 64, 64, 64},
-    {85, "common/circle", 256, 256, 4},
-    {86, "common/light", 32, 32, 4},
-    {93, "common/ZUVOLogo", 256, 256, 1},
-    {94, "common/dpad", 32, 32, 16},
-    {95, "common/Buttons", 64, 64, 16},
-    {96, "parts", 8, 8, 256},
-    {97, "common/icons", 32, 32, 16},
-    {98, "logo", 256, 128, 1},
-    {99, "menu", 256, 256, 4},
-};
 
 void LoadSlot(c_MyApp& app, int slot) {
-    for (const SlotImage& image : kImages) {
-        if (image.slot == slot) {
-            app.p_LoadImg(slot, String(image.name), image.frameWidth, image.frameHeight, image.frameCount, 1);
-            return;
-        }
-    }
+    if (const SlotImage* image = SlotImageFor(slot))
+        app.p_LoadImg(slot, String(image->name), image->frameWidth, image->frameHeight, image->frameCount, 1);
 }
 
+// The text layout's glyph cell, whatever the resolution of the font's picture.
+constexpr int kGlyphLayoutWidth = 7, kGlyphLayoutHeight = 10;
+
 void LoadFont(c_MyApp& app) {
-    app.p_LoadFont(90, String("fonts/shadow_editundo"), 7, 10);
+    app.p_LoadFont(Slot::kFont, String(SlotImageFor(Slot::kFont)->name), kGlyphLayoutWidth,
+                   kGlyphLayoutHeight);
 }
 
 // Puts an image into a slot, dropping the one it held.
 void SetSlot(c_MyApp& app, int slot, c_Image* image) {
     if (app.images[slot] != image) delete app.images[slot];
     app.images[slot] = image;
+}
+
+// The loader's work, one step per update while the loading screen shows: up to three jobs a step, run in
+// the order written. The step number is the row number plus one; past the last row the loader is done.
+enum class Load { kNone, kImage, kFont, kSound, kReserve, kLogoTune };
+struct LoadJob {
+    Load what = Load::kNone;
+    int number = 0;  // image slot or sound number
+};
+struct LoaderStep {
+    LoadJob jobs[3];
+};
+constexpr LoadJob Image(int slot) {
+    return {Load::kImage, slot};
+}
+constexpr LoadJob Sound(int n) {
+    return {Load::kSound, n};
+}
+constexpr LoadJob kFont{Load::kFont, Slot::kFont};
+constexpr LoadJob kReserve{Load::kReserve, Slot::kReserved};
+constexpr LoadJob kLogoTune{Load::kLogoTune, 0};
+
+constexpr LoaderStep kLoaderTable[] = {
+    {{Image(Slot::kIcons), Sound(Sfx::kSpare96), kReserve}},                                // 1
+    {{Image(Slot::kButtons), Sound(Sfx::kAlienHitFirst)}},                                  // 2
+    {{Image(Slot::kDpad), Sound(Sfx::kConfirm)}},                                           // 3
+    {{Image(Slot::kMakerLogo), kLogoTune}},                                                 // 4
+    {{kFont, Sound(Sfx::kTick)}},                                                           // 5
+    {{Image(Slot::kMenu), Image(Slot::kLogo), Sound(Sfx::kSpare95)}},                       // 6
+    {{Image(Slot::kBadges), Image(Slot::kParts)}},                                          // 7
+    {{Image(Slot::kCircle), Image(Slot::kLight)}},                                          // 8
+    {{Image(Slot::kTile), Sound(Sfx::kAlienHitFirst)}},                                     // 9
+    {{Image(Slot::kWalls), Sound(Sfx::kAlienHitFirst + 1)}},                                // 10
+    {{Image(Slot::kPlayer), Sound(Sfx::kAlienHitFirst + 2), Image(Slot::kPlayerShadow)}},  // 11
+    {{Image(Slot::kAliens), Sound(Sfx::kAlienHitFirst + 3)}},                               // 12
+    {{Image(Slot::kDoors), Sound(Sfx::kAlienHitFirst + 4)}},                                // 13
+    {{Image(Slot::kGfx), Sound(Sfx::kAlienHitLast)}},                                       // 14
+    {{Image(Slot::kDebris), Sound(Sfx::kDoorOpens)}},                                       // 15
+    {{Image(Slot::kBlood), Sound(Sfx::kDoorCloses)}},                                       // 16
+    {{Image(Slot::kCrates), Sound(Sfx::kSpare9)}},                                          // 17
+    {{Sound(Sfx::kPickupFirst), Sound(Sfx::kShieldLost), Image(Slot::kSwirl)}},             // 18
+    {{Sound(Sfx::kPickupLast), Sound(Sfx::kShotBase + 1)}},                                 // 19
+    {{Sound(Sfx::kSpawnerWakes), Sound(Sfx::kShotBase + 2)}},                               // 20
+    {{Sound(Sfx::kAlienCryFirst), Sound(Sfx::kShotBase + 3)}},                              // 21
+    {{Sound(Sfx::kAlienCryFirst + 1), Sound(Sfx::kShotBase + 4)}},                          // 22
+    {{Sound(Sfx::kAlienCryFirst + 2), Sound(Sfx::kShotBase + 5)}},                          // 23
+    {{Sound(Sfx::kAlienCryFirst + 3), Sound(Sfx::kShotBase + 6)}},                          // 24
+    {{Sound(Sfx::kAlienCryLast), Sound(Sfx::kShotBase + 7)}},                               // 25
+    {{Sound(Sfx::kCratesPlaced), Sound(Sfx::kSpare28)}},                                    // 26
+    {{Sound(Sfx::kPlayerDies), Sound(Sfx::kSpare29)}},                                      // 27
+    {{Sound(Sfx::kStart), Sound(Sfx::kSpare41)}},                                           // 28
+    {{Sound(Sfx::kCrateHitFirst), Sound(Sfx::kCrateHitFirst + 1)}},                         // 29
+    {{Sound(Sfx::kCrateHitFirst + 2), Sound(Sfx::kCrateHitLast)}},                          // 30
+    {{Sound(Sfx::kCrateBreaks)}},                                                           // 31
+};
+constexpr int kLoaderSteps = static_cast<int>(sizeof kLoaderTable / sizeof kLoaderTable[0]);
+
+void RunLoadJob(c_MyApp& app, const LoadJob& job) {
+    switch (job.what) {
+        case Load::kNone:
+            break;
+        case Load::kImage:
+            LoadSlot(app, job.number);
+            break;
+        case Load::kFont:
+            LoadFont(app);
+            break;
+        case Load::kSound:
+            app.p_LoadSFX(job.number);
+            break;
+        case Load::kReserve:
+            app.p_ReserveImg(job.number, kReservedSize, kReservedSize);
+            break;
+        case Load::kLogoTune:
+            // The logo jingle plays at the first load of a run only.
+            if (app.logoTunePlayed == 0) {
+                app.p_PlayTune(String("Morse4"), 0);
+                app.logoTunePlayed = 1;
+            }
+            break;
+    }
 }
 
 }  // namespace
@@ -98,11 +148,12 @@ int c_MyApp::p_LoadImg(int slot, const String& name, int frameWidth, int frameHe
 int c_MyApp::p_LoadFont(int slot, const String& name, int glyphWidth, int glyphHeight) {
     SetSlot(*this, slot, nullptr);
     SetSlot(*this, slot,
-            bb_graphics_LoadImage2(ImageFile(*this, name), 16 * hdFactor, 16 * hdFactor, 128, 1));
+            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * hdFactor, kFontCell * hdFactor,
+                                   kFontGlyphs, 1));
     // The text layout works in glyph cells, whatever the resolution of the picture.
     imageSizes[3 * slot] = glyphWidth;
     imageSizes[3 * slot + 1] = glyphHeight;
-    imageSizes[3 * slot + 2] = 128;
+    imageSizes[3 * slot + 2] = kFontGlyphs;
     currentFont = slot;
     return 0;
 }
@@ -123,105 +174,10 @@ int c_MyApp::p_ReserveImg(int slot, int width, int height) {
 
 int c_MyApp::p_Loader() {
     ChooseResolution(*this);
-    const int step = loadStep;
-    switch (step) {
-        case 1:
-            LoadSlot(*this, 97);
-            p_LoadSFX(96);
-            p_ReserveImg(81, 2048, 2048);
-            break;
-        case 2:
-            LoadSlot(*this, 95);
-            p_LoadSFX(1);
-            break;
-        case 3:
-            LoadSlot(*this, 94);
-            p_LoadSFX(98);
-            break;
-        case 4:
-            LoadSlot(*this, 93);
-            // The logo jingle plays at the first load of a run only.
-            if (logoTunePlayed == 0) {
-                p_PlayTune(String("Morse4"), 0);
-                logoTunePlayed = 1;
-            }
-            break;
-        case 5:
-            LoadFont(*this);
-            p_LoadSFX(99);
-            break;
-        case 6:
-            LoadSlot(*this, 99);
-            LoadSlot(*this, 98);
-            p_LoadSFX(95);
-            break;
-        case 7:
-            LoadSlot(*this, 80);
-            LoadSlot(*this, 96);
-            break;
-        case 8:
-            LoadSlot(*this, 85);
-            LoadSlot(*this, 86);
-            break;
-        case 9:
-            LoadSlot(*this, 5);
-            p_LoadSFX(1);
-            break;
-        case 10:
-            LoadSlot(*this, 6);
-            p_LoadSFX(2);
-            break;
-        case 11:
-            LoadSlot(*this, 1);
-            p_LoadSFX(3);
-            LoadSlot(*this, 11);
-            break;
-        case 12:
-            LoadSlot(*this, 2);
-            p_LoadSFX(4);
-            break;
-        case 13:
-            LoadSlot(*this, 7);
-            p_LoadSFX(5);
-            break;
-        case 14:
-            LoadSlot(*this, 3);
-            p_LoadSFX(6);
-            break;
-        case 15:
-            LoadSlot(*this, 9);
-            p_LoadSFX(7);
-            break;
-        case 16:
-            LoadSlot(*this, 15);
-            p_LoadSFX(8);
-            break;
-        case 17:
-            LoadSlot(*this, 4);
-            p_LoadSFX(9);
-            break;
-        case 18:
-            p_LoadSFX(10);
-            p_LoadSFX(20);
-            LoadSlot(*this, 12);
-            break;
-        case 28:
-        case 29:
-        case 30:
-            p_LoadSFX(40 + 2 * (step - 28));
-            p_LoadSFX(41 + 2 * (step - 28));
-            break;
-        case 31:
-            p_LoadSFX(46);
-            break;
-        default:
-            if (step >= 19 && step <= 27) {
-                p_LoadSFX(step - 8);
-                p_LoadSFX(step + 2);
-            } else {
-                loadStep = 0;
-            }
-            break;
+    if (loadStep >= 1 && loadStep <= kLoaderSteps) {
+        for (const LoadJob& job : kLoaderTable[loadStep - 1].jobs) RunLoadJob(*this, job);
+    } else {
+        loadStep = 0;
     }
     if (loadStep > 0) loadStep += 1;
     p_WaitStart(1);
@@ -233,7 +189,7 @@ int c_MyApp::p_Reload() {
     clearAlpha = 1;
     ChooseResolution(*this);
     // The logo and the font are ready before the first loading screen is drawn.
-    LoadSlot(*this, 93);
+    LoadSlot(*this, Slot::kMakerLogo);
     LoadFont(*this);
     loadStep = 1;
     return 0;
@@ -278,27 +234,26 @@ int c_MyApp::p_LoadGame() {
 
 int c_MyApp::p_LoadMenu() {
     if (level < 1 || level > kStations) return 0;
-    const int base = 4 * (level - 1);
-    const int state = kProgressBase + 4 * (level - 1);
+    const auto station = StationScores(scoreTable, level);
     scoreRank = -1;
     for (int r = 0; r <= 3; ++r) {
-        if (scoreTable[base + r] < score) {
+        if (station.Place(r) < score) {
             scoreRank = r;
             break;
         }
     }
     if (scoreRank >= 0) {
-        for (int i = base + 3; i > base + scoreRank; --i) scoreTable[i] = scoreTable[i - 1];
-        scoreTable[base + scoreRank] = score;
+        for (int k = 3; k > scoreRank; --k) station.Place(k) = station.Place(k - 1);
+        station.Place(scoreRank) = score;
     }
     if (gameOutcome == 2) {
-        scoreTable[state] = 2;
+        station.State() = 2;
         menuRow += 1;
         menuScroll = -32.0f * static_cast<float>(menuRow);
     } else {
         // The count only grows; a saved count at the top of the Int range stays there.
-        if (scoreTable[state + 1] < INT_MAX) scoreTable[state + 1] += 1;
-        if (scoreTable[state + 1] > 2 && scoreTable[state] == 0) scoreTable[state] = 1;
+        if (station.Unfinished() < INT_MAX) station.Unfinished() += 1;
+        if (station.Unfinished() > 2 && station.State() == 0) station.State() = 1;
     }
     p_Save();
     return 0;

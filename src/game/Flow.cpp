@@ -174,10 +174,10 @@ String c_MyApp::p_MyNth() {
     static const char* const kRanks[4] = {"1st!", "2nd", "3rd", "4th"};
     loopIndex = 0;
     if (level < 1 || level > kStations) return String();
-    const int base = 4 * (level - 1);
+    const auto station = StationScores(scoreTable, level);
     // An equal score shares the place, unlike the insertion into the table, which keeps the older one first.
     for (int k = 1; k <= 4; ++k) {
-        if (scoreTable[static_cast<size_t>(base + k - 1)] <= score) {
+        if (station.Place(k - 1) <= score) {
             loopIndex = k;
             return String(kRanks[k - 1]);
         }

@@ -3,6 +3,7 @@
 
 #include "core/Array.h"
 #include "core/String.h"
+#include "game/Names.h"
 #include "game/world/Grid.h"
 #include "host/App.h"
 #include "net/Http.h"
@@ -27,10 +28,6 @@ extern Array<String> bb_Orvantide_CreditText;
 
 // The value that marks an absent Float argument and the coordinates of a finger that is up.
 constexpr float kNoValue = -3717.0f;
-// The score table: four best scores per station for stations 1..kStations, then one progress value per
-// station from kProgressBase on.
-constexpr int kStations = 999;
-constexpr int kProgressBase = 3996;
 
 class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
 public:
@@ -245,8 +242,8 @@ public:
     float clearRed = 0, clearGreen = 0, clearBlue = 0, clearAlpha = 0;
     int hdFactor = 0;
     float imageScale = 0;
-    Array<c_Image*> images = Array<c_Image*>(100, nullptr);
-    Array<int> imageSizes = Array<int>(300, 0);
+    Array<c_Image*> images = Array<c_Image*>(Slot::kCount, nullptr);
+    Array<int> imageSizes = Array<int>(3 * Slot::kCount, 0);
     int currentFont = 0;
     int loadStep = 0;
     int level = 0;
@@ -259,7 +256,7 @@ public:
     Array<int> badgePopupTimers = Array<int>(15, 0);
     Array<bool> badges = Array<bool>(256, false);
     Array<int> virtualButtons = Array<int>(20, 0);
-    Array<int> settings = Array<int>(25, 0);
+    Array<int> settings = Array<int>(Setting::kCount, 0);
     Array<int> sfxChannels = Array<int>(33, 0);
     int renderLastMs = 0, renderFpsNow = 0, renderFps = 0;
     float screenScaleX = 0, screenScaleY = 0;
@@ -322,7 +319,7 @@ public:
     int creditsLine = 0;
 
     // Further arrays created with the object.
-    Array<c_Sound*> sounds = Array<c_Sound*>(100, nullptr);
+    Array<c_Sound*> sounds = Array<c_Sound*>(Sfx::kCount, nullptr);
     Array<int> scoreTable = Array<int>(19980, 0);
     int starCount = 100;
     Array<float> stars = Array<float>(5100, 0.0f);

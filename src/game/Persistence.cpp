@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kSettingsCount = 25;
 constexpr int kBadgeWords = 8;
 constexpr int kRecordsWritten = 1004;
 
@@ -30,7 +29,7 @@ uint32_t ProgressWeight(int r, int k) {
 
 int SettingsCheck(const Array<int>& settings) {
     uint32_t sum = 0;
-    for (int i = 0; i < kSettingsCount; ++i) sum += SettingsWeight(i) * static_cast<uint32_t>(settings[i]);
+    for (int i = 0; i < Setting::kCount; ++i) sum += SettingsWeight(i) * static_cast<uint32_t>(settings[i]);
     return static_cast<int>(sum);
 }
 
@@ -131,7 +130,7 @@ String c_MyApp::p_SaveText() const {
         out += std::to_string(v);
         out += '|';
     };
-    for (int i = 0; i < kSettingsCount; ++i) put(settings[i]);
+    for (int i = 0; i < Setting::kCount; ++i) put(settings[i]);
     put(SettingsCheck(settings));
 
     int words[kBadgeWords];
@@ -144,8 +143,8 @@ String c_MyApp::p_SaveText() const {
     for (int r = 0; r < kRecordsWritten; ++r) {
         int a[4], b[4];
         for (int k = 0; k < 4; ++k) {
-            a[k] = scoreTable[4 * r + k];
-            b[k] = scoreTable[kProgressBase + 4 * r + k];
+            a[k] = scoreTable[ScoreIndex::Place(r, k)];
+            b[k] = scoreTable[ScoreIndex::Progress(r, k)];
             put(a[k]);
             put(b[k]);
         }
@@ -161,24 +160,24 @@ int c_MyApp::p_Load() {
     if (bb_Orvantide_DebugMode == 1) bbPrint(text);
 
     int badgeStart = 0;
-    if (parts.Count() >= kSettingsCount) {
-        for (int i = 0; i < kSettingsCount; ++i) settings[i] = parts.Int(i);
+    if (parts.Count() >= Setting::kCount) {
+        for (int i = 0; i < Setting::kCount; ++i) settings[i] = parts.Int(i);
         // A text of exactly 25 parts has no check value: that counts as a mismatch.
-        if (parts.Count() > kSettingsCount && parts.AllNumbers(0, kSettingsCount + 1) &&
-            SettingsCheck(settings) == parts.Int(kSettingsCount)) {
+        if (parts.Count() > Setting::kCount && parts.AllNumbers(0, Setting::kCount + 1) &&
+            SettingsCheck(settings) == parts.Int(Setting::kCount)) {
             bbPrint("Settings Loaded");
         } else {
             bbPrint("Settings Checksum Invalid");
-            for (int i = 0; i < kSettingsCount; ++i) settings[i] = 0;
-            settings[5] = 1;
+            for (int i = 0; i < Setting::kCount; ++i) settings[i] = 0;
+            settings[Setting::kSoundMode] = Setting::kSoundAll;
         }
-        badgeStart = kSettingsCount + 1;
+        badgeStart = Setting::kCount + 1;
     }
 
-    if (settings[10] < 64) settings[10] = 64;
-    if (settings[11] < 64) settings[11] = 64;
-    if (settings[12] <= 7) settings[12] = 10;
-    settings[14] = 1;
+    if (settings[Setting::kCarried10] < 64) settings[Setting::kCarried10] = 64;
+    if (settings[Setting::kCarried11] < 64) settings[Setting::kCarried11] = 64;
+    if (settings[Setting::kCarried12] <= 7) settings[Setting::kCarried12] = 10;
+    settings[Setting::kCarried14] = 1;
     bb_Orvantide_overscan = 0;
 
     const int badgeCheckAt = badgeStart + kBadgeWords;
@@ -208,10 +207,10 @@ int c_MyApp::p_Load() {
         }
         const bool valid = parts.AllNumbers(at, 9) && RecordCheck(r, a, b) == parts.Int(at + 8);
         for (int k = 0; k < 4; ++k) {
-            scoreTable[4 * r + k] = valid ? a[k] : 0;
-            scoreTable[kProgressBase + 4 * r + k] = valid ? b[k] : 0;
+            scoreTable[ScoreIndex::Place(r, k)] = valid ? a[k] : 0;
+            scoreTable[ScoreIndex::Progress(r, k)] = valid ? b[k] : 0;
         }
-        if (scoreTable[kProgressBase + 4 * r] > 0) menuRow = s;
+        if (StationScores(scoreTable, s).State() > 0) menuRow = s;
     }
     if (menuRow > kStations) menuRow = kStations;
     menuScroll = -32.0f * static_cast<float>(menuRow);

@@ -1,5 +1,6 @@
 // Sound effects on 24 rotating channels and one tune at a time on the music channel.
 #include "audio/Audio.h"
+#include "game/AssetTable.h"
 #include "game/MyApp.h"
 
 namespace {
@@ -8,10 +9,12 @@ namespace {
 constexpr int kEffectChannels = 24;
 
 bool EffectsOn(const c_MyApp& app) {
-    return app.settings[5] == 1 || app.settings[5] == 2;
+    return app.settings[Setting::kSoundMode] == Setting::kSoundAll ||
+           app.settings[Setting::kSoundMode] == Setting::kSoundEffects;
 }
 bool MusicOn(const c_MyApp& app) {
-    return app.settings[5] == 1 || app.settings[5] == 3;
+    return app.settings[Setting::kSoundMode] == Setting::kSoundAll ||
+           app.settings[Setting::kSoundMode] == Setting::kSoundMusic;
 }
 
 }  // namespace
@@ -20,8 +23,7 @@ int c_MyApp::p_LoadSFX(int n) {
     if (n < 0 || n >= Length(sounds)) return 0;
     delete sounds[n];
     sounds[n] = nullptr;
-    const String name = n < 10 ? String("sfx/00") + String(n) : String("sfx/0") + String(n);
-    sounds[n] = bb_audio_LoadSound(name + ".wav");
+    sounds[n] = bb_audio_LoadSound(String(SoundFileName(n)));
     return 0;
 }
 
@@ -48,7 +50,7 @@ int c_MyApp::p_PlayTune(const String& name, int loop) {
     if (musicOn == 1) p_StopTune();
     // With music switched off the tune is only remembered, so that switching it on can restart it.
     if (MusicOn(*this)) {
-        bb_audio_PlayMusic(String("sfx/") + tune + ".ogg", loop != 0 ? 1 : 0);
+        bb_audio_PlayMusic(TuneFileName(tune), loop != 0 ? 1 : 0);
         musicOn = 1;
     }
     return 0;

@@ -262,10 +262,10 @@ uint64_t RunCheck::Final(const c_MyApp& app) const {
     uint64_t h = DigestHashFloats(app.objects.data(), app.objects.size(), hash_);
     h = DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size(), h);
     h = DigestHashInts(app.regionLit.data(), app.regionLit.size(), h);
-    if (app.level >= 1 && app.level <= 999) {
-        const size_t places = static_cast<size_t>(4 * (app.level - 1));
-        h = DigestHashInts(&app.scoreTable[places], 4, h);
-        h = DigestHashInts(&app.scoreTable[3996 + places], 2, h);
+    if (app.level >= 1 && app.level <= kStations) {
+        const auto station = StationScores(app.scoreTable, app.level);
+        h = DigestHashInts(station.Places(), 4, h);
+        h = DigestHashInts(station.Progress(), 2, h);
     }
     return h;
 }

@@ -12,8 +12,6 @@ namespace {
 using namespace keys;
 using namespace flowkeys;
 
-constexpr int kProgress = 3996;
-
 class Flow : public FlowTest {
   protected:
     // The rectangles of the draw list with a given colour.
@@ -28,11 +26,11 @@ class Flow : public FlowTest {
         return n;
     }
     void Places(int station, int a, int b, int c, int d) {
-        const int base = 4 * (station - 1);
-        app->scoreTable[base] = a;
-        app->scoreTable[base + 1] = b;
-        app->scoreTable[base + 2] = c;
-        app->scoreTable[base + 3] = d;
+        const auto scores = StationScores(app->scoreTable, station);
+        scores.Place(0) = a;
+        scores.Place(1) = b;
+        scores.Place(2) = c;
+        scores.Place(3) = d;
     }
 };
 
@@ -177,9 +175,10 @@ TEST_F(Flow, TheMenuReturnsOnTheNinetiethUpdateAndTheOverlayFadesOverIt) {
     Step();
     EXPECT_EQ(app->mode, kModeMenu);
     // The menu recorded the score below the equal one and saved the table.
-    EXPECT_EQ(std::vector<int>(app->scoreTable.begin(), app->scoreTable.begin() + 4),
+    const auto station1 = StationScores(app->scoreTable, 1);
+    EXPECT_EQ(std::vector<int>(station1.Places(), station1.Places() + 4),
               (std::vector<int>{500, 400, 400, 300}));
-    EXPECT_EQ(app->scoreTable[kProgress + 1], 1) << "one unfinished game";
+    EXPECT_EQ(station1.Unfinished(), 1) << "one unfinished game";
     EXPECT_NE(SavedText().find("|500|0|400|1|400|0|300|0|"), std::string::npos);
     int updates = 1;
     while (app->gameOverTimer > 0 && updates < 100) {
@@ -301,8 +300,8 @@ TEST_F(Flow, StationOneIsCompletedByShootingTheDiskCrateAndWalkingUpToTheDisk) {
         ++updates;
     }
     ASSERT_EQ(app->mode, kModeMenu);
-    EXPECT_EQ(app->scoreTable[0], app->score);
-    EXPECT_EQ(app->scoreTable[kProgress], 2);
+    EXPECT_EQ(StationScores(app->scoreTable, 1).Place(0), app->score);
+    EXPECT_EQ(StationScores(app->scoreTable, 1).State(), 2);
     EXPECT_EQ(app->menuRow, 1) << "the menu moves on to station 2";
     EXPECT_NE(SavedText().find("|" + std::to_string(app->score) + "|2|0|0|0|0|0|0|"), std::string::npos);
 }

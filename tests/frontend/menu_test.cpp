@@ -11,8 +11,6 @@ namespace {
 
 using namespace keys;
 
-constexpr int kProgress = 3996;
-
 class Menu : public MenuTest {};
 
 TEST_F(Menu, EscapeEndsTheProgramAtOnceWithExitCodeZero) {
@@ -65,9 +63,9 @@ TEST_F(Menu, ALockedStationIsRefusedWithSound14) {
     int mark = app->sfxChannelCursor;
     Tap(kEnter);
     EXPECT_EQ(app->mode, 1);
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{98, 14}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{Sfx::kConfirm, Sfx::kRefused}));
 
-    app->scoreTable[kProgress] = 1;
+    StationScores(app->scoreTable, 1).State() = 1;
     Step();
     EXPECT_EQ(app->stationLocked, 0);
     mark = app->sfxChannelCursor;
@@ -76,17 +74,19 @@ TEST_F(Menu, ALockedStationIsRefusedWithSound14) {
     EXPECT_EQ(app->mode, 11);
     EXPECT_EQ(app->level, 2);
     EXPECT_EQ(app->controlMode, 0) << "started from the keyboard";
-    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{98, 40}));
+    EXPECT_EQ(SoundsSince(mark), (std::vector<int>{Sfx::kConfirm, Sfx::kStart}));
 }
 
 TEST_F(Menu, StationOneIsNeverLockedAndStateFramesFollowProgress) {
     StartMenu();
     app->menuFocus = 1;
     app->menuRow = 3;
-    app->scoreTable[kProgress + 4 * 1] = 2;      // station 2 completed, with ended games
-    app->scoreTable[kProgress + 4 * 1 + 1] = 5;  //
-    app->scoreTable[kProgress + 4 * 2 + 1] = 2;  // station 3: two ended games, open (station 2 has progress)
-    app->scoreTable[kProgress + 4 * 4 + 1] = 3;  // station 5: locked, three ended games
+    // Station 2 completed, with ended games; station 3 two ended games, open (station 2 has progress);
+    // station 5 locked, three ended games.
+    StationScores(app->scoreTable, 2).State() = 2;
+    StationScores(app->scoreTable, 2).Unfinished() = 5;
+    StationScores(app->scoreTable, 3).Unfinished() = 2;
+    StationScores(app->scoreTable, 5).Unfinished() = 3;
     Step();
     // Rows 0..6 are drawn in order with image 95: state frames 1, 0, 1, 2, 3, 2, 2.
     std::vector<int> frames;
@@ -207,7 +207,7 @@ TEST_F(Menu, TouchingAnotherRowSelectsItAndTouchingTheSelectedRowStartsIt) {
     EXPECT_EQ(app->menuRow, 1);
     EXPECT_EQ(app->mode, 1);
     Steps(40);  // the dial settles with row 1 at the top
-    app->scoreTable[kProgress] = 1;
+    StationScores(app->scoreTable, 1).State() = 1;
     const float top = 48 * 0.0174532924f, rt = 116 + 1.5f * 42;
     host->PressMouse(0, 38 + rt * std::sin(top), 416 - rt * std::cos(top));
     Step();
@@ -235,7 +235,7 @@ TEST_F(Menu, TheBestScoresBlockFitsTheScreenHeight) {
         } else {
             StartMenu(c.width, c.height);
         }
-        for (int k = 0; k < 4; ++k) app->scoreTable[k] = 500 - 100 * k;
+        for (int k = 0; k < 4; ++k) StationScores(app->scoreTable, 1).Place(k) = 500 - 100 * k;
         Step();
         const std::vector<std::string> texts = Texts();
         auto it = std::find(texts.begin(), texts.end(), c.lines[0]);

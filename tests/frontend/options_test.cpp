@@ -54,23 +54,23 @@ TEST_F(Options, WhileSlidingNothingActsButATouchMovesTheSelection) {
 TEST_F(Options, OneActionPerPressForControlsAndPointer) {
     OpenFully();
     app->optionsItem = 4;
-    app->settings[15] = 0;
+    app->settings[Setting::kLeftStickY] = 0;
     host->PressKey(kEnter);
     Steps(5);
-    EXPECT_EQ(app->settings[15], 1);
+    EXPECT_EQ(app->settings[Setting::kLeftStickY], 1);
     host->ReleaseKey(kEnter);
     Step();
     Tap(kEnter);
-    EXPECT_EQ(app->settings[15], 0);
+    EXPECT_EQ(app->settings[Setting::kLeftStickY], 0);
 
     host->PressMouse(0, 300, RowY(5));
     Steps(5);
     EXPECT_EQ(app->optionsItem, 5);
-    EXPECT_EQ(app->settings[16], 1);
+    EXPECT_EQ(app->settings[Setting::kRightStickY], 1);
     host->ReleaseMouse(0, 300, RowY(5));
     Step();
     Click(300, RowY(5));
-    EXPECT_EQ(app->settings[16], 0);
+    EXPECT_EQ(app->settings[Setting::kRightStickY], 0);
 }
 
 TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
@@ -83,7 +83,7 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
                  {2, "Sound:SFX", true},
                  {3, "Sound:Music", false},
                  {0, "Sound:Off", false}};
-    app->settings[5] = 0;
+    app->settings[Setting::kSoundMode] = 0;
     app->currentTune = String("IngameB");
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.label);
@@ -91,7 +91,7 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
         const size_t requests = host->audioRequests.size();
         const int mark = app->sfxChannelCursor;
         Activate(1);
-        EXPECT_EQ(app->settings[5], t.to);
+        EXPECT_EQ(app->settings[Setting::kSoundMode], t.to);
         EXPECT_TRUE(Shows(t.label));
         EXPECT_EQ(SoundsSince(mark).size(), t.click ? 1u : 0u) << "the click follows the new mode";
         if (t.to == 0 || t.to == 2) {
@@ -104,14 +104,14 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
 
     // During a game the modes with music restart the current tune.
     app->mode = 10;
-    app->settings[5] = 2;
+    app->settings[Setting::kSoundMode] = 2;
     app->optionsKeyLatch = app->optionsPointerLatch = 0;
     app->optionsItem = 1;
     host->PressKey(kEnter);
     app->p_OptionBox();
     host->ReleaseKey(kEnter);
     app->mode = 1;
-    EXPECT_EQ(app->settings[5], 3);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], 3);
     ASSERT_FALSE(host->audioRequests.empty());
     EXPECT_EQ(host->audioRequests.back(), "tarvek://data/sfx/IngameB.ogg");
     EXPECT_EQ(app->musicOn, 1);
@@ -120,12 +120,12 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
 TEST_F(Options, WithoutMusicTheSoundRowIsOnOrOff) {
     OpenFully();
     bb_Orvantide_HasMusicStream = 0;
-    app->settings[5] = 3;
+    app->settings[Setting::kSoundMode] = 3;
     Step();
     EXPECT_FALSE(Shows("Sound:Music"));
-    EXPECT_EQ(app->settings[5], 0);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], 0);
     Activate(1);
-    EXPECT_EQ(app->settings[5], 1);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], 1);
     EXPECT_TRUE(Shows("Sound:On"));
     Activate(1);
     EXPECT_TRUE(Shows("Sound:Off"));
@@ -134,21 +134,21 @@ TEST_F(Options, WithoutMusicTheSoundRowIsOnOrOff) {
 
 TEST_F(Options, SavedValuesWithoutALabelShowNothingUntilChanged) {
     OpenFully();
-    app->settings[5] = 4;
-    app->settings[16] = 7;
+    app->settings[Setting::kSoundMode] = 4;
+    app->settings[Setting::kRightStickY] = 7;
     Step();
     EXPECT_FALSE(Shows("Sound:Off"));
     EXPECT_FALSE(Shows("RightThumbstickYNormal"));
     EXPECT_FALSE(Shows("RightThumbstickYFlipped"));
-    EXPECT_EQ(app->settings[5], 0);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], 0);
     Step();
     EXPECT_TRUE(Shows("Sound:Off"));
     Activate(5);
-    EXPECT_EQ(app->settings[16], 0);
+    EXPECT_EQ(app->settings[Setting::kRightStickY], 0);
     EXPECT_TRUE(Shows("RightThumbstickYFlipped"));
-    app->settings[15] = -3;
+    app->settings[Setting::kLeftStickY] = -3;
     Activate(4);
-    EXPECT_EQ(app->settings[15], 0) << "(-3 + 1) mod 2 keeps the sign of the dividend";
+    EXPECT_EQ(app->settings[Setting::kLeftStickY], 0) << "(-3 + 1) mod 2 keeps the sign of the dividend";
 }
 
 // Setting values only a hand-made save can hold, loaded under a valid check: each row still acts as
@@ -216,7 +216,7 @@ TEST_F(Options, ClosingPathsSaveTheSettings) {
         SCOPED_TRACE(c.key);
         app->optionsOpen = 1;
         OpenFully();
-        for (int i = 0; i < 25; ++i) app->settings[i] = 0;
+        for (int i = 0; i < Setting::kCount; ++i) app->settings[i] = 0;
         app->settings[0] = c.key;  // something to find at the start of the saved text
         app->optionsItem = c.item;
         std::filesystem::remove(workDir + "/.tarvekstate");

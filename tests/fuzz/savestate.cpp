@@ -44,14 +44,16 @@ constexpr int kEnter = 13;
 // and stays where it is at the top of the Int range.
 void EndAGame(c_MyApp& app) {
     int station = 1;
-    for (int s = 2; s <= 999; ++s)
-        if (app.scoreTable[3997 + 4 * (s - 1)] > app.scoreTable[3997 + 4 * (station - 1)]) station = s;
-    const int count = app.scoreTable[3997 + 4 * (station - 1)];
+    auto unfinished = [&app](int s) { return StationScores(app.scoreTable, s).Unfinished(); };
+    for (int s = 2; s <= kStations; ++s)
+        if (unfinished(s) > unfinished(station)) station = s;
+    const auto scores = StationScores(app.scoreTable, station);
+    const int count = scores.Unfinished();
     app.level = station;
-    app.score = app.scoreTable[4 * (station - 1)];
+    app.score = scores.Place(0);
     app.gameOutcome = 1;
     app.p_LoadMenu();
-    if (app.scoreTable[3997 + 4 * (station - 1)] != (count == INT_MAX ? INT_MAX : count + 1)) std::abort();
+    if (scores.Unfinished() != (count == INT_MAX ? INT_MAX : count + 1)) std::abort();
 }
 
 // Each stick row of the fully open box, acted on with the fire key: value := (value + 1) mod 2, the
@@ -76,7 +78,7 @@ void FlipTheSticks(c_MyApp& app, c_InputDevice& input) {
 
 void ResetDefaults(c_MyApp& app) {
     for (int& v : app.settings) v = 0;
-    app.settings[5] = 1;
+    app.settings[Setting::kSoundMode] = 1;
     for (size_t i = 0; i < app.badges.size(); ++i) app.badges[i] = false;
     for (int& v : app.scoreTable) v = 0;
     app.menuRow = 0;
@@ -99,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetDefaults(app);
     app.p_Load();
     // Records 999..1003 are written but never read back, so only the stations' own entries count.
-    for (int i = 0; i < 3996; ++i)
-        if (app.scoreTable[i] != scores[i] || app.scoreTable[3996 + i] != scores[3996 + i]) std::abort();
+    for (int i = 0; i < kProgressBase; ++i)
+        if (app.scoreTable[i] != scores[i] || app.scoreTable[kProgressBase + i] != scores[kProgressBase + i])
+            std::abort();
     if (app.settings != settings || app.badges != badges) std::abort();
 
     EndAGame(app);

@@ -48,7 +48,7 @@ TEST_F(Assets, ReloadLoadsLogoAndFontFirst) {
                                                        "fonts/shadow_editundo-hd.png"}));
     EXPECT_EQ(app->clearAlpha, 1);
     EXPECT_EQ(app->clearRed, 0);
-    EXPECT_EQ(app->currentFont, 90);
+    EXPECT_EQ(app->currentFont, Slot::kFont);
 }
 
 TEST_F(Assets, LoaderStepsInOrder) {
@@ -193,16 +193,16 @@ TEST_F(Assets, LoadingScreen) {
     EXPECT_EQ(dots[11][10], 255);
     EXPECT_EQ(dots[0][12], 255);
     // The logo at double size and "Loading..." below.
-    EXPECT_EQ(FramesOfSlot(93), std::vector<int>{0});
+    EXPECT_EQ(FramesOfSlot(Slot::kMakerLogo), std::vector<int>{0});
     const std::vector<int> text = FramesOfSlot(90);
     ASSERT_EQ(text.size(), 10u);
     EXPECT_EQ(text[0], 'L' - 32);
     for (int i = 0; i < Entries(); ++i) {
-        if (Entry(i)[0] == 93) {
+        if (Entry(i)[0] == Slot::kMakerLogo) {
             EXPECT_EQ(Entry(i)[4], 2);
             EXPECT_FLOAT_EQ(Entry(i)[2], 480 * 0.48f);
         }
-        if (Entry(i)[0] == 90) {
+        if (Entry(i)[0] == Slot::kFont) {
             EXPECT_EQ(Entry(i)[2], 448);
         }
     }
@@ -253,34 +253,35 @@ TEST_F(Assets, ReturnToTheMenuRanksTheScore) {
         {{0, 0, 0, 0}, 0, 0, {0, 0, 0, 0}, -1},
         {{0, 0, 0, 0}, 10, 2, {10, 0, 0, 0}, 0},
     };
+    const auto station9 = StationScores(app->scoreTable, 9);
     for (const Case& c : cases) {
         app->level = 9;
-        for (int k = 0; k < 4; ++k) app->scoreTable[32 + k] = c.places[k];
+        for (int k = 0; k < 4; ++k) station9.Place(k) = c.places[k];
         app->score = c.score;
         app->gameOutcome = c.outcome;
         app->p_LoadMenu();
         EXPECT_EQ(app->scoreRank, c.rank) << c.score;
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(app->scoreTable[32 + k], c.after[k]) << c.score << " place " << k;
+            EXPECT_EQ(station9.Place(k), c.after[k]) << c.score << " place " << k;
     }
-    EXPECT_EQ(app->scoreTable[31], 0) << "the neighbours are untouched";
-    EXPECT_EQ(app->scoreTable[36], 0);
+    EXPECT_EQ(StationScores(app->scoreTable, 8).Place(3), 0) << "the neighbours are untouched";
+    EXPECT_EQ(StationScores(app->scoreTable, 10).Place(0), 0);
 }
 
 TEST_F(Assets, ReturnToTheMenuCountsProgress) {
     app->level = 4;
-    const int state = 3996 + 12;
+    const auto station = StationScores(app->scoreTable, 4);
     app->menuRow = 3;
     for (int game = 1; game <= 3; ++game) {
         app->gameOutcome = game == 1 ? -1 : 0;
         app->p_LoadMenu();
-        EXPECT_EQ(app->scoreTable[state + 1], game);
-        EXPECT_EQ(app->scoreTable[state], game == 3 ? 1 : 0) << "unlocked after the third unfinished game";
+        EXPECT_EQ(station.Unfinished(), game);
+        EXPECT_EQ(station.State(), game == 3 ? 1 : 0) << "unlocked after the third unfinished game";
     }
     app->gameOutcome = 2;
     app->p_LoadMenu();
-    EXPECT_EQ(app->scoreTable[state], 2);
-    EXPECT_EQ(app->scoreTable[state + 1], 3) << "a completed game is not counted";
+    EXPECT_EQ(station.State(), 2);
+    EXPECT_EQ(station.Unfinished(), 3) << "a completed game is not counted";
     EXPECT_EQ(app->menuRow, 4);
     EXPECT_EQ(app->menuScroll, -128);
     EXPECT_FALSE(SavedText().empty()) << "the table was saved";

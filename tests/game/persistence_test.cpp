@@ -42,20 +42,20 @@ int RecordPart(int station, int k) {
 struct Persistence : GameTest {
     // A game state with something in every section.
     void Fill() {
-        for (int i = 0; i < 25; ++i) app->settings[i] = 100 + 7 * i;
-        app->settings[5] = 2;
+        for (int i = 0; i < Setting::kCount; ++i) app->settings[i] = 100 + 7 * i;
+        app->settings[Setting::kSoundMode] = Setting::kSoundEffects;
         app->badges[0] = true;
         app->badges[31] = true;
         app->badges[77] = true;
         app->badges[255] = true;
         auto station = [this](int s, int a0, int a1, int a2, int a3, int state, int unfinished) {
-            const int base = 4 * (s - 1);
-            app->scoreTable[base] = a0;
-            app->scoreTable[base + 1] = a1;
-            app->scoreTable[base + 2] = a2;
-            app->scoreTable[base + 3] = a3;
-            app->scoreTable[3996 + base] = state;
-            app->scoreTable[3996 + base + 1] = unfinished;
+            const auto scores = StationScores(app->scoreTable, s);
+            scores.Place(0) = a0;
+            scores.Place(1) = a1;
+            scores.Place(2) = a2;
+            scores.Place(3) = a3;
+            scores.State() = state;
+            scores.Unfinished() = unfinished;
         };
         station(1, 5000, 4000, 300, 20, 2, 1);
         station(5, 900, 800, 0, 0, 1, 3);
@@ -65,7 +65,7 @@ struct Persistence : GameTest {
     // Defaults as the game has them before loading.
     void Clear() {
         for (int& v : app->settings) v = 0;
-        app->settings[5] = 1;
+        app->settings[Setting::kSoundMode] = Setting::kSoundAll;
         for (size_t i = 0; i < app->badges.size(); ++i) app->badges[i] = false;
         for (int& v : app->scoreTable) v = 0;
         app->menuRow = 0;
@@ -75,19 +75,19 @@ struct Persistence : GameTest {
         app->p_Load();
         return testing::internal::GetCapturedStdout();
     }
-    int Place(int station, int k) const { return app->scoreTable[4 * (station - 1) + k]; }
-    int Progress(int station, int k) const { return app->scoreTable[3996 + 4 * (station - 1) + k]; }
+    int Place(int station, int k) const { return StationScores(app->scoreTable, station).Place(k); }
+    int Progress(int station, int k) const { return StationScores(app->scoreTable, station).Progress()[k]; }
 };
 
 TEST_F(Persistence, NoFileLeavesDefaultsRepaired) {
     bb_Orvantide_overscan = 12;
     const std::string out = LoadPrinting();
     EXPECT_EQ(out, "Highscores Loaded\n");
-    EXPECT_EQ(app->settings[5], 1);
-    EXPECT_EQ(app->settings[10], 64);
-    EXPECT_EQ(app->settings[11], 64);
-    EXPECT_EQ(app->settings[12], 10);
-    EXPECT_EQ(app->settings[14], 1);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], 1);
+    EXPECT_EQ(app->settings[Setting::kCarried10], 64);
+    EXPECT_EQ(app->settings[Setting::kCarried11], 64);
+    EXPECT_EQ(app->settings[Setting::kCarried12], 10);
+    EXPECT_EQ(app->settings[Setting::kCarried14], 1);
     EXPECT_EQ(bb_Orvantide_overscan, 0);
     EXPECT_EQ(app->menuRow, 0);
     EXPECT_EQ(app->menuScroll, 0);
@@ -114,7 +114,7 @@ TEST_F(Persistence, SaveAndLoadRoundTrip) {
         if (i != 14) {
             EXPECT_EQ(app->settings[i], settings[i]) << "setting " << i;
         }
-    EXPECT_EQ(app->settings[14], 1);
+    EXPECT_EQ(app->settings[Setting::kCarried14], 1);
     EXPECT_EQ(app->menuRow, 999) << "the menu opens on the last station with progress";
     EXPECT_EQ(app->menuScroll, -32 * 999);
 }
@@ -176,7 +176,7 @@ TEST_F(Persistence, EachCheckFailsAlone) {
         EXPECT_EQ(out.find("Settings Checksum Invalid") != std::string::npos, !c.settingsOk) << out;
         EXPECT_EQ(out.find("Badge Checksum Invalid") != std::string::npos, !c.badgesOk) << out;
         EXPECT_EQ(app->settings[0], c.settingsOk ? 100 : 0);
-        EXPECT_EQ(app->settings[5], c.settingsOk ? 2 : 1);
+        EXPECT_EQ(app->settings[Setting::kSoundMode], c.settingsOk ? 2 : 1);
         EXPECT_EQ(app->badges[77], c.badgesOk);
         EXPECT_EQ(Place(5, 0), c.station5Ok ? 900 : 0);
         EXPECT_EQ(Progress(5, 0), c.station5Ok ? 1 : 0);
@@ -232,8 +232,8 @@ TEST_F(Persistence, DamagedTextsLoadWhatTheirChecksAccept) {
         Clear();
         WriteSavedText(c.text);
         EXPECT_EQ(LoadPrinting(), c.printed);
-        EXPECT_EQ(app->settings[5], 1);
-        EXPECT_EQ(app->settings[10], 64);
+        EXPECT_EQ(app->settings[Setting::kSoundMode], 1);
+        EXPECT_EQ(app->settings[Setting::kCarried10], 64);
         // The next save writes a clean file that loads whole.
         app->p_Save();
         Clear();
@@ -255,17 +255,17 @@ TEST_F(Persistence, ShortTextsReadTheBadgesFromTheStart) {
 
 TEST_F(Persistence, RepairsOutOfRangeSettings) {
     Fill();
-    app->settings[10] = 3;
-    app->settings[11] = 64;
-    app->settings[12] = 7;
-    app->settings[14] = 9;
+    app->settings[Setting::kCarried10] = 3;
+    app->settings[Setting::kCarried11] = 64;
+    app->settings[Setting::kCarried12] = 7;
+    app->settings[Setting::kCarried14] = 9;
     app->p_Save();
     Clear();
     LoadPrinting();
-    EXPECT_EQ(app->settings[10], 64);
-    EXPECT_EQ(app->settings[11], 64);
-    EXPECT_EQ(app->settings[12], 10);
-    EXPECT_EQ(app->settings[14], 1);
+    EXPECT_EQ(app->settings[Setting::kCarried10], 64);
+    EXPECT_EQ(app->settings[Setting::kCarried11], 64);
+    EXPECT_EQ(app->settings[Setting::kCarried12], 10);
+    EXPECT_EQ(app->settings[Setting::kCarried14], 1);
 }
 
 // Values only a hand-made file can hold, under valid checks: the end of a game counts, compares and ranks
@@ -290,9 +290,10 @@ TEST_F(Persistence, ExtremeSavedValuesStayDefinedAtTheEndOfAGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Clear();
-        app->scoreTable[4 * 6] = c.place0;
-        app->scoreTable[3996 + 4 * 6] = c.state;
-        app->scoreTable[3996 + 4 * 6 + 1] = c.unfinished;
+        const auto station7 = StationScores(app->scoreTable, 7);
+        station7.Place(0) = c.place0;
+        station7.State() = c.state;
+        station7.Unfinished() = c.unfinished;
         app->p_Save();
         Clear();
         ASSERT_EQ(LoadPrinting(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");

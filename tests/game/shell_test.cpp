@@ -218,8 +218,8 @@ TEST_F(Shell, BackToMenuRecordsTheScoreAndPlaysTheLogoTune) {
     app->mode = kModeToMenu;
     Step();
     EXPECT_EQ(app->mode, kModeMenu);
-    EXPECT_EQ(app->scoreTable[24], 1234);
-    EXPECT_EQ(app->scoreTable[3996 + 24], 2);
+    EXPECT_EQ(StationScores(app->scoreTable, 7).Place(0), 1234);
+    EXPECT_EQ(StationScores(app->scoreTable, 7).State(), 2);
     EXPECT_EQ(LastAudio(), "sfx/Morse4.ogg");
     EXPECT_NE(SavedText().find("|1234|"), std::string::npos);
 }

@@ -57,12 +57,12 @@ TEST_F(Sound, TheSoundSettingGatesEffects) {
     };
     const Case cases[] = {{0, false}, {1, true}, {2, true}, {3, false}};
     for (const Case& c : cases) {
-        app->settings[5] = c.setting;
+        app->settings[Setting::kSoundMode] = c.setting;
         const int before = app->sfxChannelCursor;
         app->p_PlaySFX(5);
         EXPECT_EQ(app->sfxChannelCursor != before, c.plays) << "setting " << c.setting;
     }
-    app->settings[5] = 1;
+    app->settings[Setting::kSoundMode] = 1;
     const int before = app->sfxChannelCursor;
     app->p_PlaySFX(30);
     app->p_PlaySFX(-1);
@@ -96,7 +96,7 @@ TEST_F(Sound, TheSoundSettingGatesMusic) {
     const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
     for (const Case& c : cases) {
         host->audioRequests.clear();
-        app->settings[5] = c.setting;
+        app->settings[Setting::kSoundMode] = c.setting;
         app->musicOn = 1;
         app->p_PlayTune(String("IngameC"), 1);
         EXPECT_EQ(Requests().size(), c.plays ? 1u : 0u) << "setting " << c.setting;
@@ -104,7 +104,7 @@ TEST_F(Sound, TheSoundSettingGatesMusic) {
         EXPECT_EQ(app->currentTune, String("IngameC"));
     }
     bb_Orvantide_HasMusicStream = 0;
-    app->settings[5] = 1;
+    app->settings[Setting::kSoundMode] = 1;
     host->audioRequests.clear();
     app->p_PlayTune(String("IngameA"), 1);
     EXPECT_TRUE(Requests().empty());

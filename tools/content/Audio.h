@@ -15,8 +15,6 @@ struct SoundEffect {
 };
 // Every effect number the game loads: 1..29, 40..46, 95, 96, 98, 99.
 const std::vector<SoundEffect>& SoundEffects();
-// "sfx/00n.wav" below 10, "sfx/0nn.wav" from 10.
-std::string SoundFileName(int number);
 
 struct Tune {
     std::string name;

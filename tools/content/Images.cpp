@@ -1,34 +1,67 @@
-// Images: the slot table's files with their frame grids, and the rendering of a whole image.
+// Images: the art behind each file of the game's slot table, and the rendering of a whole image.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #include "Art.h"
 #include "Font.h"
+#include "game/AssetTable.h"
 
 namespace content {
 
+namespace {
+
+// What the generator draws for each slot of the game's table, and how many frames a row of its file holds.
+struct Art {
+    int slot;
+    int columns;
+    FrameFn draw;
+    Layer (*whole)(float scale) = nullptr;
+};
+
+const Art kArt[] = {
+    {Slot::kPlayer, 8, DrawPlayer},
+    {Slot::kAliens, 8, DrawAlien},
+    {Slot::kGfx, 8, DrawGfx},
+    {Slot::kCrates, 8, DrawCrate},
+    {Slot::kTile, 4, DrawTile},
+    {Slot::kWalls, 16, DrawWall},
+    {Slot::kDoors, 8, DrawDoor},
+    {Slot::kDebris, 16, DrawDebris},
+    {Slot::kPlayerShadow, 8, DrawPlayerShadow},
+    {Slot::kSwirl, 8, DrawSwirl},
+    {Slot::kBlood, 4, DrawBlood},
+    {Slot::kBadges, 8, DrawBadge},
+    {Slot::kCircle, 2, DrawCircle},
+    {Slot::kLight, 4, DrawLight},
+    {Slot::kFont, 16, nullptr, BuildTextFont},
+    {Slot::kMakerLogo, 1, DrawMakerLogo},
+    {Slot::kDpad, 4, DrawDpad},
+    {Slot::kButtons, 4, DrawButtons},
+    {Slot::kParts, 16, DrawStar},
+    {Slot::kIcons, 4, DrawIcon},
+    {Slot::kLogo, 1, DrawTitle},
+    {Slot::kMenu, 2, DrawMenuArt},
+};
+
+}  // namespace
+
 const std::vector<ImageFile>& ImageFiles() {
-    static const std::vector<ImageFile> files = {
-        {1, "plr", 32, 32, 64, 8, DrawPlayer},
-        {2, "aliens", 32, 32, 64, 8, DrawAlien},
-        {3, "gfx", 32, 32, 64, 8, DrawGfx},
-        {4, "crates", 16, 16, 64, 8, DrawCrate},
-        {5, "tile", 64, 64, 16, 4, DrawTile},
-        {6, "walls", 16, 16, 64, 16, DrawWall},
-        {7, "doors", 16, 16, 64, 8, DrawDoor},
-        {9, "debris", 4, 4, 256, 16, DrawDebris},
-        {11, "plr_shadow", 32, 32, 64, 8, DrawPlayerShadow},
-        {12, "swirl", 32, 32, 64, 8, DrawSwirl},
-        {15, "blood", 8, 8, 16, 4, DrawBlood},
-        {80, "BadgesA", 64, 64, 64, 8, DrawBadge},
-        {85, "common/circle", 256, 256, 4, 2, DrawCircle},
-        {86, "common/light", 32, 32, 4, 4, DrawLight},
-        {90, "fonts/shadow_editundo", 16, 16, 128, 16, nullptr, BuildTextFont},
-        {93, "common/ZUVOLogo", 256, 256, 1, 1, DrawMakerLogo},
-        {94, "common/dpad", 32, 32, 16, 4, DrawDpad},
-        {95, "common/Buttons", 64, 64, 16, 4, DrawButtons},
-        {96, "parts", 8, 8, 256, 16, DrawStar},
-        {97, "common/icons", 32, 32, 16, 4, DrawIcon},
-        {98, "logo", 256, 128, 1, 1, DrawTitle},
-        {99, "menu", 256, 256, 4, 2, DrawMenuArt},
-    };
+    static const std::vector<ImageFile> files = [] {
+        std::vector<ImageFile> list;
+        for (const SlotImage& image : kSlotImages) {
+            const Art* art = std::find_if(std::begin(kArt), std::end(kArt),
+                                          [&](const Art& a) { return a.slot == image.slot; });
+            if (art == std::end(kArt)) {
+                std::fprintf(stderr, "content: no art for slot %d (%s)\n", image.slot, image.name);
+                std::exit(1);
+            }
+            list.push_back({image.slot, image.name, image.frameWidth, image.frameHeight, image.frameCount,
+                            art->columns, art->draw, art->whole});
+        }
+        return list;
+    }();
     return files;
 }
 

@@ -13,6 +13,7 @@
 #include "Audio.h"
 #include "ContactSheet.h"
 #include "Font.h"
+#include "game/AssetTable.h"
 
 using namespace content;
 
@@ -68,18 +69,16 @@ int main(int argc, char** argv) {
     for (const Tune& t : Tunes())
         if (wanted(t.name))
             jobs.push_back([&, t] {
-                std::string path = data + "/sfx/" + t.name + ".ogg";
+                std::string path = data + "/" + TuneFileName(t.name);
                 MakeDirs(Dir(path));
                 report(path, WriteOgg(path, t.render(), kMusicRate, 0.35f));
             });
-    const char* suffixes[3] = {"", "-hd", "-hd2"};
-    const float scales[3] = {1, 2, 4};
     for (const ImageFile& f : ImageFiles())
         for (int r = 0; r < 3; r++)
             if (wanted(f.name))
                 jobs.push_back([&, f, r] {
-                    Layer image = RenderImage(f, scales[r]);
-                    writeImage(data + "/" + f.name + suffixes[r] + ".png", image);
+                    Layer image = RenderImage(f, static_cast<float>(kHdFactors[r]));
+                    writeImage(data + "/" + f.name + ImageSuffix(kHdFactors[r]) + ".png", image);
                     if (r != 1) {
                         std::lock_guard<std::mutex> g(lock);
                         ContactEntry& e = contact[f.name];

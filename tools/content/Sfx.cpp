@@ -3,6 +3,7 @@
 
 #include "Audio.h"
 #include "Synth.h"
+#include "game/Names.h"
 
 namespace content {
 namespace {
@@ -146,15 +147,15 @@ std::vector<float> Boom(double len, double top, uint32_t seed, float distort) {
 
 const std::vector<SoundEffect>& Table() {
     static const std::vector<SoundEffect> table = {
-        {1, [] { return Squelch(1); }},
-        {2, [] { return Squelch(2); }},
-        {3, [] { return Squelch(3); }},
-        {4, [] { return Squelch(4); }},
-        {5, [] { return Squelch(5); }},
-        {6, [] { return Squelch(6); }},
-        {7, [] { return DoorMove(true); }},
-        {8, [] { return DoorMove(false); }},
-        {9,
+        {Sfx::kAlienHitFirst, [] { return Squelch(1); }},
+        {Sfx::kAlienHitFirst + 1, [] { return Squelch(2); }},
+        {Sfx::kAlienHitFirst + 2, [] { return Squelch(3); }},
+        {Sfx::kAlienHitFirst + 3, [] { return Squelch(4); }},
+        {Sfx::kAlienHitFirst + 4, [] { return Squelch(5); }},
+        {Sfx::kAlienHitLast, [] { return Squelch(6); }},
+        {Sfx::kDoorOpens, [] { return DoorMove(true); }},
+        {Sfx::kDoorCloses, [] { return DoorMove(false); }},
+        {Sfx::kSpare9,
          [] {  // console blip pair
              Osc o;
              return Make(0.22, 0.6f, [&](double t) {
@@ -162,15 +163,15 @@ const std::vector<SoundEffect>& Table() {
                  return o.Pulse(hz, R, 0.5) * Decay(std::fmod(t, 0.11), 0.04) * 0.6f;
              });
          }},
-        {10,
+        {Sfx::kPickupFirst,
          [] {
              return Arpeggio({72, 76, 79, 84}, 0.055, 0.3);
          }},
-        {11,
+        {Sfx::kPickupLast,
          [] {
              return Arpeggio({74, 78, 81, 86, 90}, 0.045, 0.4);
          }},
-        {12,
+        {Sfx::kSpawnerWakes,
          [] {  // spawner wakes: a rising, warbling growl
              Osc car, mod;
              Noise nz(12);
@@ -184,12 +185,12 @@ const std::vector<SoundEffect>& Table() {
                  return (s * 0.7f + f.Band() * 0.6f) * Gate(t, 0.25, 0.6, 0.3);
              });
          }},
-        {13, [] { return Screech(1); }},
-        {14, [] { return Screech(2); }},
-        {15, [] { return Screech(3); }},
-        {16, [] { return Screech(4); }},
-        {17, [] { return Screech(5); }},
-        {18,
+        {Sfx::kAlienCryFirst, [] { return Screech(1); }},
+        {Sfx::kAlienCryFirst + 1, [] { return Screech(2); }},
+        {Sfx::kAlienCryFirst + 2, [] { return Screech(3); }},
+        {Sfx::kAlienCryFirst + 3, [] { return Screech(4); }},
+        {Sfx::kAlienCryLast, [] { return Screech(5); }},
+        {Sfx::kCratesPlaced,
          [] {  // crates set down: a heavy metallic thump
              std::vector<float> clank = Clank(2);
              Osc o;
@@ -203,7 +204,7 @@ const std::vector<SoundEffect>& Table() {
                         lp.Low(nz.White(), 600, R) * Decay(t, 0.05) * 2 + c;
              });
          }},
-        {19,
+        {Sfx::kPlayerDies,
          [] {  // the last shield breaks: a long, falling explosion and a dying tone
              Noise nz(19);
              Svf f;
@@ -216,7 +217,7 @@ const std::vector<SoundEffect>& Table() {
                  return SoftClip((blast + tone) * 1.6f);
              });
          }},
-        {20,
+        {Sfx::kShieldLost,
          [] {  // a shield breaks: a falling zap, a crackle and a two-tone alarm
              Osc z, a;
              Noise nz(20);
@@ -231,9 +232,9 @@ const std::vector<SoundEffect>& Table() {
                  return zap * 0.8f + crackle + alarm;
              });
          }},
-        {21, [] { return Pew(1500, 280, 0.14, 0.5, 21); }},
-        {22, [] { return Boom(0.5, 2600, 22, 1.8f); }},
-        {23,
+        {Sfx::kShotBase + 1, [] { return Pew(1500, 280, 0.14, 0.5, 21); }},
+        {Sfx::kShotBase + 2, [] { return Boom(0.5, 2600, 22, 1.8f); }},
+        {Sfx::kShotBase + 3,
          [] {  // rapid gun: a short, dry pop
              Noise nz(23);
              OnePole hp;
@@ -243,7 +244,7 @@ const std::vector<SoundEffect>& Table() {
                         o.Sine(Glide(t, 900, 300, 0.01), R) * Decay(t, 0.02);
              });
          }},
-        {24,
+        {Sfx::kShotBase + 4,
          [] {  // blaster: a resonant laser zap with a ringing tail
              Osc o, v;
              Svf f;
@@ -253,7 +254,7 @@ const std::vector<SoundEffect>& Table() {
                  return f.Band() * AttackDecay(t, 0.002, 0.07);
              });
          }},
-        {25,
+        {Sfx::kShotBase + 5,
          [] {  // twin shot: two pews a moment apart
              std::vector<float> a = Pew(1800, 420, 0.11, 0.3, 25), b = Pew(1350, 330, 0.11, 0.3, 26);
              size_t off = size_t(0.035 * R);
@@ -262,7 +263,7 @@ const std::vector<SoundEffect>& Table() {
              for (size_t i = 0; i < b.size(); i++) out[i + off] += b[i] * 0.6f;
              return out;
          }},
-        {26,
+        {Sfx::kShotBase + 6,
          [] {  // plasma: a short wobbling bubble (this weapon fires every other update)
              Osc car, mod, lfo;
              return Make(0.16, 0.6f, [&](double t) {
@@ -273,7 +274,7 @@ const std::vector<SoundEffect>& Table() {
                  return s * Gate(t, 0.005, 0.08, 0.07);
              });
          }},
-        {27,
+        {Sfx::kShotBase + 7,
          [] {  // missile launch: a swelling whoosh over a rumble
              Noise nz(27);
              Svf f, g;
@@ -283,7 +284,7 @@ const std::vector<SoundEffect>& Table() {
                  return f.Band() * Gate(t, 0.03, 0.35, 0.3) + g.Low() * AttackDecay(t, 0.01, 0.2) * 1.5f;
              });
          }},
-        {28,
+        {Sfx::kSpare28,
          [] {  // ricochet
              Osc o, v;
              return Make(0.32, 0.7f, [&](double t) {
@@ -291,7 +292,7 @@ const std::vector<SoundEffect>& Table() {
                         AttackDecay(t, 0.003, 0.1);
              });
          }},
-        {29,
+        {Sfx::kSpare29,
          [] {  // electric crackle
              Noise nz(29), gate(30);
              OnePole hp;
@@ -305,7 +306,7 @@ const std::vector<SoundEffect>& Table() {
                  return hp.High(nz.White(), 3000, R) * hold * Decay(t, 0.15);
              });
          }},
-        {40,
+        {Sfx::kStart,
          [] {  // teleport: partials gliding upwards with a sparkle
              Osc o[4], sp;
              return Make(1.3, 0.8f, [&](double t) {
@@ -317,7 +318,7 @@ const std::vector<SoundEffect>& Table() {
                  return s * Gate(t, 0.15, 0.9, 0.4) + spark * Gate(t, 0.1, 1.0, 0.3);
              });
          }},
-        {41,
+        {Sfx::kSpare41,
          [] {  // success: a bright major chord swelling in
              Osc o[6];
              const double notes[6] = {60, 64, 67, 72, 76, 79};
@@ -328,11 +329,11 @@ const std::vector<SoundEffect>& Table() {
                  return s;
              });
          }},
-        {42, [] { return Clank(0); }},
-        {43, [] { return Clank(1); }},
-        {44, [] { return Clank(2); }},
-        {45, [] { return Clank(3); }},
-        {46,
+        {Sfx::kCrateHitFirst, [] { return Clank(0); }},
+        {Sfx::kCrateHitFirst + 1, [] { return Clank(1); }},
+        {Sfx::kCrateHitFirst + 2, [] { return Clank(2); }},
+        {Sfx::kCrateHitLast, [] { return Clank(3); }},
+        {Sfx::kCrateBreaks,
          [] {  // a crate bursts: a crash with flying metal
              Noise nz(46);
              Svf f;
@@ -350,7 +351,7 @@ const std::vector<SoundEffect>& Table() {
                  return SoftClip(crash + thud + bits);
              });
          }},
-        {95,
+        {Sfx::kSpare95,
          [] {  // interface whoosh
              Noise nz(95);
              Svf f;
@@ -359,14 +360,14 @@ const std::vector<SoundEffect>& Table() {
                  return f.Band() * Gate(t, 0.08, 0.12, 0.1);
              });
          }},
-        {96,
+        {Sfx::kSpare96,
          [] {  // soft ping
              Osc o, o2;
              return Make(0.5, 0.6f, [&](double t) {
                  return (o.Sine(1318.5, R) + 0.3f * o2.Sine(2637, R)) * AttackDecay(t, 0.003, 0.12);
              });
          }},
-        {98,
+        {Sfx::kConfirm,
          [] {  // confirmation: two rising chimes
              Osc o, o2;
              return Make(0.32, 0.7f, [&](double t) {
@@ -376,7 +377,7 @@ const std::vector<SoundEffect>& Table() {
                         AttackDecay(at, 0.002, t < 0.08 ? 0.05 : 0.08);
              });
          }},
-        {99,
+        {Sfx::kTick,
          [] {  // click
              Noise nz(99);
              OnePole hp;
@@ -394,10 +395,6 @@ const std::vector<SoundEffect>& Table() {
 
 const std::vector<SoundEffect>& SoundEffects() {
     return Table();
-}
-
-std::string SoundFileName(int n) {
-    return (n < 10 ? "sfx/00" : "sfx/0") + std::to_string(n) + ".wav";
 }
 
 }  // namespace content

@@ -112,9 +112,10 @@ std::string GameDigest(const c_MyApp& app, int updates) {
          Hex64(DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size())) + "\n";
     // Every station with a score or progress: its four best scores, its progress and its count of
     // unfinished games.
-    for (int station = 1; station <= 999; ++station) {
-        const int* places = &app.scoreTable[static_cast<size_t>(4 * (station - 1))];
-        const int* progress = &app.scoreTable[static_cast<size_t>(3996 + 4 * (station - 1))];
+    for (int station = 1; station <= kStations; ++station) {
+        const auto scores = StationScores(app.scoreTable, station);
+        const int* places = scores.Places();
+        const int* progress = scores.Progress();
         if (places[0] == 0 && places[1] == 0 && places[2] == 0 && places[3] == 0 && progress[0] == 0 &&
             progress[1] == 0)
             continue;

@@ -13,11 +13,6 @@ constexpr int kLastRow = 998;
 // The credit lines shown in turn; the array's last entry ("End") is never shown.
 constexpr int kCreditLines = 52;
 
-constexpr int kSoundRefused = 14;
-constexpr int kSoundStart = 40;
-constexpr int kSoundConfirm = 98;
-constexpr int kSoundTick = 99;
-
 // The second line beside the "Coded in" badge: the web address of the development tool, which the
 // credits give two lines after their "Developed using" heading.
 String CodedWithLine() {
@@ -28,10 +23,10 @@ String CodedWithLine() {
 }
 
 int Progress(const c_MyApp& app, int row) {
-    return app.scoreTable[kProgressBase + 4 * row];
+    return StationScores(app.scoreTable, row + 1).State();
 }
 int EndedGames(const c_MyApp& app, int row) {
-    return app.scoreTable[kProgressBase + 4 * row + 1];
+    return StationScores(app.scoreTable, row + 1).Unfinished();
 }
 
 // Station 1 is always open; every other one opens once the station before it has progress.
@@ -68,9 +63,9 @@ void DrawBestScores(c_MyApp& app, float W, float H) {
     int n = lineHeight > 0 ? static_cast<int>((H - 90 - H / 2) / static_cast<float>(lineHeight)) : 1;
     n = std::clamp(n, 1, 4);
     String text = n == 1 ? String("Highscore") : String("Top ") + String(n);
-    const int base = 4 * (app.level - 1);
+    const auto station = StationScores(app.scoreTable, app.level);
     // Line breaks in game texts are the two characters backslash and n.
-    for (int k = 0; k < n; ++k) text += String("\\n") + app.p_rstr(app.scoreTable[base + k], 11, String(" "));
+    for (int k = 0; k < n; ++k) text += String("\\n") + app.p_rstr(station.Place(k), 11, String(" "));
     app.p_SetSize(1.5f);
     app.p_SetCol(255, 200, 100, 1);
     app.p_Text(W - app.panelWidth - 4.0f * static_cast<float>(app.menuIntro) + 20, 60, text, 0, 0, 0);
@@ -87,29 +82,29 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
     app.p_ResetDraw();
     app.p_SetSize(0.5f);
     app.p_Alpha(app.menuFocus == 0 ? 0.8f : 0.25f);
-    app.p_DrawImg(85, cx, cy, 1);
+    app.p_DrawImg(Slot::kCircle, cx, cy, 1);
 
     // The options gear turns while it has the focus; its layers turn at different speeds.
     if (app.menuFocus == 0) app.gearAngle = std::fmod(app.gearAngle + 0.3f, 360.0f);
     app.p_SetSize(1.5f);
     app.p_SetRot(app.gearAngle);
-    app.p_DrawImg(95, cx, cy, 8);
+    app.p_DrawImg(Slot::kButtons, cx, cy, 8);
     app.p_SetRot(-2 * app.gearAngle);
-    app.p_DrawImg(95, cx, cy, 9);
+    app.p_DrawImg(Slot::kButtons, cx, cy, 9);
     app.p_SetRot(4 * app.gearAngle);
-    app.p_DrawImg(95, cx, cy, 10);
+    app.p_DrawImg(Slot::kButtons, cx, cy, 10);
     const bool onGear = app.p_MouseIn_Centered(cx, cy, 64, 64) != 0;
     if (onGear && !latched && !panelOpen) {
         app.optionsOpen = 1;
         app.clickLatch = 1;
-        app.p_PlaySFX(kSoundTick);
+        app.p_PlaySFX(Sfx::kTick);
         app.menuFocus = 0;
     }
 
     app.p_SetSize(1.5625f);
     app.p_Alpha(app.menuFocus == 1 ? 0.8f : 0.25f);
     app.p_SetRot(app.scrollShown);
-    app.p_DrawImg(85, cx, cy, 3);
+    app.p_DrawImg(Slot::kCircle, cx, cy, 3);
 
     // Dragging spins the dial; a press that moves more than a few pixels is a drag, not a click.
     if (app.pointerDown == 0) app.dragLastX = -1;
@@ -142,7 +137,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         app.p_SetRot((yd - 55) / 2);
         app.p_SetCol(255, 255, 255, app.menuFocus == 1 ? 1.0f : 0.3f);
         app.p_SetSize(size);
-        app.p_DrawImg(95, x, y, static_cast<float>(StateFrame(app, r)));
+        app.p_DrawImg(Slot::kButtons, x, y, static_cast<float>(StateFrame(app, r)));
         app.p_SetSize(size * 1.5f);
         app.p_Text(x, y, app.p_rstr(r + 1, 3, String("0")));
         const int ended = EndedGames(app, r);
@@ -156,7 +151,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
             if (yd > 30 && yd < 60 && r != selectedBefore &&
                 !(app.rowTouched == 1 && std::abs(r - selectedBefore) <= 1)) {
                 app.menuRow = r;
-                app.p_PlaySFX(kSoundTick);
+                app.p_PlaySFX(Sfx::kTick);
             }
             // The dial springs back from beyond either end of the list.
             if (r == kLastRow && (yd < 30 || yd > 200)) app.scrollVelocity = 4;
@@ -168,7 +163,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
                 app.menuFocus = 1;
                 app.menuScroll = -32.0f * static_cast<float>(r);
                 app.clickLatch = 1;
-                app.p_PlaySFX(kSoundConfirm);
+                app.p_PlaySFX(Sfx::kConfirm);
                 activate = 1;
             } else if (r != app.menuRow && app.clickLatch <= 0 && app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
                 app.menuRow = r;
@@ -176,7 +171,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
                 app.clickLatch = -1;
                 app.rowTouched = 1;
                 app.menuScroll = -32.0f * static_cast<float>(r);
-                app.p_PlaySFX(kSoundTick);
+                app.p_PlaySFX(Sfx::kTick);
             }
         }
     }
@@ -230,19 +225,149 @@ void Credits(c_MyApp& app, float W, float H) {
     const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
     if (!latched && (AnyOf(app, {10, 11, 12, 13}, 1, kAnyPad) || app.pointerDown > 0)) {
         app.menuPanelB = 0;
-        app.p_PlaySFX(kSoundTick);
+        app.p_PlaySFX(Sfx::kTick);
         SetBothLatches(app, 1);
     }
 
     app.p_ResetDraw();
     const float bx = 0.3f * W + W - app.panelWidth, by = H - 64;
-    app.p_DrawImg(95, bx, by, 12);
+    app.p_DrawImg(Slot::kButtons, bx, by, 12);
     app.p_Text(bx + 32, by + 16, String("Coded in"), 0, 0, 0);
     app.p_Text(bx + 32, by + 16 + 28, CodedWithLine(), 0, 0, 0);
 }
 
+// The title, the right panel with its touch, the start button and the best scores. Returns true when a
+// touch on the focused panel or a press of the start button asks for activation.
+bool DrawPanel(c_MyApp& app, float W, float H, bool panelOpen) {
+    const float intro = static_cast<float>(app.menuIntro);
+    bool activate = false;
+
+    app.p_SetSize(1.5f);
+    app.p_Alpha(1);
+    app.p_DrawImg(Slot::kLogo, (W - app.panelWidth) / 2, 12 * intro + 80, 0);
+
+    const float px = W - app.panelWidth - 8 * intro;
+    app.p_SetCol(255, 255, 255, app.menuFocus == 2 ? 1.0f : 0.2f);
+    app.p_Rect(px - 2, -128, 3, H + 128);
+    app.p_SetCol(0, 0, 0, app.menuFocus == 2 ? 0.75f : 0.45f);
+    app.p_Rect(px, -128, app.panelWidth + 32, H + 128);
+    const bool panelTouched = app.p_MouseIn(px, -128, app.panelWidth + 32, H) != 0;
+    if (panelTouched) {
+        const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
+        if (app.menuFocus != 2 && !latched) {
+            app.menuFocus = 2;
+            app.p_PlaySFX(Sfx::kTick);
+            app.clickLatch = 1;
+            app.controlLatch = 1;
+        } else if (app.menuFocus == 2 && !latched && !panelOpen && app.optionsOpen == 0) {
+            activate = true;
+        }
+    }
+
+    // The start button is invisible unless the dial has the focus, but it can always be pressed.
+    const float startX = W - app.panelWidth / 2, startY = H - 48;
+    app.p_SetSize(3);
+    app.p_SetCol(100, 255, 100, app.menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
+    app.p_DrawImg(Slot::kIcons, startX, startY, 3);
+    if (app.clickLatch == 0 && app.controlLatch == 0 && app.optionsOpen == 0 && app.menuPanelB == 0 &&
+        app.p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
+        app.menuFocus = 1;
+        app.clickLatch = 1;
+        app.p_PlaySFX(Sfx::kConfirm);
+        activate = true;
+    }
+
+    if (app.optionsOpen == 0 && app.menuPanelB == 0) DrawBestScores(app, W, H);
+    return activate;
+}
+
+// The dial's scroll: the spin slows down, and the shown scroll eases towards its target.
+void EaseScroll(c_MyApp& app) {
+    if (app.scrollVelocity != 0) {
+        app.menuScroll += app.scrollVelocity;
+        app.scrollVelocity *= 0.75f;
+        if (std::fabs(app.scrollVelocity) < 1) app.scrollVelocity = 0;
+    }
+    app.scrollShown += (app.menuScroll - app.scrollShown) / 8;
+    if (std::fabs(app.menuScroll - app.scrollShown) < 0.5f) app.scrollShown = app.menuScroll;
+}
+
+// Keys: joystick 0 together with the keyboard, sticks included. Up and down move the selected row with a
+// repeat, left and right move the focus, fire asks for activation (the return value).
+bool MenuKeys(c_MyApp& app, bool panelOpen) {
+    const bool up = app.p_PlayKey(0, 1, 0) != 0, down = app.p_PlayKey(8, 1, 0) != 0;
+    if (up || down) {
+        // A held direction repeats: player entries 21 and 22 are free in the menu and time the repeat.
+        app.player[21] -= 1;
+        if (app.player[21] < 0) app.controlLatch = 0;
+    } else {
+        app.player[21] = 0;
+        app.player[22] = 30;
+    }
+    const bool free = app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0;
+    if (free && app.menuFocus == 1 && app.player[21] < 1 &&
+        ((up && app.menuRow > 0) || (down && app.menuRow < kLastRow))) {
+        app.menuRow += (up && app.menuRow > 0) ? -1 : 1;
+        app.player[21] = app.player[22];
+        app.player[22] = std::max(app.player[22] - 12, 3.0f);
+        SetBothLatches(app, 1);
+        app.p_PlaySFX(Sfx::kTick);
+        app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
+    }
+    if (app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0) {
+        if (app.p_PlayKey(3, 1, 0) != 0) {
+            app.menuFocus = std::max(app.menuFocus - 1, 0);
+            SetBothLatches(app, 1);
+            app.p_PlaySFX(Sfx::kTick);
+        } else if (app.p_PlayKey(5, 1, 0) != 0) {
+            app.menuFocus = std::min(app.menuFocus + 1, 2);
+            SetBothLatches(app, 1);
+            app.p_PlaySFX(Sfx::kTick);
+        }
+    }
+    if (app.controlLatch == 0 && !panelOpen && app.optionsOpen == 0 && AnyOf(app, {10, 11, 12}, 1, 0)) {
+        app.p_PlaySFX(Sfx::kConfirm);
+        app.controlLatch = 1;
+        return true;
+    }
+    return false;
+}
+
+// Activation of the focused part: the options gear opens the box, the dial starts the selected station
+// (unless it is locked), the right panel opens the credits.
+void Activate(c_MyApp& app) {
+    if (app.menuFocus == 0) {
+        app.optionsOpen = 1;
+        SetBothLatches(app, 1);
+        app.p_PlaySFX(Sfx::kTick);
+    } else if (app.menuFocus == 1) {
+        SetBothLatches(app, 1);
+        if (app.stationLocked == 1) {
+            app.p_PlaySFX(Sfx::kRefused);
+        } else {
+            // The scheme that started the game decides how play reads its input.
+            if (app.pointerDown > 0) {
+                app.controlMode = 2;
+            } else if (AnyOf(app, {10, 11, 12, 13, 14, 15}, 1, -1)) {
+                app.controlMode = 0;
+            } else {
+                app.controlMode = 1;
+            }
+            app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
+            app.mode = 11;
+            app.p_PlaySFX(Sfx::kStart);
+        }
+    } else {
+        app.menuPanelB = 1;
+        SetBothLatches(app, 1);
+        app.p_PlaySFX(Sfx::kTick);
+    }
+}
+
 }  // namespace
 
+// One update: drawing and pointer input of each part in screen order, then the keys, then at most one
+// activation, then the maker's logo and the credits over everything.
 int c_MyApp::p_Menu() {
     const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
     p_DoBG(160, 0, 0, -123);
@@ -253,127 +378,19 @@ int c_MyApp::p_Menu() {
     if (controlLatch == 0 && clickLatch == 0 && p_PlayKeyAll(99, 1) != 0) bbError(String());
     if (clickLatch == 0) rowTouched = 0;
 
-    const float intro = static_cast<float>(menuIntro);
     const bool panelOpen = menuPanelA == 1 || menuPanelB == 1;
-    bool activate = false;
-
-    p_SetSize(1.5f);
-    p_Alpha(1);
-    p_DrawImg(98, (W - panelWidth) / 2, 12 * intro + 80, 0);
-
-    const float px = W - panelWidth - 8 * intro;
-    p_SetCol(255, 255, 255, menuFocus == 2 ? 1.0f : 0.2f);
-    p_Rect(px - 2, -128, 3, H + 128);
-    p_SetCol(0, 0, 0, menuFocus == 2 ? 0.75f : 0.45f);
-    p_Rect(px, -128, panelWidth + 32, H + 128);
-    const bool panelTouched = p_MouseIn(px, -128, panelWidth + 32, H) != 0;
-    if (panelTouched) {
-        const bool latched = clickLatch != 0 || controlLatch != 0;
-        if (menuFocus != 2 && !latched) {
-            menuFocus = 2;
-            p_PlaySFX(kSoundTick);
-            clickLatch = 1;
-            controlLatch = 1;
-        } else if (menuFocus == 2 && !latched && !panelOpen && optionsOpen == 0) {
-            activate = true;
-        }
-    }
-
-    // The start button is invisible unless the dial has the focus, but it can always be pressed.
-    const float startX = W - panelWidth / 2, startY = H - 48;
-    p_SetSize(3);
-    p_SetCol(100, 255, 100, menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
-    p_DrawImg(97, startX, startY, 3);
-    if (clickLatch == 0 && controlLatch == 0 && optionsOpen == 0 && menuPanelB == 0 &&
-        p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
-        menuFocus = 1;
-        clickLatch = 1;
-        p_PlaySFX(kSoundConfirm);
-        activate = true;
-    }
-
-    if (optionsOpen == 0 && menuPanelB == 0) DrawBestScores(*this, W, H);
-
-    if (scrollVelocity != 0) {
-        menuScroll += scrollVelocity;
-        scrollVelocity *= 0.75f;
-        if (std::fabs(scrollVelocity) < 1) scrollVelocity = 0;
-    }
-    scrollShown += (menuScroll - scrollShown) / 8;
-    if (std::fabs(menuScroll - scrollShown) < 0.5f) scrollShown = menuScroll;
-
+    bool activate = DrawPanel(*this, W, H, panelOpen);
+    EaseScroll(*this);
     if (optionsOpen == 0 && menuPanelB == 0 && Dial(*this, H, panelOpen) != 0) activate = true;
-
-    // Keys: joystick 0 together with the keyboard, sticks included.
-    const bool up = p_PlayKey(0, 1, 0) != 0, down = p_PlayKey(8, 1, 0) != 0;
-    if (up || down) {
-        // A held direction repeats: player entries 21 and 22 are free in the menu and time the repeat.
-        player[21] -= 1;
-        if (player[21] < 0) controlLatch = 0;
-    } else {
-        player[21] = 0;
-        player[22] = 30;
-    }
-    const bool free = controlLatch == 0 && clickLatch == 0 && !panelOpen && optionsOpen == 0;
-    if (free && menuFocus == 1 && player[21] < 1 && ((up && menuRow > 0) || (down && menuRow < kLastRow))) {
-        menuRow += (up && menuRow > 0) ? -1 : 1;
-        player[21] = player[22];
-        player[22] = std::max(player[22] - 12, 3.0f);
-        SetBothLatches(*this, 1);
-        p_PlaySFX(kSoundTick);
-        menuScroll = -32.0f * static_cast<float>(menuRow);
-    }
-    if (controlLatch == 0 && clickLatch == 0 && !panelOpen && optionsOpen == 0) {
-        if (p_PlayKey(3, 1, 0) != 0) {
-            menuFocus = std::max(menuFocus - 1, 0);
-            SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
-        } else if (p_PlayKey(5, 1, 0) != 0) {
-            menuFocus = std::min(menuFocus + 1, 2);
-            SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
-        }
-    }
-    if (controlLatch == 0 && !panelOpen && optionsOpen == 0 && AnyOf(*this, {10, 11, 12}, 1, 0)) {
-        p_PlaySFX(kSoundConfirm);
-        controlLatch = 1;
-        activate = true;
-    }
+    if (MenuKeys(*this, panelOpen)) activate = true;
 
     level = std::clamp(menuRow + 1, 1, kStations);
 
-    if (activate && optionsOpen == 0 && menuPanelB == 0) {
-        if (menuFocus == 0) {
-            optionsOpen = 1;
-            SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
-        } else if (menuFocus == 1) {
-            SetBothLatches(*this, 1);
-            if (stationLocked == 1) {
-                p_PlaySFX(kSoundRefused);
-            } else {
-                // The scheme that started the game decides how play reads its input.
-                if (pointerDown > 0) {
-                    controlMode = 2;
-                } else if (AnyOf(*this, {10, 11, 12, 13, 14, 15}, 1, -1)) {
-                    controlMode = 0;
-                } else {
-                    controlMode = 1;
-                }
-                menuScroll = -32.0f * static_cast<float>(menuRow);
-                mode = 11;
-                p_PlaySFX(kSoundStart);
-            }
-        } else {
-            menuPanelB = 1;
-            SetBothLatches(*this, 1);
-            p_PlaySFX(kSoundTick);
-        }
-    }
+    if (activate && optionsOpen == 0 && menuPanelB == 0) Activate(*this);
 
     p_ResetDraw();
     p_SetSize(menuFocus == 2 ? 0.35f : 0.25f);
-    p_DrawImg(93, W - panelWidth / 2, 32, 0);
+    p_DrawImg(Slot::kMakerLogo, W - panelWidth / 2, 32, 0);
 
     if (menuPanelB == 1) Credits(*this, W, H);
     p_ResetDraw();

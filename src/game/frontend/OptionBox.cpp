@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kFullyOpen = 30;
 constexpr int kRows = 5;
-constexpr int kSoundTick = 99;
 
 bool AnyActive(c_MyApp& app, std::initializer_list<int> controls) {
     for (int c : controls)
@@ -18,18 +17,18 @@ bool AnyActive(c_MyApp& app, std::initializer_list<int> controls) {
 
 String SoundLabel(int value) {
     if (bb_Orvantide_HasMusicStream == 0) {
-        if (value == 0) return String("Sound : Off");
-        if (value == 1) return String("Sound : On");
+        if (value == Setting::kSoundOff) return String("Sound : Off");
+        if (value == Setting::kSoundAll) return String("Sound : On");
         return String();
     }
     switch (value) {
-        case 0:
+        case Setting::kSoundOff:
             return String("Sound : Off");
-        case 1:
+        case Setting::kSoundAll:
             return String("Sound : SFX + Music");
-        case 2:
+        case Setting::kSoundEffects:
             return String("Sound : SFX");
-        case 3:
+        case Setting::kSoundMusic:
             return String("Sound : Music");
         default:
             return String();
@@ -45,22 +44,22 @@ String StickLabel(const char* side, int value) {
 String RowLabel(const c_MyApp& app, int row) {
     switch (row) {
         case 1:
-            return SoundLabel(app.settings[5]);
+            return SoundLabel(app.settings[Setting::kSoundMode]);
         case 2:
             return String(bb_Orvantide_iCadeControls == 1 ? "iCade : On" : "iCade : Off");
         // The display row names the mode it switches to.
         case 3:
             return String(app.fullscreen == 1 ? "Windowed" : "Fullscreen");
         case 4:
-            return StickLabel("Left", app.settings[15]);
+            return StickLabel("Left", app.settings[Setting::kLeftStickY]);
         default:
-            return StickLabel("Right", app.settings[16]);
+            return StickLabel("Right", app.settings[Setting::kRightStickY]);
     }
 }
 
 void CloseBox(c_MyApp& app) {
     app.optionsOpen = 0;
-    app.p_PlaySFX(kSoundTick);
+    app.p_PlaySFX(Sfx::kTick);
     // Changed settings reach the saved file when the box closes.
     app.p_Save();
 }
@@ -69,37 +68,96 @@ void CloseBox(c_MyApp& app) {
 // that reach the host.
 void ActOnRow(c_MyApp& app, int row) {
     switch (row) {
-        case 1:
+        case 1: {
+            int& sound = app.settings[Setting::kSoundMode];
             if (bb_Orvantide_HasMusicStream == 0) {
-                app.settings[5] = 1 - app.settings[5];
+                sound = 1 - sound;
             } else {
-                app.settings[5] = (app.settings[5] + 1) % 4;
-                if (app.settings[5] == 0 || app.settings[5] == 2) {
+                sound = (sound + 1) % Setting::kSoundModes;
+                if (sound == Setting::kSoundOff || sound == Setting::kSoundEffects) {
                     app.p_StopTune();
                 } else if (app.mode > 9) {
                     app.p_PlayTune(String("-1"), 1);
                 }
             }
-            app.p_PlaySFX(kSoundTick);
+            app.p_PlaySFX(Sfx::kTick);
             break;
+        }
         case 2:
             bb_Orvantide_iCadeControls = 1 - bb_Orvantide_iCadeControls;
             app.p_iCade(bb_Orvantide_iCadeControls);
-            app.p_PlaySFX(kSoundTick);
+            app.p_PlaySFX(Sfx::kTick);
             // Every virtual button goes, the back key's count included.
             for (int i = 0; i < Length(app.virtualButtons); ++i) app.virtualButtons[i] = 0;
             break;
         case 3:
-            app.p_PlaySFX(kSoundTick);
+            app.p_PlaySFX(Sfx::kTick);
             app.p_FullscreenFlip();
             break;
         default: {
-            int& value = app.settings[row == 4 ? 15 : 16];
+            int& value = app.settings[row == 4 ? Setting::kLeftStickY : Setting::kRightStickY];
             // In 64 bits, so that a saved INT_MAX flips to 0 like any other odd value instead of overflowing.
             value = static_cast<int>((static_cast<int64_t>(value) + 1) % 2);
-            app.p_PlaySFX(kSoundTick);
+            app.p_PlaySFX(Sfx::kTick);
             break;
         }
+    }
+}
+
+// The back button: the gear's three layers at the box's left, turning; true while it is pressed.
+bool BackButton(c_MyApp& app, float gx) {
+    app.gearAngle += 0.2f;
+    app.p_SetCol(255, 255, 255, 1);
+    app.p_SetSize(app.optionsItem == 0 ? 2.0f : 1.5f);
+    app.p_SetRot(-0.66f * app.gearAngle);
+    app.p_DrawImg(Slot::kButtons, gx, 60, 8);
+    app.p_SetRot(0.33f * app.gearAngle);
+    app.p_DrawImg(Slot::kButtons, gx, 60, 9);
+    app.p_SetRot(app.gearAngle);
+    return app.p_Button(Slot::kButtons, gx, 60, 10) != 0;
+}
+
+// Row k at height y: its bar, touch and label, and its action when touched or fired while selected.
+void Row(c_MyApp& app, int k, float y, float W) {
+    if (app.optionsItem == k) {
+        app.p_SetCol(0, 180, 255, 0.5f);
+    } else {
+        app.p_SetCol(0, 0, 160, 0.5f);
+    }
+    const bool touched = app.p_Touch(84, y - 2, W - 168, 24) != 0;
+    if (touched) app.optionsItem = k;
+    const bool act = touched || (app.optionsItem == k && AnyActive(app, {10, 11, 12, 13, 14, 15}));
+
+    app.p_SetCol(255, 255, 255, 1);
+    app.p_SetSize(2);
+    app.p_Text(100, y, RowLabel(app, k), 0, 0, 0);
+    if (k == 1) {
+        const int highest = bb_Orvantide_HasMusicStream == 0 ? Setting::kSoundAll : Setting::kSoundMusic;
+        int& sound = app.settings[Setting::kSoundMode];
+        if (sound < 0 || sound > highest) sound = Setting::kSoundOff;
+    }
+
+    if (act && app.optionsPointerLatch == 0 && app.optionsKeyLatch == 0) {
+        ActOnRow(app, k);
+        app.optionsPointerLatch = 1;
+        app.optionsKeyLatch = 1;
+    }
+}
+
+// Controls move the selection, or close the box from the back button; the first that applies.
+void MoveSelection(c_MyApp& app) {
+    if (app.optionsKeyLatch != 0) return;
+    if (AnyActive(app, {15, 10, 11}) && app.optionsItem == 0) {
+        app.optionsKeyLatch = 1;
+        CloseBox(app);
+    } else if (AnyActive(app, {0, 3}) && app.optionsItem > 0) {
+        app.optionsItem -= 1;
+        app.optionsKeyLatch = 1;
+        app.p_PlaySFX(Sfx::kTick);
+    } else if (AnyActive(app, {8, 5}) && app.optionsItem < kRows) {
+        app.optionsItem += 1;
+        app.optionsKeyLatch = 1;
+        app.p_PlaySFX(Sfx::kTick);
     }
 }
 
@@ -121,17 +179,8 @@ int c_MyApp::p_OptionBox() {
     p_SetCol(150, 75, 0, 0.85f);
     p_Rect(50, top, W - 100, H);
 
-    gearAngle += 0.2f;
     const float gx = static_cast<float>(12 * optionsSlide - 260);
-    p_SetCol(255, 255, 255, 1);
-    p_SetSize(optionsItem == 0 ? 2.0f : 1.5f);
-    p_SetRot(-0.66f * gearAngle);
-    p_DrawImg(95, gx, 60, 8);
-    p_SetRot(0.33f * gearAngle);
-    p_DrawImg(95, gx, 60, 9);
-    p_SetRot(gearAngle);
-    const bool backHit = p_Button(95, gx, 60, 10) != 0;
-
+    const bool backHit = BackButton(*this, gx);
     if ((AnyActive(*this, {99}) || backHit) && optionsPointerLatch == 0 && optionsKeyLatch == 0) {
         CloseBox(*this);
         controlLatch = 1;
@@ -142,46 +191,8 @@ int c_MyApp::p_OptionBox() {
     p_SetSize(2);
     p_Text(gx + 76, 60, String("<[BACK]"), 0, 1, 0);
 
-    for (int k = 1; k <= kRows; ++k) {
-        const float y = top + 130 + 40 * static_cast<float>(k - 1);
-        if (optionsItem == k) {
-            p_SetCol(0, 180, 255, 0.5f);
-        } else {
-            p_SetCol(0, 0, 160, 0.5f);
-        }
-        const bool touched = p_Touch(84, y - 2, W - 168, 24) != 0;
-        if (touched) optionsItem = k;
-        const bool act = touched || (optionsItem == k && AnyActive(*this, {10, 11, 12, 13, 14, 15}));
-
-        p_SetCol(255, 255, 255, 1);
-        p_SetSize(2);
-        p_Text(100, y, RowLabel(*this, k), 0, 0, 0);
-        if (k == 1) {
-            const int highest = bb_Orvantide_HasMusicStream == 0 ? 1 : 3;
-            if (settings[5] < 0 || settings[5] > highest) settings[5] = 0;
-        }
-
-        if (act && optionsPointerLatch == 0 && optionsKeyLatch == 0) {
-            ActOnRow(*this, k);
-            optionsPointerLatch = 1;
-            optionsKeyLatch = 1;
-        }
-    }
-
-    if (optionsKeyLatch == 0) {
-        if (AnyActive(*this, {15, 10, 11}) && optionsItem == 0) {
-            optionsKeyLatch = 1;
-            CloseBox(*this);
-        } else if (AnyActive(*this, {0, 3}) && optionsItem > 0) {
-            optionsItem -= 1;
-            optionsKeyLatch = 1;
-            p_PlaySFX(kSoundTick);
-        } else if (AnyActive(*this, {8, 5}) && optionsItem < kRows) {
-            optionsItem += 1;
-            optionsKeyLatch = 1;
-            p_PlaySFX(kSoundTick);
-        }
-    }
+    for (int k = 1; k <= kRows; ++k) Row(*this, k, top + 130 + 40 * static_cast<float>(k - 1), W);
+    MoveSelection(*this);
 
     if (pointerDown == 0) optionsPointerLatch = 0;
     if (!AnyActive(*this, {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99})) optionsKeyLatch = 0;

@@ -8,11 +8,7 @@
 namespace {
 
 constexpr float kD2R = 0.0174532924f;
-constexpr int kSlotIcons = 97;
-constexpr int kSlotButtons = 95;
-constexpr int kSlotBadges = 80;
 constexpr int kFrameResume = 3, kFrameQuit = 1, kFrameHighlight = 6;
-constexpr int kSoundConfirm = 98, kSoundClick = 99;
 constexpr int kSlideStep = 24;
 constexpr int kTrailPairs = 102;
 constexpr float kMaxSpiroSpeed = 128;
@@ -33,13 +29,13 @@ bool TakeControl(c_MyApp& app, int control) {
 void Highlight(c_MyApp& app, float x, float y) {
     app.p_SetSize(2.5f);
     app.p_SetCol(255, 255, 100, 1);
-    app.p_DrawImg(kSlotIcons, x, y, kFrameHighlight);
+    app.p_DrawImg(Slot::kIcons, x, y, kFrameHighlight);
 }
 
 void Resume(c_MyApp& app) {
     app.paused = 1;
     app.pauseChoice = -1;
-    app.p_PlaySFX(kSoundConfirm, 1, 0.5f);
+    app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
 }
 
 void Quit(c_MyApp& app) {
@@ -49,12 +45,12 @@ void Quit(c_MyApp& app) {
     app.gameEnded = 1;
     app.gameOutcome = -1;
     app.clickLatch = 1;
-    app.p_PlaySFX(kSoundConfirm, 0.5f, 0.5f, 0);
+    app.p_PlaySFX(Sfx::kConfirm, 0.5f, 0.5f, 0);
 }
 
 void Select(c_MyApp& app, int item, float rate) {
     app.pauseItem = item;
-    app.p_PlaySFX(kSoundClick, rate, 0.5f, 0);
+    app.p_PlaySFX(Sfx::kTick, rate, 0.5f, 0);
 }
 
 // The buttons come in with the slide and rest at the left edge; their places follow the screen's shape.
@@ -66,7 +62,7 @@ void Buttons(c_MyApp& app, float W, float H) {
     const bool wide = app.landscape != 0;
     const float rowY = static_cast<float>(app.pauseSlide - 96);
 
-    if (app.p_Button(kSlotIcons, x, 196, kFrameResume) != 0 && app.clickLatch == 0) {
+    if (app.p_Button(Slot::kIcons, x, 196, kFrameResume) != 0 && app.clickLatch == 0) {
         app.clickLatch = 1;
         Resume(app);
     }
@@ -85,7 +81,7 @@ void Buttons(c_MyApp& app, float W, float H) {
     const float quitY = wide ? 96 : rowY;
     app.p_SetSize(2);
     app.p_SetCol(255, 255, 255, 1);
-    if (app.p_Button(kSlotIcons, quitX, quitY, kFrameQuit) != 0 && app.clickLatch == 0) Quit(app);
+    if (app.p_Button(Slot::kIcons, quitX, quitY, kFrameQuit) != 0 && app.clickLatch == 0) Quit(app);
     if (app.pauseItem == -1) {
         Highlight(app, quitX, quitY);
         // By keys both latches are taken, so that the held key does not reach the menu either.
@@ -102,19 +98,19 @@ void Buttons(c_MyApp& app, float W, float H) {
     app.p_SetCol(255, 255, 255, 1);
     if (app.optionsOpen == 0) app.gearAngle += 0.2f;
     app.p_SetRot(-0.66f * app.gearAngle);
-    app.p_DrawImg(kSlotButtons, gearX, gearY, 8);
+    app.p_DrawImg(Slot::kButtons, gearX, gearY, 8);
     app.p_SetRot(0.33f * app.gearAngle);
-    app.p_DrawImg(kSlotButtons, gearX, gearY, 9);
-    if (app.p_Button(kSlotButtons, gearX, gearY, 10) != 0 && app.clickLatch == 0) {
+    app.p_DrawImg(Slot::kButtons, gearX, gearY, 9);
+    if (app.p_Button(Slot::kButtons, gearX, gearY, 10) != 0 && app.clickLatch == 0) {
         app.optionsOpen = 1;
         app.clickLatch = 1;
-        app.p_PlaySFX(kSoundClick, 1, 1);
+        app.p_PlaySFX(Sfx::kTick, 1, 1);
     }
     if (app.pauseItem == 1) {
         Highlight(app, gearX, gearY);
         if (TakeControl(app, 10)) {
             app.optionsOpen = 1;
-            app.p_PlaySFX(kSoundConfirm, 1, 0.5f);
+            app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
         } else if (TakeControl(app, 0)) {
             Select(app, 0, 0.8f);
         }
@@ -221,7 +217,7 @@ int c_MyApp::p_ShowBadges() {
         p_Text(fx + 16, y + 4, p_BadgeName(id), 0, 0, 0);
         if (id <= 63) {
             p_SetSize(0.5f);
-            p_DrawImg(kSlotBadges, fx + 144, y + 16, static_cast<float>(id));
+            p_DrawImg(Slot::kBadges, fx + 144, y + 16, static_cast<float>(id));
             p_SetSize(1);
         }
     }
