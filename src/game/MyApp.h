@@ -4,7 +4,7 @@
 #include "core/Array.h"
 #include "core/String.h"
 #include "game/world/Grid.h"
-#include "host/App.h"
+#include "app/App.h"
 #include "net/Http.h"
 
 class c_Image;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "game/MyApp.h"
-#include "host/App.h"
+#include "app/App.h"
 #include "input/InputDevice.h"
 #include "replay/Digest.h"
 

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "game/MyApp.h"
-#include "host/App.h"
+#include "app/App.h"
 #include "host/RunStore.h"
 #include "host/CommandLine.h"
 #include "runs/RunGame.h"

@@ -7,7 +7,7 @@
 
 #include "game/MyApp.h"
 #include "game/world/StationSummary.h"
-#include "host/App.h"
+#include "app/App.h"
 
 namespace {
 

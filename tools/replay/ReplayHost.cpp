@@ -5,7 +5,7 @@
 
 #include "audio/AudioReaders.h"
 #include "game/MyApp.h"
-#include "host/App.h"
+#include "app/App.h"
 #include "graphics/ImageData.h"
 #include "host/InputRecorder.h"
 
