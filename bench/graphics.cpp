@@ -56,7 +56,7 @@ struct Scene {
         window = glfwCreateWindow(640, 480, "graphics benchmark", nullptr, nullptr);
         if (!window) return;
         glfwMakeContextCurrent(window);
-        ++glfwGraphicsSeq;
+        ++BBGame::graphicsSeq;
         device = std::make_unique<gxtkGraphics>();
         bb_graphics_SetGraphicsDevice(device.get());
 

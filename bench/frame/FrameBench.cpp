@@ -131,7 +131,7 @@ GLFWwindow* OpenWindow(int w, int h) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    ++glfwGraphicsSeq;
+    ++BBGame::graphicsSeq;
     return window;
 }
 

@@ -121,7 +121,7 @@ int WatchRunCommand(const std::string& path) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
-    ++glfwGraphicsSeq;
+    ++BBGame::graphicsSeq;
     glfwSetKeyCallback(window, OnWatchKey);
     UsePictureGL();
     ShowState(window, run);

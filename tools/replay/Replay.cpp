@@ -130,7 +130,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
             return 1;
         }
         glfwMakeContextCurrent(window);
-        ++glfwGraphicsSeq;
+        ++BBGame::graphicsSeq;
         g_pictureGL = gxtkRealGL();
         g_pictureGL.WindowSize = HostWindowSize;
         gxtkSetGL(&g_pictureGL);
