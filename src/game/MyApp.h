@@ -15,6 +15,9 @@ extern int bb_Orvantide_GameNum;
 extern int bb_Orvantide_J_On_Allow;
 extern int bb_Orvantide_J_On_Able;
 extern float bb_Orvantide_overscan;
+// The overscan at the top and bottom: bb_Orvantide_overscan (at the left and right) scaled by the device's
+// height over its width, 0 while the device has no width.
+float bb_Orvantide_VerticalOverscan();
 extern int bb_Orvantide_iCadeControls;
 extern int bb_Orvantide_HasMusicStream;
 extern int bb_Orvantide_UseHDImages;

@@ -22,6 +22,11 @@ float bb_Orvantide_jscrw = 0;
 float bb_Orvantide_jscrh = 0;
 Array<String> bb_Orvantide_CreditText;
 
+float bb_Orvantide_VerticalOverscan() {
+    const int w = bb_app_DeviceWidth(), h = bb_app_DeviceHeight();
+    return w > 0 ? bb_Orvantide_overscan * static_cast<float>(h) / static_cast<float>(w) : 0.0f;
+}
+
 void bbInit() {
     bb_app_InitGlobals();
     bb_graphics_InitGlobals();
@@ -115,9 +120,7 @@ int TruncToInt(float v) {
 
 void SamplePointer(c_MyApp& app) {
     const float os = bb_Orvantide_overscan;
-    const float G = bb_app__devWidth > 0
-                        ? os * static_cast<float>(bb_app__devHeight) / static_cast<float>(bb_app__devWidth)
-                        : 0.0f;
+    const float G = bb_Orvantide_VerticalOverscan();
     app.pointerPrevX = app.pointerX;
     app.pointerPrevY = app.pointerY;
     app.pointerX = TruncToInt((bb_input_MouseX() - os) / app.screenScaleX);
@@ -248,8 +251,8 @@ int c_MyApp::p_OnCreate() {
         p_GetURL(bb_Orvantide_PingURL(), String("hello=1&gameID=") + String(bb_Orvantide_GameNum));
     mode = 1;
     bb_app_SetUpdateRate(60);
-    lastDevWidth = bb_app__devWidth;
-    lastDevHeight = bb_app__devHeight;
+    lastDevWidth = bb_app_DeviceWidth();
+    lastDevHeight = bb_app_DeviceHeight();
     p_Reload();
     level = 2;
     menuIntro = -32;
@@ -339,13 +342,13 @@ int c_MyApp::p_OnRender() {
     // No clear: a fill with alpha below 1 lets the previous frame show through.
     bb_graphics_SetColor(clearRed, clearGreen, clearBlue);
     bb_graphics_SetAlpha(clearAlpha);
-    bb_graphics_DrawRect(-1, -1, static_cast<float>(bb_app__devWidth + 2),
-                         static_cast<float>(bb_app__devHeight + 2));
+    bb_graphics_DrawRect(-1, -1, static_cast<float>(bb_app_DeviceWidth() + 2),
+                         static_cast<float>(bb_app_DeviceHeight() + 2));
     bb_graphics_SetColor(255, 255, 255);
     bb_graphics_SetAlpha(1);
 
-    const int devW = bb_app__devWidth;
-    const int devH = bb_app__devHeight;
+    const int devW = bb_app_DeviceWidth();
+    const int devH = bb_app_DeviceHeight();
     if (devW != lastDevWidth || devH != lastDevHeight) {
         // The images are reloaded at the resolution that suits the new size.
         loadStep = 1;
