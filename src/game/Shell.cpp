@@ -75,7 +75,7 @@ c_MyApp::~c_MyApp() {
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532924f;
+constexpr float kDegToRad = D2R;
 constexpr int KEY_F2 = 113;
 constexpr int KEY_F4 = 115;
 constexpr int KEY_F11 = 122;

@@ -116,8 +116,8 @@ class SceneApp : public c_MyApp {
                 s[0] = updates_ % 8 == 1 ? 1.0f : 7.0f;
                 s[1] = player[1];
                 s[2] = player[2];
-                s[3] = 8 * std::sin(heading * 0.0174532924f);
-                s[4] = -8 * std::cos(heading * 0.0174532924f);
+                s[3] = 8 * std::sin(heading * D2R);
+                s[4] = -8 * std::cos(heading * D2R);
                 s[5] = heading;
                 s[7] = 120;
                 s[8] = 2;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/FlowFixture.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
@@ -216,8 +217,8 @@ TEST_F(Player, ABulletLeavesTheRightHandGunThreeDegreesLeftOfTheFacing) {
     // Facing right, the gun is 5 pixels below the player.
     EXPECT_NEAR(o[1], kStart, 1e-3);
     EXPECT_NEAR(o[2], kStart + 5, 1e-3);
-    EXPECT_NEAR(o[3], 8 * std::sin(87 * 0.0174532924f), 1e-4);
-    EXPECT_NEAR(o[4], -8 * std::cos(87 * 0.0174532924f), 1e-4);
+    EXPECT_NEAR(o[3], 8 * std::sin(87 * D2R), 1e-4);
+    EXPECT_NEAR(o[4], -8 * std::cos(87 * D2R), 1e-4);
     EXPECT_EQ(o[5], 87);
     EXPECT_EQ(o[7], 120);
     EXPECT_EQ(o[8], 2) << "the standard weapon's bullet parameter";
@@ -237,8 +238,8 @@ TEST_F(Player, TheTwinShotMakesTwoBulletsThatSpreadApart) {
     const float* b = &app->objects[10];
     EXPECT_EQ(a[0], 5);
     EXPECT_EQ(b[0], 5);
-    EXPECT_NEAR(a[3], 8 * std::sin(6 * 0.0174532924f), 1e-4);
-    EXPECT_NEAR(b[3], 8 * std::sin(-4 * 0.0174532924f), 1e-4);
+    EXPECT_NEAR(a[3], 8 * std::sin(6 * D2R), 1e-4);
+    EXPECT_NEAR(b[3], 8 * std::sin(-4 * D2R), 1e-4);
     EXPECT_EQ(a[5], -3);
     EXPECT_EQ(b[5], -3);
     EXPECT_EQ(a[8], 5);

@@ -2,12 +2,13 @@
 // aliens walking, blocked by walls, touching the player and falling off the world.
 #include <cmath>
 
+#include "graphics/Graphics.h"
 #include "play/PlayWorld.h"
 
 namespace play {
 namespace {
 
-constexpr float kD2R = 0.01745329238f;
+constexpr float kD2R = D2R;
 // Open floor of room 1, away from walls and crates.
 constexpr int kOpenX = 518, kOpenY = 518;
 
@@ -240,7 +241,7 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
             const float s = tape.U(), an = tape.U();
             const float angle = j == 0 ? h + 10 * an - 5 : h + 30 * an - 15;
             const float speed = j == 0 ? 2 * s + 3 : 2 * s + 2;
-            sparkVX[2 * k + j] = speed * std::sin(angle * 0.0174532924f);
+            sparkVX[2 * k + j] = speed * std::sin(angle * D2R);
             tape.U();
             tape.U();
             sparkLife[2 * k + j] = 0.7f + 0.6f * tape.U();
@@ -252,7 +253,7 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
     for (int k = 0; k < 3; ++k) {
         const float s = tape.U(), an = tape.U();
         const float angle = h + spread[k] * an - spread[k] / 2, speed = scale[k] * s + base[k];
-        bloodVY[k] = -speed * std::cos(angle * 0.0174532924f);
+        bloodVY[k] = -speed * std::cos(angle * D2R);
         tape.Rand(1, 16);
         tape.U();
         tape.U();

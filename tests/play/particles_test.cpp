@@ -1,12 +1,13 @@
 // Particles and blood: slot choice, the exact order of their random draws, life, alpha and drawing.
 #include <cmath>
 
+#include "graphics/Graphics.h"
 #include "play/PlayWorld.h"
 
 namespace play {
 namespace {
 
-constexpr float kD2R = 0.0174532924f;
+constexpr float kD2R = D2R;
 
 class Particles : public PlayTest {
   protected:

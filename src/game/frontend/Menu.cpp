@@ -5,10 +5,11 @@
 
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532924f;
+constexpr float kDegToRad = D2R;
 constexpr int kLastRow = 998;
 // The credit lines shown in turn; the array's last entry ("End") is never shown.
 constexpr int kCreditLines = 52;

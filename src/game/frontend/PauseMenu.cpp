@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kD2R = 0.0174532924f;
+constexpr float kD2R = D2R;
 constexpr int kSlotIcons = 97;
 constexpr int kSlotButtons = 95;
 constexpr int kSlotBadges = 80;

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kD2R = 0.0174532924f;
+constexpr float kD2R = D2R;
 constexpr float kR2D = 57.29578f;
 constexpr float kTopSpeed = 3;     // pixels per update at full deflection
 constexpr float kMinMove = 0.25f;  // slower input only turns nothing and moves nothing

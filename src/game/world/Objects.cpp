@@ -4,13 +4,14 @@
 
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
 constexpr int kRecord = 10;        // Floats per object record
 constexpr int kLastObject = 250;   // records 0..250 are live objects
 constexpr int kLastRecord = 1099;  // the table holds 1100 records
-constexpr float kD2R = 0.01745329238f;
+constexpr float kD2R = D2R;
 constexpr float kR2D = 57.29578f;
 constexpr int kSparkColour = 9;  // white
 constexpr int kKindDebris = 5;

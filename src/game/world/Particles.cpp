@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
 constexpr int kRecord = 10;        // Floats per particle or splat record
 constexpr int kBloodLast = 250;    // splat records 0..250
 constexpr int kParticleMax = 499;  // the highest particleCount the pool holds (5100 Floats)
-constexpr float kD2R = 0.0174532924f;
+constexpr float kD2R = D2R;
 constexpr int kKindDebris = 5;
 constexpr int kKindNumber = 99;
 
