@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "core/Truncate.h"
 #include "game/MyApp.h"
 #include "game/frontend/CreditText.h"
 #include "graphics/Graphics.h"
@@ -109,22 +110,15 @@ void ReleaseControls(c_MyApp& app) {
     for (int i = 0; i <= 18; ++i) app.virtualButtons[i] = 0;
 }
 
-// Truncates toward zero; values outside the Int range (or not numbers, before the first render has
-// given the screen a scale) are pinned instead of overflowing.
-int TruncToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 void SamplePointer(c_MyApp& app) {
     const float os = bb_Orvantide_overscan;
     const float G = bb_Orvantide_VerticalOverscan();
     app.pointerPrevX = app.pointerX;
     app.pointerPrevY = app.pointerY;
-    app.pointerX = TruncToInt((bb_input_MouseX() - os) / app.screenScaleX);
-    app.pointerY = TruncToInt((bb_input_MouseY() - G) / app.screenScaleY);
+    // Before the first render the scale is 0 and the quotients are not numbers: the clamped conversion
+    // keeps them defined.
+    app.pointerX = bbTruncClampToInt((bb_input_MouseX() - os) / app.screenScaleX);
+    app.pointerY = bbTruncClampToInt((bb_input_MouseY() - G) / app.screenScaleY);
     const bool leftDown = bb_input_MouseDown(0);
     // A fresh press has no drag.
     if (app.pointerWasDown == 0 && leftDown) {
@@ -139,8 +133,8 @@ void SamplePointer(c_MyApp& app) {
         app.touchY[i] = static_cast<int>(kNoValue);
         if (bb_input_TouchDown(i)) {
             app.touchDown[i] = 1;
-            app.touchX[i] = TruncToInt((bb_input_TouchX(i) - os) / app.screenScaleX);
-            app.touchY[i] = TruncToInt((bb_input_TouchY(i) - G) / app.screenScaleY);
+            app.touchX[i] = bbTruncClampToInt((bb_input_TouchX(i) - os) / app.screenScaleX);
+            app.touchY[i] = bbTruncClampToInt((bb_input_TouchY(i) - G) / app.screenScaleY);
             app.pointerDown = 1;
         }
     }
@@ -214,7 +208,7 @@ void DrawCursor(c_MyApp& app) {
     for (app.loopIndex = 0; app.loopIndex <= 3; ++app.loopIndex) {
         const float q90 = static_cast<float>(app.loopIndex * 90);
         // The inner yellow spokes turn once every six seconds.
-        const int spin = TruncToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
+        const int spin = bbTruncClampToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
         const float rad = static_cast<float>(spin) * kDegToRad;
         app.p_SetCol(255, 255, 0);
         app.p_Line(x + 8 * std::sin(rad), y - 8 * std::cos(rad), x + 2 * std::sin(rad),

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Error.h"
+#include "core/Truncate.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 
@@ -34,12 +35,6 @@ bool BlocksMovement(int code) {
     return code >= 100 && code <= 199 && (code - 100) % 8 >= 2;
 }
 
-// Whole-number conversion that stays defined for any Float.
-int Trunc(float v) {
-    if (!(v > -2.0e9f && v < 2.0e9f)) return v > 0 ? 2000000000 : -2000000000;
-    return static_cast<int>(v);
-}
-
 }  // namespace
 
 int c_MyApp::m_WhichWayDoIGo(float current, float target, int lo, int hi) {
@@ -51,7 +46,7 @@ int c_MyApp::m_WhichWayDoIGo(float current, float target, int lo, int hi) {
     const float t = wrap(wrap(target) - wrap(current)) + static_cast<float>(lo);
     // Past the half-way point the other way round is shorter.
     const float turn = t > static_cast<float>(lo + (hi - lo) / 2) ? t - n : t;
-    return Trunc(turn);
+    return bbTruncClampTo2e9(turn);
 }
 
 bool c_MyApp::p_isCrate(float x, float y, int damage) {
@@ -129,7 +124,7 @@ void ShotStep(c_MyApp& app, int at) {
             app.p_ThrowParticle(s[kElemX], s[kElemY], kKindDebris, kSparkColour,
                                 s[kShotHeading] + 180 + 120 * a - 60, 2 * sp + 1);
         }
-        app.p_isCrate(s[kElemX], s[kElemY], Trunc(damage));
+        app.p_isCrate(s[kElemX], s[kElemY], bbTruncClampTo2e9(damage));
     }
 
     // Homing shots lock on to the alien nearest on both axes; any shot stops at the first alien it touches.
@@ -144,8 +139,8 @@ void ShotStep(c_MyApp& app, int at) {
         if (homing && a[kElemKind] < 200 && dx < bestDx && dy < bestDy) {
             bestDx = dx;
             bestDy = dy;
-            lockX = Trunc(a[kElemX]);
-            lockY = Trunc(a[kElemY]);
+            lockX = bbTruncClampTo2e9(a[kElemX]);
+            lockY = bbTruncClampTo2e9(a[kElemY]);
         }
         if (s[kElemKind] != 0 && dx < 12 && dy < 12) {
             s[kElemKind] = 0;
@@ -202,7 +197,7 @@ void AlienStep(c_MyApp& app, int at) {
         a[kAlienTX] = player[1] - r + 2 * r * bb_random_Rnd();
         a[kAlienTY] = player[2] - r + 2 * r * bb_random_Rnd();
         if (bb_random_Rnd() * 4 < 2) {
-            const float ang = static_cast<float>(Trunc(96 + 160 * bb_random_Rnd()));
+            const float ang = static_cast<float>(bbTruncClampTo2e9(96 + 160 * bb_random_Rnd()));
             const float len = static_cast<float>(app.p_Rand(0, 360));
             a[kAlienTX] += len * std::sin(ang * kD2R);
             a[kAlienTY] -= len * std::cos(ang * kD2R);
@@ -250,7 +245,7 @@ void AlienStep(c_MyApp& app, int at) {
     }
     app.drawSizeX = app.drawSizeY = 1;
     app.drawAlpha = 1;
-    app.p_DrawImg(2, sx, sy, static_cast<float>(Trunc(a[kAlienFrame]) + 8 * v - 8));
+    app.p_DrawImg(2, sx, sy, static_cast<float>(bbTruncClampTo2e9(a[kAlienFrame]) + 8 * v - 8));
 
     // Touching the player costs a shield, or with none left starts the player's death.
     if (std::fabs(sx - player[8]) < 18 && std::fabs(sy - player[9]) < 18 && player[18] < 1 &&
