@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace {
 

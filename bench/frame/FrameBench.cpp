@@ -30,7 +30,7 @@
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "host/InputScript.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "audio/gxtkAudio.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "host/RunStore.h"
 #include "replay/Digest.h"
 #include "runs/RunPlayer.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "png_files.h"
 #include "recording_gl.h"
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace recgl {
 

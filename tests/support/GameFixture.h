@@ -25,7 +25,6 @@
 
 #include "game/MyApp.h"
 #include "host/AudioReaders.h"
-#include "host/BBGlfwGame.h"
 #include "host/HeadlessGame.h"
 #include "host/ImageData.h"
 

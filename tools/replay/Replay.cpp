@@ -22,7 +22,7 @@
 #include "ReplayHost.h"
 #include "game/MyApp.h"
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "host/InputRecorder.h"
 #include "host/RunStore.h"
 #include "runs/RunRecorder.h"
