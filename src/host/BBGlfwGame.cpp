@@ -13,6 +13,7 @@
 
 #include "host/AudioReaders.h"
 #include "host/ImageData.h"
+#include "host/KeyCodes.h"
 
 extern char** environ;
 
@@ -422,7 +423,7 @@ void BBGlfwGame::OnMousePos(double x, double y) {
 }
 
 void BBGlfwGame::OnWindowClose() {
-    KeyEvent(kEventKeyDown, 432);
-    KeyEvent(kEventKeyUp, 432);
+    KeyEvent(kEventKeyDown, KEY_CLOSE);
+    KeyEvent(kEventKeyUp, KEY_CLOSE);
     if (window_) glfwSetWindowShouldClose(window_, GLFW_FALSE);
 }
