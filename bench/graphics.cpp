@@ -10,8 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/App.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace {
 
@@ -57,9 +56,7 @@ struct Scene {
         window = glfwCreateWindow(640, 480, "graphics benchmark", nullptr, nullptr);
         if (!window) return;
         glfwMakeContextCurrent(window);
-        ++glfwGraphicsSeq;
-        bb_app__devWidth = 640;
-        bb_app__devHeight = 480;
+        ++BBGame::graphicsSeq;
         device = std::make_unique<gxtkGraphics>();
         bb_graphics_SetGraphicsDevice(device.get());
 
@@ -97,7 +94,7 @@ Scene& TheScene() {
 // One frame: the host's frame set-up, the replay of every entry, the end of the frame.
 void ReplayFrame(Scene& s, bool alternateBlend) {
     s.device->BeginRender();
-    bb_graphics_BeginRender();
+    bb_graphics_BeginRender(640, 480);
     s.device->Cls(0, 0, 0);
     for (int i = 0; i < kEntries; ++i) {
         const Entry& e = s.entries[static_cast<size_t>(i)];

@@ -31,7 +31,7 @@
 #include "game/Names.h"
 #include "graphics/Graphics.h"
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "host/InputScript.h"
 
 namespace {
@@ -132,7 +132,7 @@ GLFWwindow* OpenWindow(int w, int h) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    ++glfwGraphicsSeq;
+    ++BBGame::graphicsSeq;
     return window;
 }
 

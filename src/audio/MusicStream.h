@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 
 class String;
 

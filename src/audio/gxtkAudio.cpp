@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 #include "audio/MusicStream.h"
 #include "core/Error.h"
 #include "host/BBGame.h"

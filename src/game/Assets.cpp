@@ -5,7 +5,6 @@
 #include "game/AssetTable.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
-#include "host/BBGlfwGame.h"
 
 namespace {
 
@@ -14,11 +13,11 @@ namespace {
 void ChooseResolution(c_MyApp& app) {
     app.hdFactor = 1;
     app.imageScale = 1;
-    if (bb_app__devWidth > 630 || bb_app__devHeight > 630) {
+    if (bb_app_DeviceWidth() > 630 || bb_app_DeviceHeight() > 630) {
         app.hdFactor = 2;
         app.imageScale = 0.5f;
     }
-    if (bb_app__devWidth > 1230 || bb_app__devHeight > 1230) {
+    if (bb_app_DeviceWidth() > 1230 || bb_app_DeviceHeight() > 1230) {
         app.hdFactor = 4;
         app.imageScale = 0.25f;
     }
@@ -198,15 +197,12 @@ int c_MyApp::p_Reload() {
 int c_MyApp::p_FullscreenFlip() {
     fullscreen = 1 - fullscreen;
     // Only a windowed host can switch; a headless one keeps just the flag.
-    auto* host = dynamic_cast<BBGlfwGame*>(bb_app__game);
-    if (!host) return 0;
-    BBGlfwVideoMode* desktop = host->GetGlfwDesktopMode();
+    BBDisplayMode* desktop = bb_app__game->GetDesktopMode();
     if (!desktop) return 0;
     if (fullscreen == 1) {
-        host->SetGlfwWindow(desktop->width, desktop->height, desktop->red, desktop->green, desktop->blue, 0,
-                            0, 0, true);
+        bb_app__game->SetWindowInDesktopDepth(desktop->width, desktop->height, true);
     } else {
-        host->SetGlfwWindow(640, 480, desktop->red, desktop->green, desktop->blue, 0, 0, 0, false);
+        bb_app__game->SetWindowInDesktopDepth(640, 480, false);
     }
     delete desktop;
     return 0;

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532924f;
+constexpr float kDegToRad = D2R;
 
 // Eleven dots trailing round a circle, each 4 degrees on and a tenth more opaque than the one before.
 void SpinnerRing(c_MyApp& app, float angle, float ringRadius, float dotRadius) {

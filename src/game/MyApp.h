@@ -5,7 +5,7 @@
 #include "core/String.h"
 #include "game/Names.h"
 #include "game/world/Grid.h"
-#include "host/App.h"
+#include "app/App.h"
 #include "net/Http.h"
 
 class c_Image;
@@ -16,6 +16,9 @@ extern int bb_Orvantide_GameNum;
 extern int bb_Orvantide_J_On_Allow;
 extern int bb_Orvantide_J_On_Able;
 extern float bb_Orvantide_overscan;
+// The overscan at the top and bottom: bb_Orvantide_overscan (at the left and right) scaled by the device's
+// height over its width, 0 while the device has no width.
+float bb_Orvantide_VerticalOverscan();
 extern int bb_Orvantide_iCadeControls;
 extern int bb_Orvantide_HasMusicStream;
 extern int bb_Orvantide_UseHDImages;

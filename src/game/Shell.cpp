@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "core/Truncate.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "game/frontend/CreditText.h"
@@ -22,6 +23,11 @@ float bb_Orvantide_rawscrh = 0;
 float bb_Orvantide_jscrw = 0;
 float bb_Orvantide_jscrh = 0;
 Array<String> bb_Orvantide_CreditText;
+
+float bb_Orvantide_VerticalOverscan() {
+    const int w = bb_app_DeviceWidth(), h = bb_app_DeviceHeight();
+    return w > 0 ? bb_Orvantide_overscan * static_cast<float>(h) / static_cast<float>(w) : 0.0f;
+}
 
 void bbInit() {
     bb_app_InitGlobals();
@@ -71,7 +77,7 @@ c_MyApp::~c_MyApp() {
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532924f;
+constexpr float kDegToRad = D2R;
 constexpr int KEY_F2 = 113;
 constexpr int KEY_F4 = 115;
 constexpr int KEY_F11 = 122;
@@ -105,24 +111,15 @@ void ReleaseControls(c_MyApp& app) {
     for (int i = 0; i <= kVirtualLastMomentary; ++i) app.virtualButtons[i] = 0;
 }
 
-// Truncates toward zero; values outside the Int range (or not numbers, before the first render has
-// given the screen a scale) are pinned instead of overflowing.
-int TruncToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 void SamplePointer(c_MyApp& app) {
     const float os = bb_Orvantide_overscan;
-    const float G = bb_app__devWidth > 0
-                        ? os * static_cast<float>(bb_app__devHeight) / static_cast<float>(bb_app__devWidth)
-                        : 0.0f;
+    const float G = bb_Orvantide_VerticalOverscan();
     app.pointerPrevX = app.pointerX;
     app.pointerPrevY = app.pointerY;
-    app.pointerX = TruncToInt((bb_input_MouseX() - os) / app.screenScaleX);
-    app.pointerY = TruncToInt((bb_input_MouseY() - G) / app.screenScaleY);
+    // Before the first render the scale is 0 and the quotients are not numbers: the clamped conversion
+    // keeps them defined.
+    app.pointerX = bbTruncClampToInt((bb_input_MouseX() - os) / app.screenScaleX);
+    app.pointerY = bbTruncClampToInt((bb_input_MouseY() - G) / app.screenScaleY);
     const bool leftDown = bb_input_MouseDown(0);
     // A fresh press has no drag.
     if (app.pointerWasDown == 0 && leftDown) {
@@ -137,8 +134,8 @@ void SamplePointer(c_MyApp& app) {
         app.touchY[i] = static_cast<int>(kNoValue);
         if (bb_input_TouchDown(i)) {
             app.touchDown[i] = 1;
-            app.touchX[i] = TruncToInt((bb_input_TouchX(i) - os) / app.screenScaleX);
-            app.touchY[i] = TruncToInt((bb_input_TouchY(i) - G) / app.screenScaleY);
+            app.touchX[i] = bbTruncClampToInt((bb_input_TouchX(i) - os) / app.screenScaleX);
+            app.touchY[i] = bbTruncClampToInt((bb_input_TouchY(i) - G) / app.screenScaleY);
             app.pointerDown = 1;
         }
     }
@@ -212,7 +209,7 @@ void DrawCursor(c_MyApp& app) {
     for (app.loopIndex = 0; app.loopIndex <= 3; ++app.loopIndex) {
         const float q90 = static_cast<float>(app.loopIndex * 90);
         // The inner yellow spokes turn once every six seconds.
-        const int spin = TruncToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
+        const int spin = bbTruncClampToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
         const float rad = static_cast<float>(spin) * kDegToRad;
         app.p_SetCol(255, 255, 0);
         app.p_Line(x + 8 * std::sin(rad), y - 8 * std::cos(rad), x + 2 * std::sin(rad),
@@ -249,8 +246,8 @@ int c_MyApp::p_OnCreate() {
         p_GetURL(bb_Orvantide_PingURL(), String("hello=1&gameID=") + String(bb_Orvantide_GameNum));
     mode = kModeMenu;
     bb_app_SetUpdateRate(60);
-    lastDevWidth = bb_app__devWidth;
-    lastDevHeight = bb_app__devHeight;
+    lastDevWidth = bb_app_DeviceWidth();
+    lastDevHeight = bb_app_DeviceHeight();
     p_Reload();
     level = 2;
     menuIntro = -32;
@@ -340,13 +337,13 @@ int c_MyApp::p_OnRender() {
     // No clear: a fill with alpha below 1 lets the previous frame show through.
     bb_graphics_SetColor(clearRed, clearGreen, clearBlue);
     bb_graphics_SetAlpha(clearAlpha);
-    bb_graphics_DrawRect(-1, -1, static_cast<float>(bb_app__devWidth + 2),
-                         static_cast<float>(bb_app__devHeight + 2));
+    bb_graphics_DrawRect(-1, -1, static_cast<float>(bb_app_DeviceWidth() + 2),
+                         static_cast<float>(bb_app_DeviceHeight() + 2));
     bb_graphics_SetColor(255, 255, 255);
     bb_graphics_SetAlpha(1);
 
-    const int devW = bb_app__devWidth;
-    const int devH = bb_app__devHeight;
+    const int devW = bb_app_DeviceWidth();
+    const int devH = bb_app_DeviceHeight();
     if (devW != lastDevWidth || devH != lastDevHeight) {
         // The images are reloaded at the resolution that suits the new size.
         loadStep = 1;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/Error.h"
-#include "host/App.h"
 #include "host/BBGame.h"
 #include "host/Data.h"
 
@@ -199,7 +198,7 @@ c_Image* bb_graphics_CreateImage(int width, int height, int frameCount, int flag
     return (new c_Image())->p_Init(surface, frameCount, flags);
 }
 
-int bb_graphics_BeginRender() {
+int bb_graphics_BeginRender(int deviceWidth, int deviceHeight) {
     bb_graphics_renderDevice = bb_graphics_device;
     c_GraphicsContext* c = bb_graphics_context;
     c->matrixTop = 0;
@@ -207,7 +206,7 @@ int bb_graphics_BeginRender() {
     bb_graphics_SetColor(255, 255, 255);
     bb_graphics_SetAlpha(1);
     bb_graphics_SetBlend(0);
-    bb_graphics_SetScissor(0, 0, static_cast<float>(bb_app__devWidth), static_cast<float>(bb_app__devHeight));
+    bb_graphics_SetScissor(0, 0, static_cast<float>(deviceWidth), static_cast<float>(deviceHeight));
     return 0;
 }
 

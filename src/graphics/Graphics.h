@@ -103,8 +103,9 @@ c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHei
                                 int flags);
 c_Image* bb_graphics_CreateImage(int width, int height, int frameCount, int flags);
 
-// Frame brackets: BeginRender resets the context and the device; EndRender ends drawing.
-int bb_graphics_BeginRender();
+// Frame brackets: BeginRender resets the context and the device, with the scissor open over the whole
+// device (its size in pixels, which the application layer keeps); EndRender ends drawing.
+int bb_graphics_BeginRender(int deviceWidth, int deviceHeight);
 int bb_graphics_EndRender();
 
 int bb_graphics_SetColor(float r, float g, float b);

@@ -1,32 +1,15 @@
 // The real OpenGL 1.1 entry-point table and the switch that lets tests put another table in its place.
-#include <GLFW/glfw3.h>
-
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace {
-
-// The device draws into whichever window's context is current; without one there is nothing to size.
-void CurrentWindowSize(int* width, int* height) {
-    *width = 0;
-    *height = 0;
-    GLFWwindow* window = glfwGetCurrentContext();
-    if (!window) return;
-    // The host's own window: the size its callbacks keep, with no round trip to the X server.
-    BBGlfwGame* host = BBGlfwGame::_glfwGame;
-    if (host && host->Window() == window) {
-        host->WindowSize(width, height);
-    } else {
-        glfwGetWindowSize(window, width, height);
-    }
-}
 
 const gxtkGLApi kRealGL = {
     glViewport,        glMatrixMode,      glLoadIdentity,  glOrtho,      glEnableClientState, glVertexPointer,
     glTexCoordPointer, glColorPointer,    glEnable,        glDisable,    glBlendFunc,         glDrawArrays,
     glDrawElements,    glClearColor,      glClear,         glScissor,    glReadPixels,        glGenTextures,
     glDeleteTextures,  glBindTexture,     glTexParameteri, glTexImage2D, glTexSubImage2D,     glPixelStorei,
-    glGetError,        CurrentWindowSize,
+    glGetError,        BBGame::CurrentContextSize,
 };
 
 }  // namespace

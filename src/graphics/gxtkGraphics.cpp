@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/BBGame.h"
-#include "host/BBGlfwGame.h"
 
 namespace {
 
@@ -354,7 +353,7 @@ int gxtkGraphics::DrawPoly2(const Array<float>& verts, gxtkSurface* surface, int
     const int n = Length(verts) / 4;
     if (n < 1 || n > kMaxVertices || !surface) return 0;
     // The texture must exist before its scale can turn pixels into texture coordinates.
-    if (surface->contextSeq != glfwGraphicsSeq) surface->Bind();
+    if (surface->contextSeq != BBGame::graphicsSeq) surface->Bind();
     gxtkVertex* v = Append(n, n, surface);
     for (int i = 0; i < n; ++i) {
         const float* q = &verts[4 * i];
@@ -368,7 +367,7 @@ int gxtkGraphics::DrawPoly2(const Array<float>& verts, gxtkSurface* surface, int
 void gxtkGraphics::Quad(gxtkSurface* surface, float x, float y, float srcX, float srcY, float srcW,
                         float srcH) {
     // The texture must exist before its scale can turn pixels into texture coordinates.
-    if (surface->contextSeq != glfwGraphicsSeq) surface->Bind();
+    if (surface->contextSeq != BBGame::graphicsSeq) surface->Bind();
     float minX, minY, maxX, maxY;
     Bounds(x, y, srcW, srcH, minX, minY, maxX, maxY);
     if (Invisible(minX, minY, maxX, maxY)) return;

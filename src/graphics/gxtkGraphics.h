@@ -63,7 +63,7 @@ gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 extern bool gxtkFillSavings;
 
 // One image as an OpenGL texture, re-made whenever the OpenGL context has been replaced since
-// (glfwGraphicsSeq tells). A surface loaded from a file gives its pixels up once they are in the texture
+// (BBGame::graphicsSeq tells). A surface loaded from a file gives its pixels up once they are in the texture
 // and decodes the file again when a new context needs them; a surface made or written in memory keeps
 // its pixels, since nothing else holds them.
 class gxtkSurface {
@@ -74,7 +74,7 @@ class gxtkSurface {
     int width = 0, height = 0;
     int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     int glFormat = 0;
-    int contextSeq = -1;  // glfwGraphicsSeq when textureId was made, -1 for none
+    int contextSeq = -1;  // BBGame::graphicsSeq when textureId was made, -1 for none
     GLuint textureId = 0;
     float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
 

@@ -3,7 +3,6 @@
 
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
-#include "host/BBGlfwGame.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ gxtkSurface::~gxtkSurface() {
 }
 
 int gxtkSurface::Discard() {
-    if (contextSeq == glfwGraphicsSeq) {
+    if (contextSeq == BBGame::graphicsSeq) {
         gxtkGL->DeleteTextures(1, &textureId);
         contextSeq = -1;
     }
@@ -87,7 +86,7 @@ bool gxtkSurface::ReloadPixels() {
 }
 
 void gxtkSurface::ReleaseUploadedPixels() {
-    if (sourcePath.Length() == 0 || contextSeq != glfwGraphicsSeq || !pixels) return;
+    if (sourcePath.Length() == 0 || contextSeq != BBGame::graphicsSeq || !pixels) return;
     BBGame::NoteFreed(static_cast<size_t>(width) * height * bytesPerPixel);
     std::free(pixels);
     pixels = nullptr;
@@ -119,7 +118,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pi
         }
     }
     // Without a texture in this context the next Bind makes one from the pixels just written.
-    if (contextSeq != glfwGraphicsSeq) return;
+    if (contextSeq != BBGame::graphicsSeq) return;
     gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
     gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (w == width) {
@@ -134,12 +133,12 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pi
 }
 
 void gxtkSurface::Bind() {
-    if (glfwGraphicsSeq == 0) return;
-    if (contextSeq == glfwGraphicsSeq) {
+    if (BBGame::graphicsSeq == 0) return;
+    if (contextSeq == BBGame::graphicsSeq) {
         gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
         return;
     }
-    contextSeq = glfwGraphicsSeq;
+    contextSeq = BBGame::graphicsSeq;
     gxtkGL->GenTextures(1, &textureId);
     gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
     gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

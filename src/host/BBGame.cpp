@@ -16,6 +16,7 @@
 #include <string>
 
 BBGame* BBGame::_game = nullptr;
+int BBGame::graphicsSeq = 0;
 
 namespace {
 const char* const kStatePath = "./.tarvekstate";

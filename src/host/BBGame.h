@@ -54,6 +54,12 @@ public:
 
     // The one host object.
     static BBGame* _game;
+    // Number of the OpenGL context drawn into: grows by one each time a host opens a window (and with it
+    // a new context), 0 before the first. A texture made under another number is gone.
+    static int graphicsSeq;
+    // Size in screen coordinates of the window whose OpenGL context is current, 0 x 0 when none is: what
+    // the render device sizes its viewport by. Defined with the GLFW host.
+    static void CurrentContextSize(int* width, int* height);
 
     virtual void SetDelegate(BBGameDelegate* delegate) { delegate_ = delegate; }
     virtual BBGameDelegate* Delegate() { return delegate_; }
@@ -90,6 +96,9 @@ public:
     virtual int GetDeviceWidth() { return 0; }
     virtual int GetDeviceHeight() { return 0; }
     virtual void SetDeviceWindow(int width, int height, int flags) {}
+    // Reopens the window at width x height, full screen or not, in the desktop's colour depth; a host
+    // without a window or without a desktop does nothing.
+    virtual void SetWindowInDesktopDepth(int width, int height, bool fullscreen) {}
     virtual Array<BBDisplayMode> GetDisplayModes() { return {}; }
     // Null when the host has no desktop; the caller owns the result.
     virtual BBDisplayMode* GetDesktopMode() { return nullptr; }

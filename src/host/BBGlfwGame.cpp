@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/AudioReaders.h"
+#include "host/ImageData.h"
+#include "host/KeyCodes.h"
+
 extern char** environ;
 
-int glfwGraphicsSeq = 0;
 BBGlfwGame* BBGlfwGame::_glfwGame = nullptr;
 
 namespace {
@@ -202,6 +205,36 @@ String BBGlfwGame::PathToFilePath(const String& path) {
     return String();
 }
 
+unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+    return gxtkLoadImageFile(*this, path, width, height, depth);
+}
+
+unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                         int* hertz) {
+    return LoadAudioFile(*this, path, length, channels, format, hertz);
+}
+
+void BBGlfwGame::SetWindowInDesktopDepth(int width, int height, bool fullscreen) {
+    BBGlfwVideoMode* desktop = GetGlfwDesktopMode();
+    if (!desktop) return;
+    SetGlfwWindow(width, height, desktop->red, desktop->green, desktop->blue, 0, 0, 0, fullscreen);
+    delete desktop;
+}
+
+void BBGame::CurrentContextSize(int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window) return;
+    // The host's own window: the size its callbacks keep, with no round trip to the X server.
+    BBGlfwGame* host = BBGlfwGame::_glfwGame;
+    if (host && host->Window() == window) {
+        host->WindowSize(width, height);
+    } else {
+        glfwGetWindowSize(window, width, height);
+    }
+}
+
 void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth,
                                int stencil, bool fullscreen) {
     // Release every held key first: the old window's key state goes with it.
@@ -228,7 +261,7 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     window_ = glfwCreateWindow(width, height, "Vexmoor", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
-    ++glfwGraphicsSeq;
+    ++graphicsSeq;
     if (window_) {
         glfwMakeContextCurrent(window_);
         if (!fullscreen && desktop) {
@@ -390,7 +423,7 @@ void BBGlfwGame::OnMousePos(double x, double y) {
 }
 
 void BBGlfwGame::OnWindowClose() {
-    KeyEvent(kEventKeyDown, 432);
-    KeyEvent(kEventKeyUp, 432);
+    KeyEvent(kEventKeyDown, KEY_CLOSE);
+    KeyEvent(kEventKeyUp, KEY_CLOSE);
     if (window_) glfwSetWindowShouldClose(window_, GLFW_FALSE);
 }

@@ -6,9 +6,6 @@
 
 struct GLFWwindow;
 
-// OpenGL context sequence number: grows by one each time a window (and a new context) is opened.
-extern int glfwGraphicsSeq;
-
 // A video mode as GLFW reports it.
 struct BBGlfwVideoMode {
     int width = 0, height = 0, red = 0, green = 0, blue = 0;
@@ -45,11 +42,12 @@ public:
     int GetDeviceWidth() override;
     int GetDeviceHeight() override;
     void SetDeviceWindow(int width, int height, int flags) override;
+    void SetWindowInDesktopDepth(int width, int height, bool fullscreen) override;
     Array<BBDisplayMode> GetDisplayModes() override;
     BBDisplayMode* GetDesktopMode() override;
     void SetSwapInterval(int interval) override;
     String PathToFilePath(const String& path) override;
-    // Defined with the image decoder (graphics) and the sound decoders (audio).
+    // The PNG decoder and the sound readers (ImageData.h, AudioReaders.h) on a file opened by OpenFile.
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
 

@@ -2,19 +2,7 @@
 #pragma once
 
 #include "core/Array.h"
-
-// Key codes the program gives names to.
-enum KeyCode {
-    KEY_LMB = 1,
-    KEY_RMB = 2,
-    KEY_MMB = 3,
-    KEY_ESCAPE = 27,
-    KEY_F1 = 112,
-    KEY_JOY0 = 256,
-    KEY_TOUCH0 = 384,
-    KEY_BACK = 416,
-    KEY_CLOSE = 432,
-};
+#include "host/KeyCodes.h"
 
 class c_JoyState {
 public:

@@ -15,7 +15,7 @@
 #include "audio/gxtkAudio.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "host/RunStore.h"
 #include "replay/Digest.h"
 #include "runs/RunPlayer.h"
@@ -121,7 +121,7 @@ int WatchRunCommand(const std::string& path) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
-    ++glfwGraphicsSeq;
+    ++BBGame::graphicsSeq;
     glfwSetKeyCallback(window, OnWatchKey);
     UsePictureGL();
     ShowState(window, run);

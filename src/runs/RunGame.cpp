@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "game/MyApp.h"
+#include "app/App.h"
 #include "game/Names.h"
-#include "host/App.h"
 #include "input/InputDevice.h"
 #include "replay/Digest.h"
 

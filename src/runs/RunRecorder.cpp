@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "game/MyApp.h"
+#include "app/App.h"
 #include "game/Names.h"
-#include "host/App.h"
 #include "host/RunStore.h"
 #include "host/CommandLine.h"
 #include "runs/RunGame.h"

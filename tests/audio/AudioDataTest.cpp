@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "audio/AudioFiles.h"
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 #include "audio/AudioTestHost.h"
 
 using namespace audiotest;

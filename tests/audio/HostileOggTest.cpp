@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "audio/AudioFiles.h"
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 #include "audio/AudioTestHost.h"
 #include "audio/ReferenceVorbis.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/AudioFiles.h"
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 #include "audio/MusicStream.h"
 
 using namespace audiotest;

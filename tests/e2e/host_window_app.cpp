@@ -1,7 +1,7 @@
 // A small application on the real host: reports its callbacks so a script can watch the window's life.
 #include <cstdio>
 
-#include "host/App.h"
+#include "app/App.h"
 #include "host/BBGlfwGame.h"
 
 namespace {

@@ -64,10 +64,10 @@ TEST_F(HostWindow, EveryOpeningIsCentredSizedAndCounted) {
         int width, height;
     } cases[] = {{640, 480}, {320, 200}, {641, 479}};
     for (const Case& c : cases) {
-        const int seq = glfwGraphicsSeq;
+        const int seq = BBGame::graphicsSeq;
         host.SetDeviceWindow(c.width, c.height, 0);
         ASSERT_NE(host.Window(), nullptr);
-        EXPECT_EQ(glfwGraphicsSeq, seq + 1) << "a new window is a new OpenGL context";
+        EXPECT_EQ(BBGame::graphicsSeq, seq + 1) << "a new window is a new OpenGL context";
         EXPECT_EQ(host.GetDeviceWidth(), c.width);
         EXPECT_EQ(host.GetDeviceHeight(), c.height);
         const std::pair<int, int> centred((dw - c.width) / 2, (dh - c.height) / 2);
@@ -90,14 +90,14 @@ TEST_F(HostWindow, AKeyHeldAcrossAReopeningIsReleasedFirst) {
         << "the key press did not arrive";
 
     host.keys.events.clear();
-    const int seq = glfwGraphicsSeq;
+    const int seq = BBGame::graphicsSeq;
     host.SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, false);
     const std::string title2 = host.UniqueTitle();
     const std::string release =
         "xdotool search --name '^" + title2 + "$' keyup --window %1 a; xdotool keyup a";
     std::system(release.c_str());
 
-    EXPECT_EQ(glfwGraphicsSeq, seq + 1);
+    EXPECT_EQ(BBGame::graphicsSeq, seq + 1);
     // Only the held key, released once, before anything of the new window.
     EXPECT_EQ(host.keys.events, (std::vector<std::pair<int, int>>{{2, 65}}));
 }

@@ -117,8 +117,8 @@ class SceneApp : public c_MyApp {
                 s[kObjectKind] = updates_ % 8 == 1 ? 1.0f : 7.0f;
                 s[kObjectX] = player[kPlayerX];
                 s[kObjectY] = player[kPlayerY];
-                s[kShotVX] = 8 * std::sin(heading * 0.0174532924f);
-                s[kShotVY] = -8 * std::cos(heading * 0.0174532924f);
+                s[kShotVX] = 8 * std::sin(heading * D2R);
+                s[kShotVY] = -8 * std::cos(heading * D2R);
                 s[kShotHeading] = heading;
                 s[kShotLife] = 120;
                 s[kShotDamage] = 2;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/FlowFixture.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(Pause, ThePatternRunsRoundTheScreensRightPartAndItsControlsStopAtTheirLim
     // The newest point: centre (416, 240), outer radius 216.
     const float a = app->spiroAngleA + 1, b = app->spiroAngleB + app->spiroSpeed, r = app->spiroRadius;
     Step();
-    const float d2r = 0.0174532924f;
+    const float d2r = D2R;
     EXPECT_NEAR(app->spiroTrail[200], 416 + (216 - r) * std::sin(a * d2r) + r * std::sin(b * d2r), 1e-3);
     EXPECT_NEAR(app->spiroTrail[201], 240 - (216 - r) * std::cos(a * d2r) - r * std::cos(b * d2r), 1e-3);
     EXPECT_TRUE(Shows("25:25"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/FlowFixture.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
@@ -216,8 +217,8 @@ TEST_F(Player, ABulletLeavesTheRightHandGunThreeDegreesLeftOfTheFacing) {
     // Facing right, the gun is 5 pixels below the player.
     EXPECT_NEAR(o[kObjectX], kStart, 1e-3);
     EXPECT_NEAR(o[kObjectY], kStart + 5, 1e-3);
-    EXPECT_NEAR(o[kShotVX], 8 * std::sin(87 * 0.0174532924f), 1e-4);
-    EXPECT_NEAR(o[kShotVY], -8 * std::cos(87 * 0.0174532924f), 1e-4);
+    EXPECT_NEAR(o[kShotVX], 8 * std::sin(87 * D2R), 1e-4);
+    EXPECT_NEAR(o[kShotVY], -8 * std::cos(87 * D2R), 1e-4);
     EXPECT_EQ(o[kShotHeading], 87);
     EXPECT_EQ(o[kShotLife], 120);
     EXPECT_EQ(o[kShotDamage], 2) << "the standard weapon's bullet parameter";
@@ -237,8 +238,8 @@ TEST_F(Player, TheTwinShotMakesTwoBulletsThatSpreadApart) {
     const ObjectRecord b = ObjectTable(app->objects).At(1);
     EXPECT_EQ(a[kObjectKind], 5);
     EXPECT_EQ(b[kObjectKind], 5);
-    EXPECT_NEAR(a[kShotVX], 8 * std::sin(6 * 0.0174532924f), 1e-4);
-    EXPECT_NEAR(b[kShotVX], 8 * std::sin(-4 * 0.0174532924f), 1e-4);
+    EXPECT_NEAR(a[kShotVX], 8 * std::sin(6 * D2R), 1e-4);
+    EXPECT_NEAR(b[kShotVX], 8 * std::sin(-4 * D2R), 1e-4);
     EXPECT_EQ(a[kShotHeading], -3);
     EXPECT_EQ(b[kShotHeading], -3);
     EXPECT_EQ(a[kShotDamage], 5);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "frontend/MenuFixture.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
@@ -201,14 +202,14 @@ TEST_F(Menu, TouchingAnotherRowSelectsItAndTouchingTheSelectedRowStartsIt) {
     app->menuFocus = 1;
     Step();
     // Row 1 sits at 80 degrees on the dial, 131 pixels out from the centre (38, 416).
-    const float a = 80 * 0.0174532924f, r = 116 + 1.5f * 10;
+    const float a = 80 * D2R, r = 116 + 1.5f * 10;
     const float x = 38 + r * std::sin(a), y = 416 - r * std::cos(a);
     Click(x, y);
     EXPECT_EQ(app->menuRow, 1);
     EXPECT_EQ(app->mode, 1);
     Steps(40);  // the dial settles with row 1 at the top
     StationScores(app->scoreTable, 1).State() = 1;
-    const float top = 48 * 0.0174532924f, rt = 116 + 1.5f * 42;
+    const float top = 48 * D2R, rt = 116 + 1.5f * 42;
     host->PressMouse(0, 38 + rt * std::sin(top), 416 - rt * std::cos(top));
     Step();
     EXPECT_EQ(app->mode, 11);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 #include "host/BBGlfwGame.h"
 
 namespace fuzzaudio {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "graphics/ImageData.h"
+#include "host/ImageData.h"
 #include "graphics/gxtkGraphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -182,7 +182,7 @@ TEST_F(Assets, LoadingScreen) {
     }
     ASSERT_EQ(ovals, 33) << "three rings of eleven dots";
     // The first dot of the outer ring: radius 0.45 x 480 around the centre at the spinner's angle.
-    const float a = static_cast<float>(app->spinnerAngle) * 0.0174532924f;
+    const float a = static_cast<float>(app->spinnerAngle) * D2R;
     EXPECT_NEAR(dots[0][1], 320 + std::sin(a) * 216, 1e-3);
     EXPECT_NEAR(dots[0][2], 240 - std::cos(a) * 216, 1e-3);
     EXPECT_EQ(dots[0][4], 16);

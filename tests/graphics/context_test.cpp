@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "graphics/Graphics.h"
-#include "host/App.h"
 #include "host/BBGlfwGame.h"
 #include "png_files.h"
 #include "recording_gl.h"
@@ -89,7 +88,6 @@ std::vector<std::pair<int, int>> FramePositions(const c_Image& image) {
 struct Context : RecordingGL {
     std::unique_ptr<SpyDevice> dev;
     c_GraphicsContext* ctx = nullptr;
-    int savedWidth = 0, savedHeight = 0;
 
     void SetUp() override {
         RecordingGL::SetUp();
@@ -97,20 +95,14 @@ struct Context : RecordingGL {
         ctx = bb_graphics_context;
         dev = std::make_unique<SpyDevice>();
         bb_graphics_SetGraphicsDevice(dev.get());
-        savedWidth = bb_app__devWidth;
-        savedHeight = bb_app__devHeight;
-        bb_app__devWidth = 640;
-        bb_app__devHeight = 480;
     }
     void TearDown() override {
         bb_graphics_InitGlobals();
-        bb_app__devWidth = savedWidth;
-        bb_app__devHeight = savedHeight;
         RecordingGL::TearDown();
     }
     // A frame under way with the device's log emptied.
     void Begin() {
-        bb_graphics_BeginRender();
+        bb_graphics_BeginRender(640, 480);
         dev->ops.clear();
     }
 };
@@ -215,7 +207,7 @@ TEST_F(Context, StackGrowsByDoublingAndRestoresEveryMatrix) {
     bb_graphics_PopMatrix();
     EXPECT_EQ(ctx->matrixTop, 0) << "a pop with nothing saved does nothing";
     EXPECT_EQ(ctx->xAxisX, 0);
-    bb_graphics_BeginRender();
+    bb_graphics_BeginRender(640, 480);
     EXPECT_EQ(ctx->matrixStack.size(), 384u) << "the stack never shrinks";
 }
 
@@ -226,7 +218,7 @@ TEST_F(Context, BeginRenderResetsTheStateAndTheDevice) {
     bb_graphics_SetMatrix(2, 0, 0, 2, 0, 0);
     bb_graphics_SetColor(1, 2, 3);
     bb_graphics_SetBlend(1);
-    bb_graphics_BeginRender();
+    bb_graphics_BeginRender(640, 480);
     EXPECT_EQ(bb_graphics_renderDevice, dev.get());
     EXPECT_EQ(dev->Names(), (Names{"SetColor", "SetAlpha", "SetBlend", "SetScissor"}));
     EXPECT_EQ(dev->ops[0].args, (std::vector<float>{255, 255, 255}));

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "png_files.h"
 #include "recording_gl.h"
 
@@ -436,7 +436,7 @@ TEST_F(Device, SurfacesKnowWhetherEveryTexelIsOpaque) {
     recgl::S().refuseNonPowerOfTwo = true;
     std::unique_ptr<gxtkSurface> padded = MakeSurface(3, 3);
     padded->opaque = true;
-    glfwGraphicsSeq = 5;
+    BBGame::graphicsSeq = 5;
     padded->Bind();
     EXPECT_FALSE(padded->opaque) << "filtering at the edge of an enlarged texture reaches undefined texels";
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "graphics/ImageData.h"
+#include "host/ImageData.h"
 #include "host/BBGlfwGame.h"
 #include "png_files.h"
 

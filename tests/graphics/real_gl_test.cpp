@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ GLFWwindow* OpenWindow() {
     GLFWwindow* w = glfwCreateWindow(kWidth, kHeight, "graphics test", nullptr, nullptr);
     if (!w) return nullptr;
     glfwMakeContextCurrent(w);
-    ++glfwGraphicsSeq;
+    ++BBGame::graphicsSeq;
     return w;
 }
 
@@ -238,19 +238,19 @@ TEST_F(RealGL, DrawingThenClsShowsNothing) {
 TEST_F(RealGL, SurfaceDrawsAgainFromItsPixelsInANewWindow) {
     auto s = Pattern(4, 4, Texel);
     s->Bind();
-    const int oldSeq = glfwGraphicsSeq;
+    const int oldSeq = BBGame::graphicsSeq;
     dev->DrawSurface(s.get(), 20, 20);
     ExpectPattern(20, 20, 0, 0, 4, 4);
 
     glfwDestroyWindow(window);
     window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(glfwGraphicsSeq, oldSeq + 1);
+    ASSERT_EQ(BBGame::graphicsSeq, oldSeq + 1);
     StartFrame();
     EXPECT_EQ(Pixel(20, 20), 0) << "a new, empty window";
     dev->DrawSurface(s.get(), 30, 40);
     ExpectPattern(30, 40, 0, 0, 4, 4);
-    EXPECT_EQ(s->contextSeq, glfwGraphicsSeq);
+    EXPECT_EQ(s->contextSeq, BBGame::graphicsSeq);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace recgl {
 
@@ -169,11 +169,11 @@ std::vector<std::string> Draws() {
 void RecordingGL::SetUp() {
     recgl::Reset();
     gxtkSetGL(&recgl::Table());
-    savedSeq_ = glfwGraphicsSeq;
-    glfwGraphicsSeq = 1;
+    savedSeq_ = BBGame::graphicsSeq;
+    BBGame::graphicsSeq = 1;
 }
 
 void RecordingGL::TearDown() {
     gxtkSetGL(nullptr);
-    glfwGraphicsSeq = savedSeq_;
+    BBGame::graphicsSeq = savedSeq_;
 }

@@ -79,21 +79,21 @@ TEST_F(Surface, AnErrorLeftOverFromEarlierIsNotTakenForARefusal) {
 }
 
 TEST_F(Surface, TextureFollowsTheContextSequence) {
-    glfwGraphicsSeq = 0;
+    BBGame::graphicsSeq = 0;
     gxtkSurface s;
     s.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 4)), 4, 4, 4);
     s.Bind();
     EXPECT_EQ(recgl::Count("GenTextures"), 0) << "no window yet, no texture";
     EXPECT_EQ(s.contextSeq, -1);
 
-    glfwGraphicsSeq = 1;
+    BBGame::graphicsSeq = 1;
     s.Bind();
     s.Bind();
     EXPECT_EQ(recgl::Count("GenTextures"), 1);
     EXPECT_EQ(recgl::Count("BindTexture"), 2);
     const GLuint first = s.textureId;
 
-    glfwGraphicsSeq = 2;  // the host opened a new window
+    BBGame::graphicsSeq = 2;  // the host opened a new window
     s.Bind();
     EXPECT_EQ(recgl::Count("GenTextures"), 2);
     EXPECT_NE(s.textureId, first);
@@ -111,19 +111,19 @@ TEST_F(Surface, DiscardAfterTheContextWasReplacedOnlyFreesPixels) {
     gxtkSurface s;
     s.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 4)), 4, 4, 4);
     s.Bind();
-    glfwGraphicsSeq = 7;
+    BBGame::graphicsSeq = 7;
     s.Discard();
     EXPECT_EQ(recgl::Count("DeleteTextures"), 0);
     EXPECT_EQ(s.pixels, nullptr);
 }
 
 TEST_F(Surface, FirstDrawBeforeAnyTextureMakesItFirst) {
-    glfwGraphicsSeq = 0;
+    BBGame::graphicsSeq = 0;
     gxtkGraphics dev;
     dev.BeginRender();
     gxtkSurface s;
     s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
-    glfwGraphicsSeq = 1;
+    BBGame::graphicsSeq = 1;
     // A visible colour: a fully transparent draw is left out.
     dev.SetColor(255, 255, 255);
     dev.SetAlpha(1);
@@ -164,7 +164,7 @@ TEST_F(Surface, SetSubDataWritesPremultipliedArgbAndUploadsTheChangedArea) {
     EXPECT_EQ(rows[0].args[4], 2);
 
     recgl::S().calls.clear();
-    glfwGraphicsSeq = 3;
+    BBGame::graphicsSeq = 3;
     dev.WritePixels2(s.get(), full, 0, 0, 8, 1, 0, 8);
     EXPECT_EQ(recgl::Count("TexSubImage2D"), 0) << "no texture in this context: the next Bind uploads";
     EXPECT_EQ(s->pixels[3], 255);
@@ -203,7 +203,7 @@ TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
     EXPECT_EQ(s->pixels, nullptr) << "the texture holds the picture; the file can give it again";
     EXPECT_FALSE(s->opaque);
 
-    glfwGraphicsSeq = 2;  // a new window: the picture is decoded from the file again
+    BBGame::graphicsSeq = 2;  // a new window: the picture is decoded from the file again
     s->Bind();
     ASSERT_EQ(recgl::S().uploads.size(), 2u);
     EXPECT_EQ(recgl::S().uploads[1], premultiplied);
@@ -214,7 +214,7 @@ TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
     s->SetSubData(0, 0, 1, 1, &white, 1);
     ASSERT_NE(s->pixels, nullptr);
     EXPECT_EQ(PixelsOf(*s), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
-    glfwGraphicsSeq = 3;
+    BBGame::graphicsSeq = 3;
     s->Bind();
     EXPECT_EQ(recgl::S().uploads.back(), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
     EXPECT_NE(s->pixels, nullptr);

@@ -2,12 +2,12 @@
 // aliens walking, blocked by walls, touching the player and falling off the world.
 #include <cmath>
 
+#include "graphics/Graphics.h"
 #include "play/PlayWorld.h"
 
 namespace play {
 namespace {
 
-constexpr float kD2R = 0.01745329238f;
 // Open floor of room 1, away from walls and crates.
 constexpr int kOpenX = 518, kOpenY = 518;
 
@@ -18,8 +18,8 @@ class Objects : public PlayTest {
     ObjectRecord Shot(int i, int kind, float x, float y, float heading, float damage = 2, float speed = 8) {
         const ObjectRecord s = Record(i);
         s[kObjectKind] = static_cast<float>(kind);
-        s[kShotVX] = speed * std::sin(heading * kD2R);
-        s[kShotVY] = -speed * std::cos(heading * kD2R);
+        s[kShotVX] = speed * std::sin(heading * D2R);
+        s[kShotVY] = -speed * std::cos(heading * D2R);
         s[kObjectX] = x - s[kShotVX];
         s[kObjectY] = y - s[kShotVY];
         s[kShotHeading] = heading;
@@ -165,8 +165,8 @@ TEST_F(Objects, ThePlasmaShotWandersAtSpeedEight) {
     const float heading = 90 + (12 * tape.U() - 6);
     app.p_DoObjects();
     EXPECT_EQ(s[kShotHeading], heading);
-    EXPECT_EQ(s[kShotVX], 8 * std::sin(heading * kD2R));
-    EXPECT_EQ(s[kShotVY], -8 * std::cos(heading * kD2R));
+    EXPECT_EQ(s[kShotVX], 8 * std::sin(heading * D2R));
+    EXPECT_EQ(s[kShotVY], -8 * std::cos(heading * D2R));
     EXPECT_EQ(bb_random_Seed, tape.Seed());
     EXPECT_EQ(CountImages(app, 3, 37), 1);
 }
@@ -241,7 +241,7 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
             const float s = tape.U(), an = tape.U();
             const float angle = j == 0 ? h + 10 * an - 5 : h + 30 * an - 15;
             const float speed = j == 0 ? 2 * s + 3 : 2 * s + 2;
-            sparkVX[2 * k + j] = speed * std::sin(angle * 0.0174532924f);
+            sparkVX[2 * k + j] = speed * std::sin(angle * D2R);
             tape.U();
             tape.U();
             sparkLife[2 * k + j] = 0.7f + 0.6f * tape.U();
@@ -253,7 +253,7 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
     for (int k = 0; k < 3; ++k) {
         const float s = tape.U(), an = tape.U();
         const float angle = h + spread[k] * an - spread[k] / 2, speed = scale[k] * s + base[k];
-        bloodVY[k] = -speed * std::cos(angle * 0.0174532924f);
+        bloodVY[k] = -speed * std::cos(angle * D2R);
         tape.Rand(1, 16);
         tape.U();
         tape.U();
@@ -293,8 +293,8 @@ TEST_F(Objects, HomingShotsLockOnToTheAlienNearestOnBothAxes) {
     app.p_DoObjects();
     const ObjectRecord s = Record(0);
     EXPECT_EQ(s[kShotHeading], 8) << "towards A (45 degrees), at most 8 a step";
-    EXPECT_EQ(s[kShotVX], 6 * std::sin(8 * kD2R));
-    EXPECT_EQ(s[kShotVY], -6 * std::cos(8 * kD2R));
+    EXPECT_EQ(s[kShotVX], 6 * std::sin(8 * D2R));
+    EXPECT_EQ(s[kShotVY], -6 * std::cos(8 * D2R));
 
     // With B scanned first, A is no better on the x axis and is ignored: the shot turns towards B.
     world.Reset();
@@ -389,16 +389,16 @@ TEST_F(Objects, AnAlienWalksTowardsANewTargetNearThePlayer) {
     if (tape.U() * 4 < 2) {
         const float ang = static_cast<float>(static_cast<int>(96 + 160 * tape.U()));
         const float len = static_cast<float>(tape.Rand(0, 360));
-        tx += len * std::sin(ang * kD2R);
-        ty -= len * std::cos(ang * kD2R);
+        tx += len * std::sin(ang * D2R);
+        ty -= len * std::cos(ang * D2R);
     }
     const float want = std::atan2(tx - a[kObjectX], a[kObjectY] - ty) * 57.29578f;
     const int turn = std::max(-3, std::min(3, c_MyApp::m_WhichWayDoIGo(100, want, 0, 359)));
     const float facing = 100 + static_cast<float>(turn);
     const float speed = static_cast<float>(10 - variant) * (0.2f + 0.1f * tape.U());
     tape.Rand(256, 720);
-    const float x = a[kObjectX] + speed * std::sin(facing * kD2R),
-                y = a[kObjectY] - speed * std::cos(facing * kD2R);
+    const float x = a[kObjectX] + speed * std::sin(facing * D2R),
+                y = a[kObjectY] - speed * std::cos(facing * D2R);
 
     app.p_DoObjects();
     EXPECT_EQ(a[kAlienTargetX], tx);

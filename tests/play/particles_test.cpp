@@ -1,12 +1,12 @@
 // Particles and blood: slot choice, the exact order of their random draws, life, alpha and drawing.
 #include <cmath>
 
+#include "graphics/Graphics.h"
 #include "play/PlayWorld.h"
 
 namespace play {
 namespace {
 
-constexpr float kD2R = 0.0174532924f;
 
 class Particles : public PlayTest {
   protected:
@@ -64,8 +64,8 @@ TEST_F(Particles, ThrowDrawsInItsExactOrder) {
     EXPECT_EQ(p[kParticleKind], 5);
     EXPECT_EQ(p[kParticleX], 100);
     EXPECT_EQ(p[kParticleY], 200);
-    EXPECT_EQ(p[kParticleVX], speed * std::sin(angle * kD2R));
-    EXPECT_EQ(p[kParticleVY], -speed * std::cos(angle * kD2R));
+    EXPECT_EQ(p[kParticleVX], speed * std::sin(angle * D2R));
+    EXPECT_EQ(p[kParticleVY], -speed * std::cos(angle * D2R));
     EXPECT_EQ(p[kParticleAngle], spinAngle);
     EXPECT_EQ(p[kParticleSpin], spin);
     EXPECT_EQ(p[kParticleLife], life);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ImageData.h"
+#include "host/ImageData.h"
 #include "replay/ReplayRun.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "graphics/ImageData.h"
+#include "host/ImageData.h"
 #include "replay/ReplayRun.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/MyApp.h"
-#include "host/App.h"
+#include "app/App.h"
 #include "input/InputDevice.h"
 #include "runs/RunGame.h"
 

@@ -23,12 +23,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "audio/AudioReaders.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
-#include "graphics/ImageData.h"
-#include "host/BBGlfwGame.h"
+#include "host/AudioReaders.h"
+#include "host/ImageData.h"
 #include "host/HeadlessGame.h"
+#include "host/ImageData.h"
 
 // The headless host reading assets from a directory of the test and recording every sound file asked for.
 class GameTestHost : public HeadlessGame {
@@ -147,7 +147,7 @@ inline void GameTest::Start(int width, int height) {
     ASSERT_NE(window_, nullptr);
     glfwMakeContextCurrent(window_);
     // A new OpenGL context: surfaces make their textures in it when next drawn.
-    glfwGraphicsSeq += 1;
+    BBGame::graphicsSeq += 1;
     host->deviceWidth = width;
     host->deviceHeight = height;
     host->StartGame();

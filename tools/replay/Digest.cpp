@@ -8,7 +8,8 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "game/world/StationSummary.h"
-#include "host/App.h"
+#include "app/App.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string Line(const char* word, const T&... values) {
 // rotation turned back), so a word ends where the next glyph is not a little further along the same line:
 // more than one and a half glyph widths on, off the line, or after another entry.
 std::string DrawnWords(const c_MyApp& app, size_t used) {
-    constexpr float kDegToRad = 0.0174532924f;
+    constexpr float kDegToRad = D2R;
     const int font = app.currentFont;
     if (font < 0 || 3 * font + 2 >= static_cast<int>(app.imageSizes.size())) return "";
     const float glyphWidth = static_cast<float>(app.imageSizes[static_cast<size_t>(3 * font)]);

@@ -22,7 +22,7 @@
 #include "ReplayHost.h"
 #include "game/MyApp.h"
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 #include "host/InputRecorder.h"
 #include "host/RunStore.h"
 #include "runs/RunRecorder.h"
@@ -130,7 +130,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
             return 1;
         }
         glfwMakeContextCurrent(window);
-        ++glfwGraphicsSeq;
+        ++BBGame::graphicsSeq;
         g_pictureGL = gxtkRealGL();
         g_pictureGL.WindowSize = HostWindowSize;
         gxtkSetGL(&g_pictureGL);

@@ -3,10 +3,10 @@
 
 #include <initializer_list>
 
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 #include "game/MyApp.h"
-#include "host/App.h"
-#include "graphics/ImageData.h"
+#include "app/App.h"
+#include "host/ImageData.h"
 #include "host/InputRecorder.h"
 
 String ReplayHost::PathToFilePath(const String& path) {

@@ -185,9 +185,7 @@ int c_MyApp::p_MouseIn_Radius(float cx, float cy, float width, float height) {
 int c_MyApp::p_RenderDrawList() {
     const float sx = screenScaleX, sy = screenScaleY;
     const float ox = bb_Orvantide_overscan;
-    const float oy = bb_app__devWidth > 0
-                         ? ox * static_cast<float>(bb_app__devHeight) / static_cast<float>(bb_app__devWidth)
-                         : 0.0f;
+    const float oy = bb_Orvantide_VerticalOverscan();
     const DrawListView list(drawList);
     for (int at = 0; at + kDrawEntrySize <= drawListLength; at += kDrawEntrySize) {
         const DrawListEntry e = list.AtElement(at);

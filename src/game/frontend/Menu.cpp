@@ -5,10 +5,11 @@
 
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532924f;
+constexpr float kDegToRad = D2R;
 constexpr int kLastRow = 998;
 // The credit lines shown in turn; the array's last entry ("End") is never shown.
 constexpr int kCreditLines = 52;
@@ -209,7 +210,7 @@ void Credits(c_MyApp& app, float W, float H) {
     app.p_Text(sx, 32, String("Engine"), 2, 1, 0);
     app.p_Text(sx, 44, String(static_cast<int>(W)) + "x" + String(static_cast<int>(H)), 2, 1, 0);
     app.p_Text(sx, 60, String("Screen"), 2, 1, 0);
-    app.p_Text(sx, 72, String(bb_app__devWidth) + "x" + String(bb_app__devHeight), 2, 1, 0);
+    app.p_Text(sx, 72, String(bb_app_DeviceWidth()) + "x" + String(bb_app_DeviceHeight()), 2, 1, 0);
     app.p_Text(sx, 88, String("FPS"), 2, 1, 0);
     app.p_Text(sx, 100, String(app.updateFps) + " : " + String(app.renderFps), 2, 1, 0);
 

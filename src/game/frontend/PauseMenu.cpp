@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "game/MyApp.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kD2R = 0.0174532924f;
 constexpr int kFrameResume = 3, kFrameQuit = 1, kFrameHighlight = 6;
 constexpr int kSlideStep = 24;
 constexpr int kTrailPairs = 102;
@@ -127,7 +127,7 @@ void Pattern(c_MyApp& app, float W, float H) {
     app.spiroHue = std::fmod(app.spiroHue + 1.5f, 360.0f);
 
     const float r = app.spiroRadius;
-    const float a = app.spiroAngleA * kD2R, b = app.spiroAngleB * kD2R;
+    const float a = app.spiroAngleA * D2R, b = app.spiroAngleB * D2R;
     const float px = cx + (R - r) * std::sin(a) + r * std::sin(b);
     const float py = cy - (R - r) * std::cos(a) - r * std::cos(b);
 
@@ -150,7 +150,7 @@ void Pattern(c_MyApp& app, float W, float H) {
     auto channel = [](float v) { return static_cast<float>(std::clamp(static_cast<int>(v), 0, 255)); };
     for (int k = 0; k <= kTrailPairs - 2; ++k) {
         const float fk = static_cast<float>(k);
-        const float h = (app.spiroHue + 2 * fk) * kD2R;
+        const float h = (app.spiroHue + 2 * fk) * D2R;
         app.p_SetCol(channel(fk + fk * std::sin(h)), channel(fk + fk * std::cos(h)),
                      channel(fk - fk * std::cos(h)), 1);
         float* p = &trail[2 * k];

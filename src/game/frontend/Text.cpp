@@ -3,11 +3,12 @@
 
 #include "game/MyApp.h"
 #include "game/frontend/TextAdvance.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
 constexpr int kEscape = 0xAC;  // "¬": the next letter names a controller button
-constexpr float kDegToRad = 0.0174532924f;
+constexpr float kDegToRad = D2R;
 
 struct ButtonGlyph {
     char letter;

@@ -5,10 +5,10 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr float kD2R = 0.0174532924f;
 constexpr float kR2D = 57.29578f;
 constexpr float kTopSpeed = 3;     // pixels per update at full deflection
 constexpr float kMinMove = 0.25f;  // slower input only turns nothing and moves nothing
@@ -116,8 +116,8 @@ void PutBullet(c_MyApp& app, float kind, float gx, float gy, float heading) {
     o[kObjectKind] = kind;
     o[kObjectX] = gx;
     o[kObjectY] = gy;
-    o[kShotVX] = kShotSpeed * std::sin(heading * kD2R);
-    o[kShotVY] = -kShotSpeed * std::cos(heading * kD2R);
+    o[kShotVX] = kShotSpeed * std::sin(heading * D2R);
+    o[kShotVY] = -kShotSpeed * std::cos(heading * D2R);
     o[kShotHeading] = P[kPlayerBody] - 3;
     o[kShotLife] = kShotLifetime;
     o[kShotDamage] = P[kPlayerBulletParam];
@@ -148,8 +148,8 @@ int c_MyApp::p_DoPlayer() {
 
     p_LightRoom(P[kPlayerX], P[kPlayerY]);
 
-    vx = std::sin(moveAngle * kD2R) * speed;
-    vy = -std::cos(moveAngle * kD2R) * speed;
+    vx = std::sin(moveAngle * D2R) * speed;
+    vy = -std::cos(moveAngle * D2R) * speed;
     // Standing still: the movement input only turns the aim.
     if (standKey) vx = vy = 0;
     SlideAlongWalls(*this, vx, vy);
@@ -219,7 +219,7 @@ int c_MyApp::p_DoPlayer() {
 int c_MyApp::p_Shoot() {
     const PlayerRecord P(player.data());
     // The gun sits 5 pixels to the right of the facing direction.
-    const float g = (P[kPlayerBody] + 90) * kD2R;
+    const float g = (P[kPlayerBody] + 90) * D2R;
     const float gx = P[kPlayerX] + 5 * std::sin(g), gy = P[kPlayerY] - 5 * std::cos(g);
     if (P[kPlayerWeapon] != kShotTwin) {
         P[kPlayerInterval] = kStandardInterval;

@@ -3,15 +3,16 @@
 #include <cmath>
 
 #include "core/Error.h"
+#include "core/Truncate.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
 constexpr int kRecord = ObjectTable::kRecordSize;
 constexpr int kLastObject = 250;   // records 0..250 are live objects
 constexpr int kLastRecord = 1099;  // the table holds 1100 records
-constexpr float kD2R = 0.01745329238f;
 constexpr float kR2D = 57.29578f;
 constexpr int kSparkColour = 9;  // white
 
@@ -27,12 +28,6 @@ bool BlocksMovement(int code) {
     return code >= 100 && code <= 199 && (code - 100) % 8 >= 2;
 }
 
-// Whole-number conversion that stays defined for any Float.
-int Trunc(float v) {
-    if (!(v > -2.0e9f && v < 2.0e9f)) return v > 0 ? 2000000000 : -2000000000;
-    return static_cast<int>(v);
-}
-
 }  // namespace
 
 int c_MyApp::m_WhichWayDoIGo(float current, float target, int lo, int hi) {
@@ -44,7 +39,7 @@ int c_MyApp::m_WhichWayDoIGo(float current, float target, int lo, int hi) {
     const float t = wrap(wrap(target) - wrap(current)) + static_cast<float>(lo);
     // Past the half-way point the other way round is shorter.
     const float turn = t > static_cast<float>(lo + (hi - lo) / 2) ? t - n : t;
-    return Trunc(turn);
+    return bbTruncClampTo2e9(turn);
 }
 
 bool c_MyApp::p_isCrate(float x, float y, int damage) {
@@ -106,8 +101,8 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
     if (kind == kShotWandering) {
         // The plasma shot wanders.
         s[kShotHeading] += 12 * bb_random_Rnd() - 6;
-        s[kShotVX] = 8 * std::sin(s[kShotHeading] * kD2R);
-        s[kShotVY] = -8 * std::cos(s[kShotHeading] * kD2R);
+        s[kShotVX] = 8 * std::sin(s[kShotHeading] * D2R);
+        s[kShotVY] = -8 * std::cos(s[kShotHeading] * D2R);
     }
     app.p_DrawImg(3, s[kObjectX] - app.cameraX, s[kObjectY] - app.cameraY, static_cast<float>(31 + kind));
     s[kShotLife] -= 1;
@@ -122,7 +117,7 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
             app.p_ThrowParticle(s[kObjectX], s[kObjectY], kParticleDebris, kSparkColour,
                                 s[kShotHeading] + 180 + 120 * a - 60, 2 * sp + 1);
         }
-        app.p_isCrate(s[kObjectX], s[kObjectY], Trunc(damage));
+        app.p_isCrate(s[kObjectX], s[kObjectY], bbTruncClampTo2e9(damage));
     }
 
     // Homing shots lock on to the alien nearest on both axes; any shot stops at the first alien it touches.
@@ -138,8 +133,8 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
         if (homing && a[kObjectKind] < kAlienKindEnd && dx < bestDx && dy < bestDy) {
             bestDx = dx;
             bestDy = dy;
-            lockX = Trunc(a[kObjectX]);
-            lockY = Trunc(a[kObjectY]);
+            lockX = bbTruncClampTo2e9(a[kObjectX]);
+            lockY = bbTruncClampTo2e9(a[kObjectY]);
         }
         if (s[kObjectKind] != kObjectFree && dx < 12 && dy < 12) {
             s[kObjectKind] = kObjectFree;
@@ -176,8 +171,8 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
             Bearing(s[kObjectX], s[kObjectY], static_cast<float>(lockX), static_cast<float>(lockY));
         const int turn = std::clamp(c_MyApp::m_WhichWayDoIGo(s[kShotHeading], want, 0, 359), -8, 8);
         s[kShotHeading] += static_cast<float>(turn);
-        s[kShotVX] = 6 * std::sin(s[kShotHeading] * kD2R);
-        s[kShotVY] = -6 * std::cos(s[kShotHeading] * kD2R);
+        s[kShotVX] = 6 * std::sin(s[kShotHeading] * D2R);
+        s[kShotVY] = -6 * std::cos(s[kShotHeading] * D2R);
     }
 }
 
@@ -196,10 +191,10 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
         a[kAlienTargetX] = player[kPlayerX] - r + 2 * r * bb_random_Rnd();
         a[kAlienTargetY] = player[kPlayerY] - r + 2 * r * bb_random_Rnd();
         if (bb_random_Rnd() * 4 < 2) {
-            const float ang = static_cast<float>(Trunc(96 + 160 * bb_random_Rnd()));
+            const float ang = static_cast<float>(bbTruncClampTo2e9(96 + 160 * bb_random_Rnd()));
             const float len = static_cast<float>(app.p_Rand(0, 360));
-            a[kAlienTargetX] += len * std::sin(ang * kD2R);
-            a[kAlienTargetY] -= len * std::cos(ang * kD2R);
+            a[kAlienTargetX] += len * std::sin(ang * D2R);
+            a[kAlienTargetY] -= len * std::cos(ang * D2R);
         }
     }
 
@@ -209,8 +204,8 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
     a[kAlienFacing] += static_cast<float>(
         std::clamp(c_MyApp::m_WhichWayDoIGo(a[kAlienFacing], a[kAlienWant], 0, 359), -maxTurn, maxTurn));
     const float speed = static_cast<float>(10 - v) * (0.2f + 0.1f * bb_random_Rnd());
-    float vx = speed * std::sin(a[kAlienFacing] * kD2R);
-    float vy = -speed * std::cos(a[kAlienFacing] * kD2R);
+    float vx = speed * std::sin(a[kAlienFacing] * D2R);
+    float vy = -speed * std::cos(a[kAlienFacing] * D2R);
 
     // A wall stops the alien and pushes its target away from the wall.
     app.p_GetMatrix(a[kObjectX], a[kObjectY], 0);
@@ -244,7 +239,7 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
     }
     app.drawSizeX = app.drawSizeY = 1;
     app.drawAlpha = 1;
-    app.p_DrawImg(2, sx, sy, static_cast<float>(Trunc(a[kAlienFrame]) + 8 * v - 8));
+    app.p_DrawImg(2, sx, sy, static_cast<float>(bbTruncClampTo2e9(a[kAlienFrame]) + 8 * v - 8));
 
     // Touching the player costs a shield, or with none left starts the player's death.
     if (std::fabs(sx - player[kPlayerScreenX]) < 18 && std::fabs(sy - player[kPlayerScreenY]) < 18 &&

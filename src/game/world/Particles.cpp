@@ -4,13 +4,13 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
 constexpr int kRecord = ParticleTable::kRecordSize;  // Floats per particle or splat record
 constexpr int kBloodLast = 250;    // splat records 0..250
 constexpr int kParticleMax = 499;  // the highest particleCount the pool holds (5100 Floats)
-constexpr float kD2R = 0.0174532924f;
 
 // Element index of the free record (its entry `kind` is 0) with the highest number among 0..last, or -1.
 template <typename Entry>
@@ -53,7 +53,7 @@ void c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angl
     if (angle == kNoValue) angle = 360 * bb_random_Rnd();
     if (speed == kNoValue) speed = 5 * bb_random_Rnd() + 3;
     const ParticleRecord p =
-        NewParticle(*this, kind, x, y, speed * std::sin(angle * kD2R), -speed * std::cos(angle * kD2R));
+        NewParticle(*this, kind, x, y, speed * std::sin(angle * D2R), -speed * std::cos(angle * D2R));
     if (!p) return;
     p[kParticleAngle] = 360 * bb_random_Rnd();
     p[kParticleSpin] = 16 * bb_random_Rnd() - 8;
@@ -116,8 +116,8 @@ void c_MyApp::p_ThrowBlood(float x, float y, float angle, float speed) {
     b[kBloodShape] = static_cast<float>(p_Rand(1, 16));  // splat shape + 1
     b[kBloodX] = x;
     b[kBloodY] = y;
-    b[kBloodVX] = speed * std::sin(angle * kD2R);
-    b[kBloodVY] = -speed * std::cos(angle * kD2R);
+    b[kBloodVX] = speed * std::sin(angle * D2R);
+    b[kBloodVY] = -speed * std::cos(angle * D2R);
     b[kBloodAngle] = 360 * bb_random_Rnd();
     b[kBloodSpin] = 4 * bb_random_Rnd() - 2;
     b[kBloodLife] = 100 * bb_random_Rnd() + 100;

@@ -1,6 +1,6 @@
 // Sound files through a host: the file opened by its game path, the reader picked by its extension.
-#include "audio/AudioReaders.h"
-#include "host/BBGlfwGame.h"
+#include "host/AudioReaders.h"
+#include "host/BBGame.h"
 
 int64_t AudioFileSize(FILE* file) {
     if (fseeko(file, 0, SEEK_END) != 0) return -1;
@@ -32,9 +32,4 @@ unsigned char* LoadAudioFile(BBGame& host, const String& path, int* length, int*
     unsigned char* pcm = reader(file, length, channels, format, hertz);
     std::fclose(file);
     return pcm;
-}
-
-unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
-                                         int* hertz) {
-    return LoadAudioFile(*this, path, length, channels, format, hertz);
 }

@@ -1,5 +1,5 @@
 // The application layer: creation of the one application, the delegate and the bb_app_ functions.
-#include "host/App.h"
+#include "app/App.h"
 
 #include <cstdint>
 #include <set>
@@ -86,7 +86,7 @@ void c_GameDelegate::UpdateGame() {
 void c_GameDelegate::RenderGame() {
     bb_app_ValidateDeviceWindow(true);
     int mode = graphics->BeginRender();
-    if (mode) bb_graphics_BeginRender();
+    if (mode) bb_graphics_BeginRender(bb_app__devWidth, bb_app__devHeight);
     if (mode == 2) {
         bb_app__app->p_OnLoading();
     } else {
@@ -99,9 +99,9 @@ void c_GameDelegate::RenderGame() {
 void c_GameDelegate::KeyEvent(int event, int data) {
     input->p_KeyEvent(event, data);
     if (event != kEventKeyDown) return;
-    if (data == 432) {
+    if (data == KEY_CLOSE) {
         bb_app__app->p_OnClose();
-    } else if (data == 416) {
+    } else if (data == KEY_BACK) {
         bb_app__app->p_OnBack();
     }
 }

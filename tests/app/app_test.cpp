@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "host/App.h"
+#include "app/App.h"
 #include "host/HeadlessGame.h"
 #include "input/InputDevice.h"
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// The PNG decoder (stb_image, PNG only, bounded) and the GLFW host's image loading over it.
-#include "graphics/ImageData.h"
+// The PNG decoder (stb_image, PNG only, bounded) and image loading over it through a host.
+#include "host/ImageData.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/BBGame.h"
 
 namespace {
 
@@ -143,8 +143,4 @@ unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, i
     unsigned char* pixels = gxtkDecodeImageFile(file, width, height, depth);
     std::fclose(file);
     return pixels;
-}
-
-unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
-    return gxtkLoadImageFile(*this, path, width, height, depth);
 }

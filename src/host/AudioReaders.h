@@ -1,4 +1,4 @@
-// The sound file readers behind BBGlfwGame::LoadAudioData, and the limits they put on outside files.
+// The sound file readers behind the hosts' LoadAudioData, and the limits they put on outside files.
 #pragma once
 
 #include <cstdint>

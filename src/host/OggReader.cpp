@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "audio/AudioReaders.h"
+#include "host/AudioReaders.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.c>  // our mended copy in third_party/stb_vorbis
