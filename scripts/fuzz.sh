@@ -45,7 +45,10 @@ for name in $targets; do
   mkdir -p "$new" "$findings" "$out/logs"
   seeds="tests/fuzz/corpus/$name"
   [ -d "$seeds" ] || seeds=""
-  before=$(ls -A "$findings" | wc -l)
+  # Crashes, leaks, hangs and out-of-memory inputs are findings; an input that was merely slow once
+  # (libFuzzer's slow-unit-*, often a starved process on a busy machine) is counted apart.
+  before=$(ls -A "$findings" | grep -vc '^slow-unit-' || true)
+  slowBefore=$(ls -A "$findings" | grep -c '^slow-unit-' || true)
   echo "fuzzing $name for $seconds s (log: $log)"
   start=$(date +%s)
   set +e
@@ -60,9 +63,11 @@ for name in $targets; do
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   kept=$(ls -A "$new" | wc -l)
-  findingsNow=$(ls -A "$findings" | wc -l)
+  findingsNow=$(ls -A "$findings" | grep -vc '^slow-unit-' || true)
   newFindings=$((findingsNow - before))
+  slow=$(($(ls -A "$findings" | grep -c '^slow-unit-' || true) - slowBefore))
   line="$name: ${runs:-?} runs in $took s, coverage ${cov:-?} edges (${ft:-?} features), ${added:-0} new inputs ($kept kept in $new), $newFindings findings"
+  [ $slow -gt 0 ] && line="$line, $slow slow inputs kept in $findings"
   if [ $rc -ne 0 ] || [ $newFindings -gt 0 ]; then
     found=1
     line="$line (exit $rc; see $log and $findings)"
