@@ -26,10 +26,10 @@ struct Station {
     // Room 1 and room 2 lit and done lighting up, the player by the door between them.
     void Reset() {
         std::memcpy(static_cast<void*>(app->grid.Data()), snapshot.data(), c_Grid::Bytes());
-        std::fill(app->regionLit.begin(), app->regionLit.end(), 0);
+        app->p_ResetRegionLight();
         for (int r : {1, 2}) {
             app->regionLit[static_cast<size_t>(r)] = 1;
-            app->regionLit[static_cast<size_t>(1000 + r)] = 30;
+            app->regionLightUp[static_cast<size_t>(r)] = 30;
         }
         app->player[kPlayerX] = 16 * 506;
         app->player[kPlayerY] = 16 * 507;

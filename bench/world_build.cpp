@@ -23,7 +23,7 @@ c_MyApp& App() {
 struct Snapshot {
     std::vector<GridCell> cells;
     std::vector<float> objects;
-    std::vector<int> regionLit;
+    std::vector<int> regionLit, regionLightUp, roomStyles, roomLinks;
     int pass = 0, step = 0;
 };
 
@@ -37,6 +37,9 @@ Snapshot BuildUpTo(c_MyApp& app, int station, int pass, int step) {
     s.cells.assign(app.grid.Data(), app.grid.Data() + c_Grid::kCells);
     s.objects = app.objects;
     s.regionLit = app.regionLit;
+    s.regionLightUp = app.regionLightUp;
+    s.roomStyles = app.roomStyles;
+    s.roomLinks = app.roomLinks;
     s.pass = app.buildPass;
     s.step = app.buildStep;
     return s;
@@ -46,6 +49,9 @@ void Restore(c_MyApp& app, const Snapshot& s) {
     std::memcpy(static_cast<void*>(app.grid.Data()), s.cells.data(), c_Grid::Bytes());
     app.objects = s.objects;
     app.regionLit = s.regionLit;
+    app.regionLightUp = s.regionLightUp;
+    app.roomStyles = s.roomStyles;
+    app.roomLinks = s.roomLinks;
     app.buildPass = s.pass;
     app.buildStep = s.step;
 }

@@ -172,13 +172,13 @@ int c_MyApp::p_GameOver() {
 
 String c_MyApp::p_MyNth() {
     static const char* const kRanks[4] = {"1st!", "2nd", "3rd", "4th"};
-    loopIndex = 0;
+    nthPlace = 0;
     if (level < 1 || level > kStations) return String();
     const auto station = StationScores(scoreTable, level);
     // An equal score shares the place, unlike the insertion into the table, which keeps the older one first.
     for (int k = 1; k <= 4; ++k) {
         if (station.Place(k - 1) <= score) {
-            loopIndex = k;
+            nthPlace = k;
             return String(kRanks[k - 1]);
         }
     }

@@ -142,6 +142,8 @@ public:
     // Lights the region under world (x, y) / the given region (0..999; others are ignored).
     void p_LightRoom(float x, float y);
     void p_LightRoomb(int region);
+    // Darkens every region and clears the light-up counters of regions 0..1000, as each station's start does.
+    void p_ResetRegionLight();
     // Sets station n's parameters, builds its block map (pass 1) and puts the player and camera at the start.
     void p_GetLev(int n);
     // Layer value of cell (x, y), 0 beyond the grid, and its store; layers and codes in world/Grid.h.
@@ -151,7 +153,7 @@ public:
     // ---- station generator (world/Generator.cpp) ----
     void p_SecondPass();   // pass 2: cells, floor and lights of the band of buildStep
     void p_SecondBPass();  // pass 3: wall edges
-    void p_ThirdPass();    // pass 4: wall pieces and neighbour masks; resets the link records and regionLit
+    void p_ThirdPass();    // pass 4: wall pieces and neighbour masks; resets the link records and region light
     void p_FourthPass();   // pass 5: doors
     void p_FifthPass();    // pass 6: alien spawners
     void p_FifthPassB();   // pass 7: crates and the disk crate
@@ -191,6 +193,8 @@ public:
     int p_FreeParticle();
     // Sets particleCount when 1..499, then frees records 0..particleCount.
     void p_ResetParticles(int count);
+    // Frees particle records 0..last, whatever they hold.
+    void p_FreeParticles(int last);
     void p_DoParticles(float size);
     void p_ThrowBlood(float x, float y, float angle, float speed);
     void p_DoBlood();
@@ -224,7 +228,7 @@ public:
     // The end-of-game overlay; in mode 10 it counts up to the return to the menu, below it fades out.
     int p_GameOver();
     // Rank text ("1st!" .. "4th") of the score among the station's four places, "" for none; the rank
-    // number (0 for none) is left in loopIndex.
+    // number (0 for none) is left in nthPlace.
     String p_MyNth();
 
     // ---- pause menu and badge pop-ups (frontend/PauseMenu.cpp) ----
@@ -254,7 +258,7 @@ public:
     int paused = 0;
     int pauseChoice = 0;
     int pauseSlide = 0;
-    int loopIndex = 0;
+    int nthPlace = 0;  // the rank number p_MyNth found last
     Array<int> badgePopupIds = Array<int>(15, 0);
     Array<int> badgePopupTimers = Array<int>(15, 0);
     Array<bool> badges = Array<bool>(256, false);
@@ -294,10 +298,21 @@ public:
     Array<float> objects = Array<float>(11000, 0.0f);
     c_Grid grid;  // 1024 x 1024 cells of 10 layers (world/Grid.h)
     Array<int> blockMap = Array<int>(67000, 0);
-    Array<int> regionLit = Array<int>(2100, 0);
+    // Per region: whether it is lit (regions 0..999), and the counter of its lighting up (0..1099), which
+    // climbs to 30 once the region is lit; the station's start clears regions 0..1000 of both.
+    Array<int> regionLit = Array<int>(1000, 0);
+    Array<int> regionLightUp = Array<int>(1100, 0);
     int roomCount = 0;
     int levelTheme = 1;
     int corridorCount = 0;
+    // The generator's own tables: the light style of each room (by block-map value 0..256, corridors
+    // sharing 0), drawn anew by pass 2, and the door links between regions, 5 slots per region 0..1000
+    // (-1 empty), reset by pass 4 and filled by pass 5.
+    static constexpr int kRoomStyles = 257;
+    static constexpr int kLinkRecords = 1001;
+    static constexpr int kLinkSlots = 5;
+    Array<int> roomStyles = Array<int>(kRoomStyles, 0);
+    Array<int> roomLinks = Array<int>(kLinkRecords * kLinkSlots, 0);
     int buttonHit = 0;
     float cameraX = 0, cameraTargetX = 0, cameraY = 0, cameraTargetY = 0;
     float moveX = 0, moveY = 0, keyRampY = 0, keyRampX = 0;
@@ -312,6 +327,9 @@ public:
     // Main menu: focus (0 options, 1 dial, 2 right panel), dial scroll and drag, the gear shared with the
     // options box, and the credits page.
     int menuFocus = 0;
+    // The key repeat of a held up or down: updates until the selection moves again, and the next
+    // countdown, which shortens while the direction is held.
+    float menuRepeatCountdown = 0, menuRepeatInterval = 0;
     float scrollShown = 0, scrollVelocity = 0;
     int dragLastX = -1, dragLastY = -1;
     int rowTouched = 0;

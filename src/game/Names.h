@@ -68,9 +68,6 @@ enum PlayerEntry : int {
     kPlayerShotCount = 24,       // the pickup's shot count: the full length of the ammunition bar
     kPlayerBulletParam = 25,     // copied into every shot as its damage
     kPlayerTKey = 99,            // cleared every play update unless T is held; nothing reads it
-    // The main menu borrows 21 and 22 as its key-repeat timer; every level start sets 21 back to 1.
-    kMenuRepeatCountdown = 21,  // updates until a held direction moves the selection again
-    kMenuRepeatInterval = 22,   // the next countdown; it shortens while the direction is held
 };
 using PlayerRecord = Record<PlayerEntry>;
 using ConstPlayerRecord = Record<PlayerEntry, const float>;

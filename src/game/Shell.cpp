@@ -166,6 +166,10 @@ void RunMode(c_MyApp& app) {
             // A pause taken by a focus loss during the end-of-game overlay ends with the game; left
             // standing it would hold the menu's tune paused until the next game.
             app.paused = 0;
+            // A direction held into the menu times its first repeat from the weapon's kind and fire
+            // interval, as it always has: the menu's repeat timer starts from those two values.
+            app.menuRepeatCountdown = app.player[kPlayerWeapon];
+            app.menuRepeatInterval = app.player[kPlayerWeaponInterval];
             app.p_LoadMenu();
             app.p_PlayTune(String("Morse4"), 0);
             app.mode = kModeMenu;
@@ -206,8 +210,8 @@ void DrawCursor(c_MyApp& app) {
     const float x = static_cast<float>(px), y = static_cast<float>(py);
     app.p_ResetDraw();
     app.p_Alpha(0.85f);
-    for (app.loopIndex = 0; app.loopIndex <= 3; ++app.loopIndex) {
-        const float q90 = static_cast<float>(app.loopIndex * 90);
+    for (int quarter = 0; quarter <= 3; ++quarter) {
+        const float q90 = static_cast<float>(quarter * 90);
         // The inner yellow spokes turn once every six seconds.
         const int spin = bbTruncClampToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
         const float rad = static_cast<float>(spin) * kDegToRad;

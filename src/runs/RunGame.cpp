@@ -98,8 +98,9 @@ const FloatField kFloats[] = {
 struct IntArray {
     const char* name;
     Array<int> c_MyApp::*field;
-    size_t from;
+    size_t from;  // in the file's numbering
     int lo, hi;
+    size_t shift;  // the file's number of element 0
 };
 struct FloatArray {
     const char* name;
@@ -107,9 +108,11 @@ struct FloatArray {
     size_t from;
 };
 const IntArray kIntArrays[] = {
-    {"virtualButtons", &c_MyApp::virtualButtons, 0, 0, 2},
-    {"regionLit", &c_MyApp::regionLit, 2001, -kMax, kMax},   // p_GetLev clears the elements before
-    {"blockMap", &c_MyApp::blockMap, 65536, -kMax, kMax},    // and the block map's below
+    {"virtualButtons", &c_MyApp::virtualButtons, 0, 0, 2, 0},
+    // The light-up counters keep the numbers of the table they once shared with the lit flags: region r's
+    // is regionLit.(1000 + r). p_GetLev clears those of regions 0..1000.
+    {"regionLit", &c_MyApp::regionLightUp, 2001, -kMax, kMax, 1000},
+    {"blockMap", &c_MyApp::blockMap, 65536, -kMax, kMax, 0},  // p_GetLev clears the elements below
 };
 const FloatArray kFloatArrays[] = {
     {"bloodSplats", &c_MyApp::bloodSplats, 0},
@@ -173,8 +176,9 @@ RunStartValues CaptureRunStart(const c_MyApp& app) {
     for (const Global& g : kGlobals) out.emplace_back(g.name, Num(*g.value));
     for (const IntArray& a : kIntArrays) {
         const Array<int>& values = app.*a.field;
-        for (size_t i = a.from; i < values.size(); ++i)
-            if (values[i] != 0) out.emplace_back(std::string(a.name) + "." + std::to_string(i), Num(values[i]));
+        for (size_t i = a.from - a.shift; i < values.size(); ++i)
+            if (values[i] != 0)
+                out.emplace_back(std::string(a.name) + "." + std::to_string(i + a.shift), Num(values[i]));
     }
     for (const FloatArray& a : kFloatArrays) {
         const Array<float>& values = app.*a.field;
@@ -192,7 +196,8 @@ RunStartValues CaptureRunStart(const c_MyApp& app) {
 }
 
 bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& error) {
-    for (const IntArray& a : kIntArrays) std::fill((app.*a.field).begin() + a.from, (app.*a.field).end(), 0);
+    for (const IntArray& a : kIntArrays)
+        std::fill((app.*a.field).begin() + (a.from - a.shift), (app.*a.field).end(), 0);
     for (const FloatArray& a : kFloatArrays)
         std::fill((app.*a.field).begin() + a.from, (app.*a.field).end(), 0.0f);
     c_InputDevice* input = bb_input_device;
@@ -236,8 +241,9 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
         for (const IntArray& a : kIntArrays)
             if (array == a.name) {
                 Array<int>& values = app.*a.field;
-                if (index < a.from || index >= values.size()) return bad("index out of range");
-                if (!ToInt(text, a.lo, a.hi, values[index])) return bad("not a whole number in its range");
+                if (index < a.from || index - a.shift >= values.size()) return bad("index out of range");
+                if (!ToInt(text, a.lo, a.hi, values[index - a.shift]))
+                    return bad("not a whole number in its range");
                 done = true;
             }
         for (const FloatArray& a : kFloatArrays)
@@ -261,7 +267,9 @@ void RunCheck::Update(const c_MyApp& app) {
 uint64_t RunCheck::Final(const c_MyApp& app) const {
     uint64_t h = DigestHashFloats(app.objects.data(), app.objects.size(), hash_);
     h = DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size(), h);
+    // The lit flags, then the light-up counters: one hash as over the single table they once were.
     h = DigestHashInts(app.regionLit.data(), app.regionLit.size(), h);
+    h = DigestHashInts(app.regionLightUp.data(), app.regionLightUp.size(), h);
     if (app.level >= 1 && app.level <= kStations) {
         const auto station = StationScores(app.scoreTable, app.level);
         h = DigestHashInts(station.Places(), 4, h);

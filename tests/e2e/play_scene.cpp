@@ -87,7 +87,7 @@ class SceneApp : public c_MyApp {
         // Room 2 is lit and done lighting up; the open door will light room 1 behind it.
         const int room2 = GridGet(kPlayerCellX, kPlayerCellY, kLayerRegion);
         regionLit[static_cast<size_t>(room2)] = 1;
-        regionLit[static_cast<size_t>(1000 + room2)] = 30;
+        regionLightUp[static_cast<size_t>(room2)] = 30;
         // A spawner that keeps its swirl (it fires once a second), and aliens of three sizes about. The
         // swirl is queued with the floor, so it sits in the last column of its block, where no later tile
         // of the floor pass covers it.

@@ -101,7 +101,7 @@ TEST_F(Flow, TheRankCountsTiesAsTheHigherPlace) {
         Places(7, c.a, c.b, c.c, c.d);
         app->score = c.score;
         EXPECT_EQ(app->p_MyNth().ToUtf8(), c.rank);
-        EXPECT_EQ(app->loopIndex, c.index);
+        EXPECT_EQ(app->nthPlace, c.index);
     }
 }
 

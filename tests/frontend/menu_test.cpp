@@ -115,6 +115,29 @@ TEST_F(Menu, HoldingDownRepeatsAfter31Then19Then7ThenEvery4Updates) {
     EXPECT_EQ(app->menuScroll, -32.0f * app->menuRow);
 }
 
+TEST_F(Menu, ADirectionHeldIntoTheMenuTimesItsFirstRepeatsByTheLastWeapon) {
+    StartMenu();
+    app->menuFocus = 1;
+    app->menuRow = 10;
+    app->level = 11;
+    Step();
+    // Back from a game whose weapon was kind 5 with fire interval 8, with down held through the return.
+    app->player[kPlayerWeapon] = 5;
+    app->player[kPlayerWeaponInterval] = 8;
+    app->mode = kModeToMenu;
+    host->PressKey(kDown);
+    Step();
+    ASSERT_EQ(app->mode, kModeMenu);
+    std::vector<int> moves;
+    for (int u = 1; u <= 30; ++u) {
+        const int before = app->menuRow;
+        Step();
+        if (app->menuRow != before) moves.push_back(u);
+    }
+    EXPECT_EQ(moves, (std::vector<int>{5, 14, 18, 22, 26, 30}));
+    EXPECT_EQ(app->player[kPlayerWeapon], 5) << "the menu keeps out of the player record";
+}
+
 TEST_F(Menu, KeysKeepTheRowWithinTheStationsAndLevelFollowsIt) {
     StartMenu();
     app->menuFocus = 1;

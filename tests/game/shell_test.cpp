@@ -272,7 +272,6 @@ TEST_F(Shell, CursorFollowsThePointerInsideTheScreen) {
     EXPECT_EQ(dot[1], 320);
     EXPECT_EQ(dot[2], 240);
     EXPECT_FLOAT_EQ(dot[7], 0.35f);
-    EXPECT_EQ(app->loopIndex, 4);
     host->MoveMouse(0, 240);
     app->drawListLength = 0;
     Step();

@@ -55,6 +55,7 @@ struct World {
     RecordingAudio* audio = nullptr;
     std::vector<GridCell> gridSnapshot;
     Array<int> regionLitSnapshot;
+    Array<int> regionLightUpSnapshot;
     int themeSnapshot = 1;
 
     World() {
@@ -72,6 +73,7 @@ struct World {
         app->p_BuildStationNow(1);
         gridSnapshot.assign(app->grid.Data(), app->grid.Data() + c_Grid::kCells);
         regionLitSnapshot = app->regionLit;
+        regionLightUpSnapshot = app->regionLightUp;
         themeSnapshot = app->levelTheme;
     }
 
@@ -80,6 +82,7 @@ struct World {
         c_MyApp& a = *app;
         std::memcpy(static_cast<void*>(a.grid.Data()), gridSnapshot.data(), c_Grid::Bytes());
         a.regionLit = regionLitSnapshot;
+        a.regionLightUp = regionLightUpSnapshot;
         a.levelTheme = themeSnapshot;
         a.level = 1;
         std::fill(a.objects.begin(), a.objects.end(), 0.0f);
@@ -123,7 +126,7 @@ struct World {
     void LightFully(int x, int y) {
         const int r = Region(x, y);
         app->regionLit[static_cast<size_t>(r)] = 1;
-        app->regionLit[static_cast<size_t>(1000 + r)] = 30;
+        app->regionLightUp[static_cast<size_t>(r)] = 30;
     }
 };
 

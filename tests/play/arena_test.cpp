@@ -43,7 +43,7 @@ TEST_F(Arena, LightUpCounterRisesByOneOrTwoAndTheNewRoomFlickersUntilThirty) {
     int counter = 0, updates = 0;
     while (counter < 30) {
         Update();
-        const int now = app.regionLit[static_cast<size_t>(1000 + room)];
+        const int now = app.regionLightUp[static_cast<size_t>(room)];
         ASSERT_TRUE(now - counter == 1 || now - counter == 2) << "step " << now - counter;
         counter = now;
         ++updates;
@@ -76,7 +76,7 @@ TEST_F(Arena, LightUpCounterRisesByOneOrTwoAndTheNewRoomFlickersUntilThirty) {
 
     // Finished: the counter stays, the room no longer flickers, but the unlit room next door still does.
     Update();
-    EXPECT_EQ(app.regionLit[static_cast<size_t>(1000 + room)], counter);
+    EXPECT_EQ(app.regionLightUp[static_cast<size_t>(room)], counter);
     int roomFlickers = 0, otherFlickers = 0, otherDark = 0;
     for (const Entry& e : Entries(app)) {
         if (e.slot != 5 || e.frame != 0) continue;
@@ -87,7 +87,7 @@ TEST_F(Arena, LightUpCounterRisesByOneOrTwoAndTheNewRoomFlickersUntilThirty) {
     EXPECT_EQ(roomFlickers, 0);
     EXPECT_GT(otherFlickers, 0);
     EXPECT_GT(otherDark, 0) << "unlit rooms show the dark tile";
-    EXPECT_EQ(app.regionLit[static_cast<size_t>(1000 + Regions(500, 510))], 0) << "room 2 is not lit";
+    EXPECT_EQ(app.regionLightUp[static_cast<size_t>(Regions(500, 510))], 0) << "room 2 is not lit";
 }
 
 struct SpawnerCase {

@@ -43,8 +43,8 @@ TEST(WallPieces, MaskTableAndNeighbourMasks) {
     EXPECT_EQ(app.GridGet(19, 19, 3), -1);
     EXPECT_EQ(app.GridGet(19, 19, 4), 0);
     // The pass also empties the link records and the lit flags.
-    EXPECT_EQ(app.objects[0], -1.0f);
-    EXPECT_EQ(app.objects[5004], -1.0f);
+    EXPECT_EQ(app.roomLinks[0], -1);
+    EXPECT_EQ(app.roomLinks[5004], -1);
     EXPECT_EQ(app.regionLit[5], 0);
 }
 
@@ -96,7 +96,7 @@ class DoorTest : public ::testing::Test {
         FillRows(app, 0, 70, kNoEdge, -1, -1, 0);
         app.levelSeed = 21;
         app.buildStep = 0;
-        std::fill(app.objects.begin(), app.objects.begin() + 5005, -1.0f);
+        std::fill(app.roomLinks.begin(), app.roomLinks.end(), -1);
     }
     void HorizontalWall(int upper, int lower) {
         for (int x = 0; x < 100; ++x) {
@@ -113,7 +113,7 @@ class DoorTest : public ::testing::Test {
     std::vector<int> Record(int r) {
         std::vector<int> slots;
         for (int s = 0; s < 5; ++s)
-            slots.push_back(static_cast<int>(app.objects[static_cast<size_t>(5 * r + s)]));
+            slots.push_back(app.roomLinks[static_cast<size_t>(5 * r + s)]);
         return slots;
     }
     int Count(int wall) {
@@ -169,7 +169,7 @@ TEST_F(DoorTest, NoDoorIntoSpaceOrWithinOneRegion) {
 
 TEST_F(DoorTest, AFullLinkRecordStillGetsDoorsAndThenDuplicates) {
     HorizontalWall(7, 9);
-    for (int s = 0; s < 5; ++s) app.objects[static_cast<size_t>(45 + s)] = static_cast<float>(200 + s);
+    for (int s = 0; s < 5; ++s) app.roomLinks[static_cast<size_t>(45 + s)] = 200 + s;
     app.p_FourthPass();
     // Nothing records the link on region 9's side, so the second sweep doors every remaining pair.
     EXPECT_GE(Count(107), 2);
@@ -192,11 +192,11 @@ TEST_F(DoorTest, LinkRoomsRecordsBothWaysAndIgnoresWhatDoesNotFit) {
     EXPECT_EQ(Record(12), (std::vector<int>{10030, 15031, -1, -1, -1}));
     EXPECT_EQ(Record(30), (std::vector<int>{12, -1, -1, -1, -1}));
     EXPECT_EQ(Record(31), (std::vector<int>{12, -1, -1, -1, -1}));
-    const std::vector<float> before(app.objects.begin(), app.objects.end());
+    const std::vector<int> before(app.roomLinks.begin(), app.roomLinks.end());
     // Out of range: negative ends, and records beyond the 1001 the table holds.
     const int ignored[][2] = {{-1, 10030}, {12, -1}, {5001, 3}, {1001, 3}, {4999, 3}, {3, 4999}, {3, 11001}};
     for (const auto& p : ignored) app.p_LinkRooms(p[0], p[1]);
-    EXPECT_EQ(std::vector<float>(app.objects.begin(), app.objects.end()), before);
+    EXPECT_EQ(std::vector<int>(app.roomLinks.begin(), app.roomLinks.end()), before);
     // A full record stays as it is; the other side is still recorded.
     for (int r = 40; r < 45; ++r) app.p_LinkRooms(20, r);
     app.p_LinkRooms(20, 46);
@@ -228,6 +228,7 @@ TEST(BuildDriver, ThirtySixUpdatesWithTheirProgressText) {
     app.p_ResetGrid();
     app.p_GetLev(4);
     app.objects[5100] = 42;  // beyond the cleared part
+    app.objects[37] = 9;     // a leftover object: the generator keeps out of it until pass 6 clears it
     std::vector<std::string> texts;
     int finishedAt = 0;
     bool spawnersAfterStep1 = false, cratesOnlyAfterStep2 = true;
@@ -235,6 +236,9 @@ TEST(BuildDriver, ThirtySixUpdatesWithTheirProgressText) {
         texts.push_back(std::to_string(app.buildPass) + ":" + std::to_string(app.buildStep));
         const int pass = app.buildPass, step = app.buildStep;
         if (app.p_BuildSlice()) finishedAt = update;
+        if (app.buildPass < 6) {
+            ASSERT_EQ(app.objects[37], 9.0f) << "pass " << pass << ":" << step;
+        }
         if (pass == 5 && step == 15) {
             EXPECT_EQ(app.buildPass, 6);
             for (int i = 0; i < 5100; ++i) ASSERT_EQ(app.objects[static_cast<size_t>(i)], 0.0f) << i;

@@ -123,7 +123,7 @@ TEST_F(MatrixTest, OutsideTheInnerGridTheMatrixIsAllOne) {
 
 TEST(LightRoom, LightsOnlyRegionsZeroTo999InsideTheGrid) {
     c_MyApp& app = WorldApp();
-    std::fill(app.regionLit.begin(), app.regionLit.end(), 0);
+    app.p_ResetRegionLight();
     app.GridSet(30, 30, 5, 512);
     app.p_LightRoom(480, 480);
     EXPECT_EQ(app.regionLit[512], 1);
@@ -136,10 +136,10 @@ TEST(LightRoom, LightsOnlyRegionsZeroTo999InsideTheGrid) {
     app.p_LightRoomb(1000);
     app.p_LightRoomb(-1);
     EXPECT_EQ(app.regionLit[999], 1);
-    EXPECT_EQ(app.regionLit[1000], 0);
     int lit = 0;
     for (int v : app.regionLit) lit += v;
     EXPECT_EQ(lit, 2);
+    for (int v : app.regionLightUp) EXPECT_EQ(v, 0) << "lighting a region starts no counter";
 }
 
 }  // namespace

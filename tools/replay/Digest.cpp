@@ -108,7 +108,9 @@ std::string GameDigest(const c_MyApp& app, int updates) {
     d +=
         "objects " + Num(live) + " " + Hex64(DigestHashFloats(app.objects.data(), app.objects.size())) + "\n";
     d += "world " + Hex64(StationCellsHash(app.grid)) + "\n";
-    d += "region-lit " + Hex64(DigestHashInts(app.regionLit.data(), app.regionLit.size())) + "\n";
+    // Lit flags, then light-up counters, hashed as one stream.
+    const uint64_t lit = DigestHashInts(app.regionLit.data(), app.regionLit.size());
+    d += "region-lit " + Hex64(DigestHashInts(app.regionLightUp.data(), app.regionLightUp.size(), lit)) + "\n";
     d += "particles " + Hex64(DigestHashFloats(app.particles.data(), app.particles.size())) + " " +
          Hex64(DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size())) + "\n";
     // Every station with a score or progress: its four best scores, its progress and its count of

@@ -298,19 +298,19 @@ void EaseScroll(c_MyApp& app) {
 bool MenuKeys(c_MyApp& app, bool panelOpen) {
     const bool up = app.p_PlayKey(0, 1, 0) != 0, down = app.p_PlayKey(8, 1, 0) != 0;
     if (up || down) {
-        // A held direction repeats: player entries 21 and 22 are free in the menu and time the repeat.
-        app.player[21] -= 1;
-        if (app.player[21] < 0) app.controlLatch = 0;
+        // A held direction repeats, sooner each time.
+        app.menuRepeatCountdown -= 1;
+        if (app.menuRepeatCountdown < 0) app.controlLatch = 0;
     } else {
-        app.player[21] = 0;
-        app.player[22] = 30;
+        app.menuRepeatCountdown = 0;
+        app.menuRepeatInterval = 30;
     }
     const bool free = app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0;
-    if (free && app.menuFocus == 1 && app.player[21] < 1 &&
+    if (free && app.menuFocus == 1 && app.menuRepeatCountdown < 1 &&
         ((up && app.menuRow > 0) || (down && app.menuRow < kLastRow))) {
         app.menuRow += (up && app.menuRow > 0) ? -1 : 1;
-        app.player[21] = app.player[22];
-        app.player[22] = std::max(app.player[22] - 12, 3.0f);
+        app.menuRepeatCountdown = app.menuRepeatInterval;
+        app.menuRepeatInterval = std::max(app.menuRepeatInterval - 12, 3.0f);
         SetBothLatches(app, 1);
         app.p_PlaySFX(Sfx::kTick);
         app.menuScroll = -32.0f * static_cast<float>(app.menuRow);

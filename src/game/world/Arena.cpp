@@ -40,10 +40,10 @@ int RegionLit(const c_MyApp& app, int region) {
     return region >= 0 && region <= 999 ? app.regionLit[static_cast<size_t>(region)] : 0;
 }
 
-// Light-up counter of a region (the upper half of the table); a region without one never flickers.
+// Light-up counter of a region; a region without one never flickers.
 int LightUpCounter(const c_MyApp& app, int region) {
-    const int at = 1000 + region;
-    return at >= 0 && at < Length(app.regionLit) ? app.regionLit[static_cast<size_t>(at)] : kLitDone;
+    return region >= 0 && region < Length(app.regionLightUp) ? app.regionLightUp[static_cast<size_t>(region)]
+                                                               : kLitDone;
 }
 
 // One cell in the window, with where it is on screen.
@@ -300,7 +300,7 @@ void c_MyApp::p_DoStars(float dx, float dy) {
 
 void c_MyApp::p_DrawArena() {
     for (int r = 0; r <= 999; ++r) {
-        int& counter = regionLit[static_cast<size_t>(1000 + r)];
+        int& counter = regionLightUp[static_cast<size_t>(r)];
         if (regionLit[static_cast<size_t>(r)] == 1 && counter < kLitDone) counter += p_Rand(1, 2);
     }
 

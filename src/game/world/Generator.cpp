@@ -7,9 +7,9 @@
 namespace {
 
 constexpr int kBlocks = 256;        // the block map is 256 × 256 blocks of 4 × 4 cells
-constexpr int kStyleCount = 257;    // room-style table: one entry per block-map value 0..256
-constexpr int kLinkRecords = 1001;  // link records 0..1000 of 5 slots each
-constexpr int kLinkSlots = 5;
+constexpr int kStyleCount = c_MyApp::kRoomStyles;
+constexpr int kLinkRecords = c_MyApp::kLinkRecords;
+constexpr int kLinkSlots = c_MyApp::kLinkSlots;
 constexpr int kLinkAbove = 10000;  // slot value: a door to the region (value - 10000) above
 constexpr int kLinkLeft = 15000;   // slot value: a door to the region (value - 15000) on the left
 
@@ -94,7 +94,7 @@ void c_MyApp::p_BlockMapPass() {
 
 void c_MyApp::p_SecondPass() {
     p_SeedRnd(levelSeed + 3);
-    for (int i = 0; i < kStyleCount; ++i) objects[static_cast<size_t>(i)] = static_cast<float>(p_Rand(1, 16));
+    for (int i = 0; i < kStyleCount; ++i) roomStyles[static_cast<size_t>(i)] = p_Rand(1, 16);
     p_SeedRnd(levelSeed + 12345 * buildStep + 7);
     const Band band = BandOf(buildStep, 256, 0);
     for (int x = 0; x < c_Grid::kSize; ++x) {
@@ -112,7 +112,7 @@ void c_MyApp::p_SecondPass() {
                 const int style = b > 99 ? 0 : b;  // corridors share style 0
                 c.area = static_cast<int8_t>(style);
                 if ((x & 3) == 2 && (y & 3) == 2) {
-                    c.light = static_cast<int8_t>(objects[static_cast<size_t>(style)]);
+                    c.light = static_cast<int8_t>(roomStyles[static_cast<size_t>(style)]);
                 }
             }
         }
@@ -162,24 +162,24 @@ void c_MyApp::p_ThirdPass() {
             if (own > -1) c.wall = static_cast<int16_t>(piece);
         }
     }
-    std::fill(objects.begin(), objects.begin() + kLinkRecords * kLinkSlots, -1.0f);
-    std::fill(regionLit.begin(), regionLit.begin() + 2001, 0);
+    std::fill(roomLinks.begin(), roomLinks.end(), -1);
+    p_ResetRegionLight();
 }
 
 bool c_MyApp::LinkRecordHolds(int record, int value) const {
     if (record < 0 || record >= kLinkRecords) return false;
     for (int s = 0; s < kLinkSlots; ++s) {
-        if (static_cast<int>(objects[static_cast<size_t>(record * kLinkSlots + s)]) == value) return true;
+        if (roomLinks[static_cast<size_t>(record * kLinkSlots + s)] == value) return true;
     }
     return false;
 }
 
 void c_MyApp::LinkRecordAdd(int record, int value) {
     for (int s = 0; s < kLinkSlots; ++s) {
-        float& slot = objects[static_cast<size_t>(record * kLinkSlots + s)];
-        if (static_cast<int>(slot) == value) return;
-        if (slot == -1.0f) {
-            slot = static_cast<float>(value);
+        int& slot = roomLinks[static_cast<size_t>(record * kLinkSlots + s)];
+        if (slot == value) return;
+        if (slot == -1) {
+            slot = value;
             return;
         }
     }
@@ -188,7 +188,7 @@ void c_MyApp::LinkRecordAdd(int record, int value) {
 
 void c_MyApp::p_LinkRooms(int a, int b) {
     if (a < 0 || a > 5000 || b < 0) return;
-    // Only records 0..1000 exist in the scratch table; anything beyond would land outside it.
+    // Only records 0..1000 exist; anything beyond would land outside the table.
     const int back = b % 5000;
     if (a >= kLinkRecords || back >= kLinkRecords) return;
     LinkRecordAdd(a, b);
@@ -369,7 +369,7 @@ int c_MyApp::p_BuildSlice() {
     if (buildStep == (buildPass == 5 ? 16 : 4)) {
         buildStep = 0;
         buildPass += 1;
-        // The link records are done with; spawners and crates find a clean object table.
+        // Spawners, crates and then play start from a clean object table.
         if (buildPass == 6) std::fill(objects.begin(), objects.begin() + 5100, 0.0f);
         if (buildPass == 7) return 1;
     }

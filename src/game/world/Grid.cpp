@@ -1,6 +1,7 @@
 // The station grid's storage and the grid queries of the game: clearing, solidity, neighbourhood, lighting.
 #include "game/world/Grid.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,4 +72,9 @@ void c_MyApp::p_LightRoom(float x, float y) {
 
 void c_MyApp::p_LightRoomb(int region) {
     if (region >= 0 && region <= 999) regionLit[static_cast<size_t>(region)] = 1;
+}
+
+void c_MyApp::p_ResetRegionLight() {
+    std::fill(regionLit.begin(), regionLit.end(), 0);
+    std::fill(regionLightUp.begin(), regionLightUp.begin() + 1001, 0);
 }

@@ -11,7 +11,7 @@ void c_MyApp::p_GetLev(int n) {
     buildStep = 0;
     levelTheme = (n / 3) % 6 + 1;
     levelSeed = 3 * n;
-    std::fill(regionLit.begin(), regionLit.begin() + 2001, 0);
+    p_ResetRegionLight();
     p_SeedRnd(levelSeed);
     std::fill(blockMap.begin(), blockMap.begin() + 256 * 256, -1);
     corridorCount = 0;

@@ -251,8 +251,8 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
             app.player[kPlayerShields] -= 1;
             app.p_PlaySFX(20, 1, 1, 0);
             app.player[kPlayerSafe] = 160;
-            const ParticleTable particles(app.particles);
-            for (int i = 0; i <= 99; ++i) particles.At(i)[kParticleKind] = kParticleFree;
+            // The burst takes the place of whatever the first hundred particles were doing.
+            app.p_FreeParticles(99);
             for (int k = 0; k < 100; ++k) {
                 const float sp = bb_random_Rnd();
                 const float an = bb_random_Rnd();

@@ -74,8 +74,12 @@ void c_MyApp::p_AddParticle(int kind, float x, float y, float vx, float vy, int 
 
 void c_MyApp::p_ResetParticles(int count) {
     if (count >= 1 && count <= kParticleMax) particleCount = count;
+    p_FreeParticles(ParticleLast(*this));
+}
+
+void c_MyApp::p_FreeParticles(int last) {
     const ParticleTable table(particles);
-    for (int i = 0; i <= ParticleLast(*this); ++i) table.At(i)[kParticleKind] = kParticleFree;
+    for (int i = 0; i <= last; ++i) table.At(i)[kParticleKind] = kParticleFree;
 }
 
 void c_MyApp::p_DoParticles(float size) {
