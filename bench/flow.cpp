@@ -17,7 +17,7 @@ struct Game {
         app = new c_MyApp();
         bb_input_SetInputDevice(new c_InputDevice());
         // Sound effects off: the benchmark measures the game, not the mixer.
-        app->settings[5] = 0;
+        app->settings[Setting::kSoundMode] = Setting::kSoundOff;
         app->level = 1;
         app->p_LoadGame();
         app->p_BuildStationNow(1);

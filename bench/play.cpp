@@ -19,7 +19,7 @@ struct Station {
     Station() {
         bbInit();
         app = new c_MyApp();
-        app->settings[5] = 0;
+        app->settings[Setting::kSoundMode] = Setting::kSoundOff;
         app->p_BuildStationNow(1);
         snapshot.assign(app->grid.Data(), app->grid.Data() + c_Grid::kCells);
     }

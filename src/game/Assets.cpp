@@ -209,7 +209,7 @@ int c_MyApp::p_FullscreenFlip() {
 }
 
 int c_MyApp::p_LoadGame() {
-    mode = 10;
+    mode = kModePlay;
     p_PlayTune(String("testmusic"), 1);
     for (int i = 0; i < 5100; ++i) objects[i] = 0;
     p_ResetGrid();
@@ -222,9 +222,9 @@ int c_MyApp::p_LoadGame() {
     cameraX = cameraTargetX = cameraY = cameraTargetY = 0;
     p_GetLev(level);
     for (int i = 0; i < 10901; ++i) objects[i] = 0;
-    player[7] = 3;
-    player[18] = 160;
-    player[19] = 0;
+    player[kPlayerShields] = 3;
+    player[kPlayerSafe] = 160;
+    player[kPlayerLife] = 0;
     return 0;
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kSlotIcons = 97;
-constexpr int kSoundConfirm = 98;
 constexpr int kKeyT = 84;
 // The overlay grows for this many updates before the menu returns.
 constexpr int kOverlayUpdates = 90;
@@ -20,7 +18,7 @@ void RequestPause(c_MyApp& app) {
     app.paused = 1;
     app.pauseChoice = 1;
     app.pauseItem = 0;
-    app.p_PlaySFX(kSoundConfirm, 1, 0.5f);
+    app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
 }
 
 // The two words of the end-of-game banner.
@@ -51,7 +49,7 @@ int c_MyApp::p_InGame() {
 
     if (hudHidden == 0) {
         p_Alpha(controlMode == 2 ? 1.0f : 0.2f);
-        if (p_Button(kSlotIcons, 16, 16, 0) != 0 && paused == 0 && clickLatch == 0) {
+        if (p_Button(Slot::kIcons, 16, 16, 0) != 0 && paused == 0 && clickLatch == 0) {
             clickLatch = 1;
             RequestPause(*this);
         }
@@ -104,7 +102,7 @@ int c_MyApp::p_ScoreDisplay() {
     const int shields = static_cast<int>(std::clamp(player[kPlayerShields], 0.0f, 3.0f));
     for (int i = 1; i <= shields; ++i) {
         const float x = W * 0.5f + 96 + 24.0f * static_cast<float>(i);
-        if (x >= -128 && x <= W + 128) p_DrawImg(kSlotIcons, x, 15, 11);
+        if (x >= -128 && x <= W + 128) p_DrawImg(Slot::kIcons, x, 15, 11);
     }
 
     // The ammunition left of a picked-up weapon, against the pickup's shot count.
@@ -171,12 +169,12 @@ int c_MyApp::p_GameOver() {
 }
 
 String c_MyApp::p_MyNth() {
-    static const char* const kRanks[4] = {"1st!", "2nd", "3rd", "4th"};
+    static const char* const kRanks[kPlacesPerStation] = {"1st!", "2nd", "3rd", "4th"};
     nthPlace = 0;
     if (level < 1 || level > kStations) return String();
     const auto station = StationScores(scoreTable, level);
     // An equal score shares the place, unlike the insertion into the table, which keeps the older one first.
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= kPlacesPerStation; ++k) {
         if (station.Place(k - 1) <= score) {
             nthPlace = k;
             return String(kRanks[k - 1]);

@@ -45,7 +45,7 @@ int c_MyApp::p_WaitStart(int kind) {
 
     p_SetSize(2);
     p_SetCol(255, 255, 255, 1);
-    p_DrawImg(93, bb_Orvantide_jscrw / 2, bb_Orvantide_jscrh * 0.48f, 0);
+    p_DrawImg(Slot::kMakerLogo, bb_Orvantide_jscrw / 2, bb_Orvantide_jscrh * 0.48f, 0);
 
     p_SetCol(255, 125, 0);
     SpinnerRing(*this, a + 120, 0.4f * m, 12);

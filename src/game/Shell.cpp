@@ -54,7 +54,7 @@ int bbMain() {
 }
 
 c_MyApp::c_MyApp() {
-    settings[5] = 1;
+    settings[Setting::kSoundMode] = Setting::kSoundAll;
     for (int i = 0; i < Length(sfxChannels); ++i) sfxChannels[i] = i;
 }
 
@@ -265,8 +265,8 @@ int c_MyApp::p_OnCreate() {
     // Flags 128..255 are kept as they are.
     for (int i = 0; i <= 127; ++i) badges[i] = false;
     for (int i = 0; i <= kVirtualLastMomentary; ++i) virtualButtons[i] = 0;
-    for (int i = 0; i <= 24; ++i) settings[i] = 0;
-    settings[5] = 1;
+    for (int i = 0; i < Setting::kCount; ++i) settings[i] = 0;
+    settings[Setting::kSoundMode] = Setting::kSoundAll;
     for (int i = 0; i <= kProgressBase; ++i) scoreTable[i] = 0;
     p_Load();
     for (int i = 0; i <= 32; ++i) sfxChannels[i] = i;

@@ -272,7 +272,7 @@ uint64_t RunCheck::Final(const c_MyApp& app) const {
     h = DigestHashInts(app.regionLightUp.data(), app.regionLightUp.size(), h);
     if (app.level >= 1 && app.level <= kStations) {
         const auto station = StationScores(app.scoreTable, app.level);
-        h = DigestHashInts(station.Places(), 4, h);
+        h = DigestHashInts(station.Places(), kPlacesPerStation, h);
         h = DigestHashInts(station.Progress(), 2, h);
     }
     return h;

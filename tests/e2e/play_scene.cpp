@@ -29,7 +29,7 @@ class SceneApp : public c_MyApp {
         bb_app_SetUpdateRate(60);
         lastDevWidth = bb_app__devWidth;
         lastDevHeight = bb_app__devHeight;
-        settings[5] = 0;  // silence
+        settings[Setting::kSoundMode] = Setting::kSoundOff;  // silence
         p_Reload();
         return 0;
     }

@@ -185,7 +185,7 @@ TEST_F(Player, TheBodyTurnsTwelveDegreesPerUpdateTowardsTheAim) {
 TEST_F(Player, WithFireHeldTheStandardWeaponShootsEveryEightUpdatesWithOneDrawEach) {
     for (int sound : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "sound setting " << sound);
-        app->settings[5] = sound;
+        app->settings[Setting::kSoundMode] = sound;
         std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
         P()[kPlayerCooldown] = 0;
         host->PressKey(kZ);

@@ -99,7 +99,7 @@ TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
         {1, 0.41f, 1, 0, 0, 1}, {1, -0.9f, 0, 0, 0, 0}, {1, -0.9f, 1, 1, 0, 0},
     };
     for (const StickCase& c : cases) {
-        app->settings[15] = c.flipSetting;
+        app->settings[Setting::kLeftStickY] = c.flipSetting;
         bb_Orvantide_iCadeControls = c.icade;
         host->pads[0].axes[1] = c.y;
         PollPads();
@@ -116,9 +116,9 @@ TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
     EXPECT_EQ(app->p_PlayKey(kControlLeft, 1, 0), 0);
     EXPECT_EQ(app->p_StickX(0, -1), 0.0f);
     EXPECT_EQ(app->p_StickY(0, -1), 0.0f);
-    app->settings[16] = 0;
+    app->settings[Setting::kRightStickY] = 0;
     EXPECT_EQ(app->p_StickY(1, 0), -0.7f) << "the right stick has its own flip";
-    app->settings[16] = 1;
+    app->settings[Setting::kRightStickY] = 1;
     EXPECT_EQ(app->p_StickY(1, 0), 0.7f);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Controls, DigitalInputRampsUpAndDecays) {
 
 TEST_F(Controls, TheStickMovesOnlyOutsideTheDeadZoneAndUnscaled) {
     host->pads[0].connected = true;
-    app->settings[15] = 1;
+    app->settings[Setting::kLeftStickY] = 1;
     struct {
         float x, y, moveX, moveY;
     } cases[] = {
@@ -229,7 +229,7 @@ TEST_F(Controls, TheStickMovesOnlyOutsideTheDeadZoneAndUnscaled) {
         EXPECT_FLOAT_EQ(app->moveX, c.moveX) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(app->moveY, c.moveY) << c.x << "," << c.y;
     }
-    app->settings[15] = 0;
+    app->settings[Setting::kLeftStickY] = 0;
     host->pads[0].axes[1] = 0.5f;
     PollPads();
     app->p_AnalogueControl();

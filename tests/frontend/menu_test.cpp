@@ -34,10 +34,10 @@ TEST_F(Menu, EscapeDoesNothingWhileAUsedPressIsHeld) {
     ASSERT_EQ(app->clickLatch, 1);
     host->PressKey(kEscape);
     Steps(3);
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     host->ReleaseMouse(0, 600, 200);
     Steps(2);
-    EXPECT_EQ(app->mode, 1) << "escape still held from before: its press was used";
+    EXPECT_EQ(app->mode, kModeMenu) << "escape still held from before: its press was used";
     host->ReleaseKey(kEscape);
     Step();
     EXPECT_EQ(app->controlLatch, 0);
@@ -52,7 +52,7 @@ TEST_F(Menu, BackClosesTheCreditsInsteadOfQuitting) {
     EXPECT_EQ(app->menuPanelB, 0);
     host->ReleaseKey(kEscape);
     Step();
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
 }
 
 TEST_F(Menu, ALockedStationIsRefusedWithSound14) {
@@ -63,7 +63,7 @@ TEST_F(Menu, ALockedStationIsRefusedWithSound14) {
     EXPECT_EQ(app->stationLocked, 1);
     int mark = app->sfxChannelCursor;
     Tap(kEnter);
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     EXPECT_EQ(SoundsSince(mark), (std::vector<int>{Sfx::kConfirm, Sfx::kRefused}));
 
     StationScores(app->scoreTable, 1).State() = 1;
@@ -72,7 +72,7 @@ TEST_F(Menu, ALockedStationIsRefusedWithSound14) {
     mark = app->sfxChannelCursor;
     host->PressKey(kEnter);
     Step();
-    EXPECT_EQ(app->mode, 11);
+    EXPECT_EQ(app->mode, kModeLoadGame);
     EXPECT_EQ(app->level, 2);
     EXPECT_EQ(app->controlMode, 0) << "started from the keyboard";
     EXPECT_EQ(SoundsSince(mark), (std::vector<int>{Sfx::kConfirm, Sfx::kStart}));
@@ -180,7 +180,7 @@ TEST_F(Menu, PointerOnTheGearOpensTheOptionsAndOnStartStartsWithTouchControls) {
     Step();
     host->PressMouse(0, 570, 432);  // the start button (invisible unless the dial has the focus)
     Step();
-    EXPECT_EQ(app->mode, 11);
+    EXPECT_EQ(app->mode, kModeLoadGame);
     EXPECT_EQ(app->controlMode, 2);
     EXPECT_EQ(app->level, 1);
 }
@@ -202,7 +202,7 @@ TEST_F(Menu, APressThatMovesMoreThanFourPixelsIsADrag) {
     EXPECT_FLOAT_EQ(app->scrollVelocity, 1.25f);
     host->ReleaseMouse(0, 258, 447);
     Steps(3);
-    EXPECT_EQ(app->mode, 1) << "a drag starts nothing";
+    EXPECT_EQ(app->mode, kModeMenu) << "a drag starts nothing";
 }
 
 TEST_F(Menu, ASpinningDialSelectsTheRowsPassingTheTop) {
@@ -229,13 +229,13 @@ TEST_F(Menu, TouchingAnotherRowSelectsItAndTouchingTheSelectedRowStartsIt) {
     const float x = 38 + r * std::sin(a), y = 416 - r * std::cos(a);
     Click(x, y);
     EXPECT_EQ(app->menuRow, 1);
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     Steps(40);  // the dial settles with row 1 at the top
     StationScores(app->scoreTable, 1).State() = 1;
     const float top = 48 * D2R, rt = 116 + 1.5f * 42;
     host->PressMouse(0, 38 + rt * std::sin(top), 416 - rt * std::cos(top));
     Step();
-    EXPECT_EQ(app->mode, 11);
+    EXPECT_EQ(app->mode, kModeLoadGame);
     EXPECT_EQ(app->level, 2);
 }
 

@@ -45,10 +45,10 @@ TEST_F(Options, WhileSlidingNothingActsButATouchMovesTheSelection) {
     Steps(30);
     EXPECT_EQ(app->optionsSlide, 30);
     EXPECT_EQ(app->optionsOpen, 1);
-    EXPECT_EQ(app->mode, 1);
+    EXPECT_EQ(app->mode, kModeMenu);
     Tap(kEscape);
     EXPECT_EQ(app->optionsOpen, 0);
-    EXPECT_EQ(app->mode, 1) << "closing the box does not leave the game";
+    EXPECT_EQ(app->mode, kModeMenu) << "closing the box does not leave the game";
 }
 
 TEST_F(Options, OneActionPerPressForControlsAndPointer) {
@@ -79,11 +79,11 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
         int to;
         const char* label;
         bool click;
-    } turns[] = {{1, "Sound:SFX+Music", true},
-                 {2, "Sound:SFX", true},
-                 {3, "Sound:Music", false},
-                 {0, "Sound:Off", false}};
-    app->settings[Setting::kSoundMode] = 0;
+    } turns[] = {{Setting::kSoundAll, "Sound:SFX+Music", true},
+                 {Setting::kSoundEffects, "Sound:SFX", true},
+                 {Setting::kSoundMusic, "Sound:Music", false},
+                 {Setting::kSoundOff, "Sound:Off", false}};
+    app->settings[Setting::kSoundMode] = Setting::kSoundOff;
     app->currentTune = String("IngameB");
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.label);
@@ -103,15 +103,15 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
     }
 
     // During a game the modes with music restart the current tune.
-    app->mode = 10;
-    app->settings[Setting::kSoundMode] = 2;
+    app->mode = kModePlay;
+    app->settings[Setting::kSoundMode] = Setting::kSoundEffects;
     app->optionsKeyLatch = app->optionsPointerLatch = 0;
     app->optionsItem = 1;
     host->PressKey(kEnter);
     app->p_OptionBox();
     host->ReleaseKey(kEnter);
-    app->mode = 1;
-    EXPECT_EQ(app->settings[Setting::kSoundMode], 3);
+    app->mode = kModeMenu;
+    EXPECT_EQ(app->settings[Setting::kSoundMode], Setting::kSoundMusic);
     ASSERT_FALSE(host->audioRequests.empty());
     EXPECT_EQ(host->audioRequests.back(), "tarvek://data/sfx/IngameB.ogg");
     EXPECT_EQ(app->musicOn, 1);
@@ -120,12 +120,12 @@ TEST_F(Options, TheSoundRowCyclesAndStopsOrRestartsTheMusic) {
 TEST_F(Options, WithoutMusicTheSoundRowIsOnOrOff) {
     OpenFully();
     bb_Orvantide_HasMusicStream = 0;
-    app->settings[Setting::kSoundMode] = 3;
+    app->settings[Setting::kSoundMode] = Setting::kSoundMusic;
     Step();
     EXPECT_FALSE(Shows("Sound:Music"));
-    EXPECT_EQ(app->settings[Setting::kSoundMode], 0);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], Setting::kSoundOff);
     Activate(1);
-    EXPECT_EQ(app->settings[Setting::kSoundMode], 1);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], Setting::kSoundAll);
     EXPECT_TRUE(Shows("Sound:On"));
     Activate(1);
     EXPECT_TRUE(Shows("Sound:Off"));
@@ -134,13 +134,13 @@ TEST_F(Options, WithoutMusicTheSoundRowIsOnOrOff) {
 
 TEST_F(Options, SavedValuesWithoutALabelShowNothingUntilChanged) {
     OpenFully();
-    app->settings[Setting::kSoundMode] = 4;
+    app->settings[Setting::kSoundMode] = Setting::kSoundModes;
     app->settings[Setting::kRightStickY] = 7;
     Step();
     EXPECT_FALSE(Shows("Sound:Off"));
     EXPECT_FALSE(Shows("RightThumbstickYNormal"));
     EXPECT_FALSE(Shows("RightThumbstickYFlipped"));
-    EXPECT_EQ(app->settings[Setting::kSoundMode], 0);
+    EXPECT_EQ(app->settings[Setting::kSoundMode], Setting::kSoundOff);
     Step();
     EXPECT_TRUE(Shows("Sound:Off"));
     Activate(5);
@@ -158,9 +158,11 @@ TEST_F(Options, ExtremeSavedValuesActWithoutOverflowing) {
         int row, setting, saved, want;
     };
     const Case cases[] = {
-        {4, 15, INT_MAX, 0},     {4, 15, INT_MAX - 1, 1}, {4, 15, INT_MIN, -1}, {4, 15, -1, 0},
-        {5, 16, INT_MAX, 0},     {5, 16, INT_MIN + 1, 0}, {5, 16, 1, 0},        {5, 16, 0, 1},
-        {1, 5, INT_MAX, 1},      {1, 5, INT_MIN, 1},
+        {4, Setting::kLeftStickY, INT_MAX, 0},      {4, Setting::kLeftStickY, INT_MAX - 1, 1},
+        {4, Setting::kLeftStickY, INT_MIN, -1},     {4, Setting::kLeftStickY, -1, 0},
+        {5, Setting::kRightStickY, INT_MAX, 0},     {5, Setting::kRightStickY, INT_MIN + 1, 0},
+        {5, Setting::kRightStickY, 1, 0},           {5, Setting::kRightStickY, 0, 1},
+        {1, Setting::kSoundMode, INT_MAX, 1},       {1, Setting::kSoundMode, INT_MIN, 1},
     };
     OpenFully();
     for (const Case& c : cases) {
@@ -227,7 +229,7 @@ TEST_F(Options, ClosingPathsSaveTheSettings) {
         } else {
             EXPECT_EQ(SavedText(), "");
         }
-        EXPECT_EQ(app->mode, 1);
+        EXPECT_EQ(app->mode, kModeMenu);
         Steps(31);
     }
     app->optionsOpen = 1;

@@ -218,12 +218,12 @@ TEST_F(Assets, LoadGamePreparesANewStation) {
     app->paused = 1;
     app->level = 12;
     app->p_LoadGame();
-    EXPECT_EQ(app->mode, 10);
+    EXPECT_EQ(app->mode, kModePlay);
     EXPECT_EQ(app->buildPass, 1) << "the station's first pass ran";
     EXPECT_EQ(app->objects[10900], 0);
     EXPECT_EQ(app->player[300], 0);
-    EXPECT_EQ(app->player[7], 3);
-    EXPECT_EQ(app->player[18], 160);
+    EXPECT_EQ(app->player[kPlayerShields], 3);
+    EXPECT_EQ(app->player[kPlayerSafe], 160);
     EXPECT_EQ(app->score, 0);
     EXPECT_EQ(app->gameOutcome, 0);
     EXPECT_EQ(app->paused, 0);

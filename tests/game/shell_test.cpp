@@ -32,8 +32,8 @@ TEST_F(Shell, CreationSetsTheStartState) {
     EXPECT_EQ(app->pauseSlide, -64);
     EXPECT_EQ(app->lastDevWidth, 640);
     EXPECT_EQ(app->loadStep, 1) << "the loader is asked for every asset";
-    EXPECT_EQ(app->settings[5], 1);
-    EXPECT_EQ(app->settings[10], 64) << "the saved state was loaded (and repaired)";
+    EXPECT_EQ(app->settings[Setting::kSoundMode], Setting::kSoundAll);
+    EXPECT_EQ(app->settings[Setting::kCarried10], 64) << "the saved state was loaded (and repaired)";
     for (int i = 0; i <= 32; ++i) EXPECT_EQ(app->sfxChannels[i], i);
 }
 

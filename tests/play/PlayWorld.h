@@ -94,7 +94,7 @@ struct World {
         a.score = 0;
         a.frameCount = 0;
         a.spawnSoundLatch = 0;
-        a.settings[5] = 1;
+        a.settings[Setting::kSoundMode] = Setting::kSoundAll;
         a.drawListLength = 0;
         a.p_ResetDraw();
         // The text layout needs the font's glyph cell.

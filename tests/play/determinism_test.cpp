@@ -21,7 +21,7 @@ class Determinism : public PlayTest {
     // kills and aliens reaching the player, for 240 updates.
     Outcome Run(int soundSetting) {
         world.Reset();
-        app.settings[5] = soundSetting;
+        app.settings[Setting::kSoundMode] = soundSetting;
         world.PutPlayer(16 * 506, 16 * 507);  // beside the door into room 2
         app.player[kPlayerShields] = 3;
         world.LightFully(514, 514);

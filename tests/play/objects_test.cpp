@@ -139,7 +139,7 @@ TEST_F(Objects, CrateDamageNeedsACrateInsideTheGrid) {
     app.GridSet(kOpenX, kOpenY, kLayerContent, 253);
     EXPECT_FALSE(app.p_isCrate(Cell(kOpenX), Cell(kOpenY), 5));
     // The sound's draws are made with sound effects off as well.
-    app.settings[5] = 0;
+    app.settings[Setting::kSoundMode] = Setting::kSoundOff;
     const int seed = bb_random_Seed;
     EXPECT_TRUE(app.p_isCrate(Cell(514), Cell(509), 1));
     Tape tape(seed);

@@ -125,7 +125,8 @@ std::string GameDigest(const c_MyApp& app, int updates) {
         d += Line("station", station, places[0], places[1], places[2], places[3], progress[0], progress[1]);
     }
     d += "scores " + Hex64(DigestHashInts(app.scoreTable.data(), app.scoreTable.size())) + "\n";
-    d += Line("settings", app.settings[5], app.settings[15], app.settings[16]);
+    d += Line("settings", app.settings[Setting::kSoundMode], app.settings[Setting::kLeftStickY],
+              app.settings[Setting::kRightStickY]);
     const int length = app.drawListLength < 0 ? 0 : app.drawListLength;
     const size_t used =
         static_cast<size_t>(length) < app.drawList.size() ? static_cast<size_t>(length) : app.drawList.size();

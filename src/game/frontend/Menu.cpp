@@ -183,7 +183,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
 
 void Credits(c_MyApp& app, float W, float H) {
     app.creditsOffset -= 0.3f;
-    if (AnyOf(app, {8, 0}, 1, kAnyPad)) app.creditsOffset -= 1.5f;
+    if (AnyOf(app, {kControlDown, kControlUp}, 1, kAnyPad)) app.creditsOffset -= 1.5f;
     if (app.creditsOffset < -16) {
         app.creditsOffset += 16;
         app.creditsLine += 1;
@@ -224,7 +224,9 @@ void Credits(c_MyApp& app, float W, float H) {
     }
 
     const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
-    if (!latched && (AnyOf(app, {10, 11, 12, 13}, 1, kAnyPad) || app.pointerDown > 0)) {
+    if (!latched &&
+        (AnyOf(app, {kControlFire, kControlStrafe, kControlStand, kControlExtra1}, 1, kAnyPad) ||
+         app.pointerDown > 0)) {
         app.menuPanelB = 0;
         app.p_PlaySFX(Sfx::kTick);
         SetBothLatches(app, 1);
@@ -296,7 +298,7 @@ void EaseScroll(c_MyApp& app) {
 // Keys: joystick 0 together with the keyboard, sticks included. Up and down move the selected row with a
 // repeat, left and right move the focus, fire asks for activation (the return value).
 bool MenuKeys(c_MyApp& app, bool panelOpen) {
-    const bool up = app.p_PlayKey(0, 1, 0) != 0, down = app.p_PlayKey(8, 1, 0) != 0;
+    const bool up = app.p_PlayKey(kControlUp, 1, 0) != 0, down = app.p_PlayKey(kControlDown, 1, 0) != 0;
     if (up || down) {
         // A held direction repeats, sooner each time.
         app.menuRepeatCountdown -= 1;
@@ -316,17 +318,18 @@ bool MenuKeys(c_MyApp& app, bool panelOpen) {
         app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
     }
     if (app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0) {
-        if (app.p_PlayKey(3, 1, 0) != 0) {
+        if (app.p_PlayKey(kControlLeft, 1, 0) != 0) {
             app.menuFocus = std::max(app.menuFocus - 1, 0);
             SetBothLatches(app, 1);
             app.p_PlaySFX(Sfx::kTick);
-        } else if (app.p_PlayKey(5, 1, 0) != 0) {
+        } else if (app.p_PlayKey(kControlRight, 1, 0) != 0) {
             app.menuFocus = std::min(app.menuFocus + 1, 2);
             SetBothLatches(app, 1);
             app.p_PlaySFX(Sfx::kTick);
         }
     }
-    if (app.controlLatch == 0 && !panelOpen && app.optionsOpen == 0 && AnyOf(app, {10, 11, 12}, 1, 0)) {
+    if (app.controlLatch == 0 && !panelOpen && app.optionsOpen == 0 &&
+        AnyOf(app, {kControlFire, kControlStrafe, kControlStand}, 1, 0)) {
         app.p_PlaySFX(Sfx::kConfirm);
         app.controlLatch = 1;
         return true;
@@ -349,13 +352,16 @@ void Activate(c_MyApp& app) {
             // The scheme that started the game decides how play reads its input.
             if (app.pointerDown > 0) {
                 app.controlMode = 2;
-            } else if (AnyOf(app, {10, 11, 12, 13, 14, 15}, 1, -1)) {
+            } else if (AnyOf(app,
+                             {kControlFire, kControlStrafe, kControlStand, kControlExtra1, kControlExtra2,
+                              kControlExtra3},
+                             1, -1)) {
                 app.controlMode = 0;
             } else {
                 app.controlMode = 1;
             }
             app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
-            app.mode = 11;
+            app.mode = kModeLoadGame;
             app.p_PlaySFX(Sfx::kStart);
         }
     } else {
@@ -376,7 +382,7 @@ int c_MyApp::p_Menu() {
     panelWidth = panelSlide + 140;
 
     // Back on the menu leaves the game at once, unless the press was already used.
-    if (controlLatch == 0 && clickLatch == 0 && p_PlayKeyAll(99, 1) != 0) bbError(String());
+    if (controlLatch == 0 && clickLatch == 0 && p_PlayKeyAll(kControlBack, 1) != 0) bbError(String());
     if (clickLatch == 0) rowTouched = 0;
 
     const bool panelOpen = menuPanelA == 1 || menuPanelB == 1;

@@ -76,7 +76,7 @@ void ActOnRow(c_MyApp& app, int row) {
                 sound = (sound + 1) % Setting::kSoundModes;
                 if (sound == Setting::kSoundOff || sound == Setting::kSoundEffects) {
                     app.p_StopTune();
-                } else if (app.mode > 9) {
+                } else if (app.mode >= kModePlay) {
                     app.p_PlayTune(String("-1"), 1);
                 }
             }
@@ -126,7 +126,9 @@ void Row(c_MyApp& app, int k, float y, float W) {
     }
     const bool touched = app.p_Touch(84, y - 2, W - 168, 24) != 0;
     if (touched) app.optionsItem = k;
-    const bool act = touched || (app.optionsItem == k && AnyActive(app, {10, 11, 12, 13, 14, 15}));
+    const bool act = touched || (app.optionsItem == k &&
+                                 AnyActive(app, {kControlFire, kControlStrafe, kControlStand, kControlExtra1,
+                                                 kControlExtra2, kControlExtra3}));
 
     app.p_SetCol(255, 255, 255, 1);
     app.p_SetSize(2);
@@ -147,14 +149,14 @@ void Row(c_MyApp& app, int k, float y, float W) {
 // Controls move the selection, or close the box from the back button; the first that applies.
 void MoveSelection(c_MyApp& app) {
     if (app.optionsKeyLatch != 0) return;
-    if (AnyActive(app, {15, 10, 11}) && app.optionsItem == 0) {
+    if (AnyActive(app, {kControlExtra3, kControlFire, kControlStrafe}) && app.optionsItem == 0) {
         app.optionsKeyLatch = 1;
         CloseBox(app);
-    } else if (AnyActive(app, {0, 3}) && app.optionsItem > 0) {
+    } else if (AnyActive(app, {kControlUp, kControlLeft}) && app.optionsItem > 0) {
         app.optionsItem -= 1;
         app.optionsKeyLatch = 1;
         app.p_PlaySFX(Sfx::kTick);
-    } else if (AnyActive(app, {8, 5}) && app.optionsItem < kRows) {
+    } else if (AnyActive(app, {kControlDown, kControlRight}) && app.optionsItem < kRows) {
         app.optionsItem += 1;
         app.optionsKeyLatch = 1;
         app.p_PlaySFX(Sfx::kTick);
@@ -195,7 +197,10 @@ int c_MyApp::p_OptionBox() {
     MoveSelection(*this);
 
     if (pointerDown == 0) optionsPointerLatch = 0;
-    if (!AnyActive(*this, {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99})) optionsKeyLatch = 0;
+    if (!AnyActive(*this, {kControlUp, kControlLeft, kControlRight, kControlDown, kControlFire,
+                           kControlStrafe, kControlStand, kControlExtra1, kControlExtra2, kControlExtra3,
+                           kControlICadeO, kControlICadeL, kControlBack}))
+        optionsKeyLatch = 0;
     p_ResetDraw();
     return 0;
 }

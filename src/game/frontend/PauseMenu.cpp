@@ -68,11 +68,11 @@ void Buttons(c_MyApp& app, float W, float H) {
     }
     if (app.pauseItem == 0) {
         Highlight(app, x, 196);
-        if (TakeControl(app, 10)) {
+        if (TakeControl(app, kControlFire)) {
             Resume(app);
-        } else if (TakeControl(app, 0)) {
+        } else if (TakeControl(app, kControlUp)) {
             Select(app, -1, 0.8f);
-        } else if (TakeControl(app, 8)) {
+        } else if (TakeControl(app, kControlDown)) {
             Select(app, 1, 1.2f);
         }
     }
@@ -85,9 +85,9 @@ void Buttons(c_MyApp& app, float W, float H) {
     if (app.pauseItem == -1) {
         Highlight(app, quitX, quitY);
         // By keys both latches are taken, so that the held key does not reach the menu either.
-        if (TakeControl(app, 10)) {
+        if (TakeControl(app, kControlFire)) {
             Quit(app);
-        } else if (TakeControl(app, 8)) {
+        } else if (TakeControl(app, kControlDown)) {
             Select(app, 0, 0.8f);
         }
     }
@@ -108,10 +108,10 @@ void Buttons(c_MyApp& app, float W, float H) {
     }
     if (app.pauseItem == 1) {
         Highlight(app, gearX, gearY);
-        if (TakeControl(app, 10)) {
+        if (TakeControl(app, kControlFire)) {
             app.optionsOpen = 1;
             app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
-        } else if (TakeControl(app, 0)) {
+        } else if (TakeControl(app, kControlUp)) {
             Select(app, 0, 0.8f);
         }
     }
@@ -191,7 +191,7 @@ int c_MyApp::p_PauseMenu() {
     Pattern(*this, W, H);
     Buttons(*this, W, H);
 
-    if (TakeControl(*this, 99)) Resume(*this);
+    if (TakeControl(*this, kControlBack)) Resume(*this);
     return 0;
 }
 

@@ -114,7 +114,7 @@ float c_MyApp::p_StickY(int stick, int joy) {
     if (joy < 0 || joy >= kPads || stick < 0 || stick > 1) return 0;
     const float y = bb_input_JoyY(stick, joy);
     // Setting 0 (the default) turns the pad's downward axis into up-is-negative screen space.
-    return settings[15 + stick] == 0 ? -y : y;
+    return settings[Setting::kLeftStickY + stick] == 0 ? -y : y;
 }
 
 int c_MyApp::p_PlayKey(int control, int useStick, int joy) {

@@ -20,12 +20,6 @@ constexpr int kShotLifetime = 120;
 constexpr float kShotSpeed = 8;
 constexpr int kLastShotRecord = 250;
 
-// Image slots and sounds.
-constexpr int kSlotBody = 1;
-constexpr int kSlotShadow = 11;
-constexpr int kSoundLeave = 40;
-constexpr int kSoundFirstWeapon = 20;
-
 // Whole part of v modulo m, made non-negative.
 int WrapFrame(float v, int m) {
     const int f = static_cast<int>(std::fmod(v, static_cast<float>(m)));
@@ -59,7 +53,7 @@ void SlideAlongWalls(c_MyApp& app, float& vx, float& vy) {
 // cyan sparks.
 void Leave(c_MyApp& app) {
     const PlayerRecord P(app.player.data());
-    if (P[kPlayerLife] == -2) app.p_PlaySFX(kSoundLeave, 1);
+    if (P[kPlayerLife] == -2) app.p_PlaySFX(Sfx::kStart, 1);
     P[kPlayerLife] -= 1;
     app.gameEnded = 1;
     app.gameOutcome = 2;
@@ -94,17 +88,17 @@ void DrawPlayer(c_MyApp& app, int frame) {
     const PlayerRecord P(app.player.data());
     app.p_SetSize(1.1f);
     app.p_Alpha(0.75f);
-    app.p_DrawImg(kSlotShadow, P[kPlayerScreenX], P[kPlayerScreenY], static_cast<float>(frame));
+    app.p_DrawImg(Slot::kPlayerShadow, P[kPlayerScreenX], P[kPlayerScreenY], static_cast<float>(frame));
     if (P[kPlayerSafe] > 0) {
         P[kPlayerGlow] = std::min(P[kPlayerSafe] / 30, 0.45f);
         app.p_SetSize(1);
         app.p_Alpha(P[kPlayerGlow]);
-        app.p_DrawImg(kSlotBody, P[kPlayerScreenX], P[kPlayerScreenY],
+        app.p_DrawImg(Slot::kPlayer, P[kPlayerScreenX], P[kPlayerScreenY],
                       static_cast<float>(8 + WrapFrame(P[kPlayerSafe] * 0.5f, 8)));
     }
     app.p_SetSize(1);
     app.p_Alpha(1);
-    app.p_DrawImg(kSlotBody, P[kPlayerScreenX], P[kPlayerScreenY], static_cast<float>(frame));
+    app.p_DrawImg(Slot::kPlayer, P[kPlayerScreenX], P[kPlayerScreenY], static_cast<float>(frame));
 }
 
 // Writes one bullet into the first free record of the shots' range; nothing when none is free.
@@ -203,7 +197,7 @@ int c_MyApp::p_DoPlayer() {
         p_Shoot();
         // The draw is made with sound off too, so play stays the same whatever the sound setting.
         const float r = bb_random_Rnd();
-        p_PlaySFX(kSoundFirstWeapon + static_cast<int>(P[kPlayerWeapon]), 0.75f + 0.5f * r, 1, 0);
+        p_PlaySFX(Sfx::kShotBase + static_cast<int>(P[kPlayerWeapon]), 0.75f + 0.5f * r, 1, 0);
         P[kPlayerCooldown] = P[kPlayerWeapon] > 1 ? P[kPlayerWeaponInterval] : P[kPlayerInterval];
         P[kPlayerPose] = 3;
         // A picked-up weapon lasts its shot count plus one; then the standard weapon returns.

@@ -13,13 +13,6 @@ constexpr int kLitDone = 30;           // a region's light-up counter stops here
 constexpr int kLastSpawnRecord = 200;  // spawners fill object records 0..200 only
 constexpr int kWhite = 9;
 
-// Image slots.
-constexpr int kImgGfx = 3, kImgCrates = 4, kImgTile = 5, kImgWalls = 6, kImgDoors = 7, kImgSwirl = 12,
-              kImgParts = 96;
-
-// Sound numbers.
-constexpr int kSfxDoorOpen = 7, kSfxDoorClose = 8, kSfxSpawn = 12, kSfxCrateBreaks = 46;
-
 // The weapon values a pickup gives for pickups 1..6: weapon kind, fire interval, shot count (both the
 // shots left and the bar's length), bullet parameter.
 constexpr float kWeaponRows[6][4] = {
@@ -59,7 +52,7 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
     int frame = (7 * c.y + c.x + ms / 64) % 64;
     if (frame < 0) frame += 64;
     app.drawAlpha = 0.5f;
-    app.p_DrawImg(kImgSwirl, c.sx, c.sy, static_cast<float>(frame));
+    app.p_DrawImg(Slot::kSwirl, c.sx, c.sy, static_cast<float>(frame));
     app.drawAlpha = 1;
     app.drawRotation = 0;
 
@@ -90,7 +83,7 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
         const int at = app.p_FreeObj(kLastSpawnRecord);
         if (at >= 0) {
             if (app.spawnSoundLatch == 0) {
-                app.p_PlaySFX(kSfxSpawn, 1, 1, 0);
+                app.p_PlaySFX(Sfx::kSpawnerWakes, 1, 1, 0);
                 app.spawnSoundLatch = 1;
             }
             const ObjectRecord o = ObjectTable(app.objects).AtElement(at);
@@ -133,12 +126,12 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
     }
     const float cx = c.sx + 8, cy = c.sy + 8;  // the crate's centre
     app.drawRotation = static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
-    app.p_DrawImg(kImgGfx, cx, cy, static_cast<float>(p));
+    app.p_DrawImg(Slot::kGfx, cx, cy, static_cast<float>(p));
     app.drawRotation = 0;
     const PlayerRecord player(app.player.data());
     if (!(std::fabs(player[kPlayerScreenX] - cx) < 20 && std::fabs(player[kPlayerScreenY] - cy) < 20)) return;
     g.content = 0;
-    if (p > 0) app.p_PlaySFX(app.p_Rand(10, 11), 1, 1, 0);
+    if (p > 0) app.p_PlaySFX(app.p_Rand(Sfx::kPickupFirst, Sfx::kPickupLast), 1, 1, 0);
     if (p == 0) {
         // The disk: the player starts leaving the station in a green and cyan burst.
         player[kPlayerLife] = -1;
@@ -177,10 +170,10 @@ void CrateStep(c_MyApp& app, const Cell& c) {
     app.drawRotation = static_cast<float>(90 * (c.x + c.y));
     app.drawSizeX = app.drawSizeY = 2;
     app.drawAlpha = 1;
-    app.p_DrawImg(kImgCrates, c.sx + 8, c.sy + 8, static_cast<float>((code - 200) % 8));
+    app.p_DrawImg(Slot::kCrates, c.sx + 8, c.sy + 8, static_cast<float>((code - 200) % 8));
     app.drawRotation = 30;
     app.drawSizeX = app.drawSizeY = 0.4f;
-    if (code == 200) app.p_DrawImg(kImgGfx, c.sx + 4, c.sy + 4, 0);
+    if (code == 200) app.p_DrawImg(Slot::kGfx, c.sx + 4, c.sy + 4, 0);
     app.drawAlpha = 1;
     app.drawSizeX = app.drawSizeY = 1;
     app.drawRotation = 0;
@@ -201,7 +194,7 @@ void CrateStep(c_MyApp& app, const Cell& c) {
         app.p_ThrowParticle(wx + 8, wy + 8, kParticleDebris, kWhite, a + 12.25f, 1.5f * bb_random_Rnd() + 2);
     }
     const float u = bb_random_Rnd();
-    app.p_PlaySFX(kSfxCrateBreaks, 0.7f + 0.6f * u, 1, 0);
+    app.p_PlaySFX(Sfx::kCrateBreaks, 0.7f + 0.6f * u, 1, 0);
 }
 
 // A door half: opens a frame per update while the player is near, closes once the player is far, and
@@ -215,12 +208,12 @@ void DoorStep(c_MyApp& app, const Cell& c) {
     const bool far = !(dx < 160 && dy < 160);
     const int frame = (code - 100) % 8;
     if (frame >= 1 && near) {
-        if (frame == 6) app.p_PlaySFX(kSfxDoorOpen, 1, 1, 0);
+        if (frame == 6) app.p_PlaySFX(Sfx::kDoorOpens, 1, 1, 0);
         g.wall = static_cast<int16_t>(code - 1);
     }
     if (frame <= 6) {
         if (far) {
-            if (frame == 2) app.p_PlaySFX(kSfxDoorClose, 1, 1, 0);
+            if (frame == 2) app.p_PlaySFX(Sfx::kDoorCloses, 1, 1, 0);
             g.wall = static_cast<int16_t>(g.wall + 1);
         }
         if (frame == 0 && near) {
@@ -231,7 +224,7 @@ void DoorStep(c_MyApp& app, const Cell& c) {
             app.p_LightRoomb(app.GridGet(c.x, c.y + 1, kLayerRegion));
         }
     }
-    app.p_DrawImg(kImgDoors, c.sx, c.sy, static_cast<float>(g.wall - 100));
+    app.p_DrawImg(Slot::kDoors, c.sx, c.sy, static_cast<float>(g.wall - 100));
 }
 
 // A star that left the screen comes back on the other side, at a new place along that edge (`along` is
@@ -293,7 +286,7 @@ void c_MyApp::p_DoStars(float dx, float dy) {
         star[kStarAngle] += star[kStarSpin];
         drawAlpha = star[kStarDepth];
         drawRotation = -star[kStarAngle];
-        p_DrawImg(kImgParts, star[kStarX], star[kStarY], star[kStarFrame]);
+        p_DrawImg(Slot::kParts, star[kStarX], star[kStarY], star[kStarFrame]);
     }
     p_ResetDraw();
 }
@@ -324,12 +317,12 @@ void c_MyApp::p_DrawArena() {
             if (g.light > 0 && g.light < 32) {
                 int style = g.light - 1;
                 if (style < 1) style = 2;
-                if (c.lit == 1) p_DrawImg(kImgTile, c.sx, c.sy, static_cast<float>(style));
-                if (c.lit == 0) p_DrawImg(kImgTile, c.sx, c.sy, 0);
+                if (c.lit == 1) p_DrawImg(Slot::kTile, c.sx, c.sy, static_cast<float>(style));
+                if (c.lit == 0) p_DrawImg(Slot::kTile, c.sx, c.sy, 0);
                 // A room lighting up flickers: the dark tile shows through now and then.
                 if (LightUpCounter(*this, g.region) < kLitDone && bb_random_Rnd() * 8 < 6) {
                     drawAlpha = 0.2f + bb_random_Rnd() * 0.4f;
-                    p_DrawImg(kImgTile, c.sx, c.sy, 0);
+                    p_DrawImg(Slot::kTile, c.sx, c.sy, 0);
                     drawAlpha = 1;
                 }
             }
@@ -343,7 +336,7 @@ void c_MyApp::p_DrawArena() {
         for (int y = y0; y <= y1; ++y) {
             const GridCell& g = grid.At(x, y);
             const Cell c = cellAt(x, y);
-            if (g.wall > -1 && g.wall < 100) p_DrawImg(kImgWalls, c.sx, c.sy, static_cast<float>(g.wall));
+            if (g.wall > -1 && g.wall < 100) p_DrawImg(Slot::kWalls, c.sx, c.sy, static_cast<float>(g.wall));
             if (g.content > 299 && g.content < 400 && c.lit == 1) CrateContentStep(*this, c);
             if (g.content > 199 && g.content < 250 && c.lit == 1) CrateStep(*this, c);
             if (g.wall > 99 && g.wall < 164) DoorStep(*this, c);

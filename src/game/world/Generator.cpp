@@ -295,7 +295,7 @@ bool c_MyApp::CrateAnchorAccepted(int a, int b) const {
 
 void c_MyApp::p_FifthPassB() {
     p_SeedRnd(levelSeed + 88);
-    p_PlaySFX(18, 1, 1, 0);
+    p_PlaySFX(Sfx::kCratesPlaced, 1, 1, 0);
     const int count = std::min(5 * (roomCount + corridorCount), 200);
     for (int n = 0; n <= count; ++n) {
         int a = 0, b = 0;

@@ -65,7 +65,7 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
     anchor.counter -= damage;
     score += 1;
     const float u = bb_random_Rnd();
-    const int sound = p_Rand(42, 45);
+    const int sound = p_Rand(Sfx::kCrateHitFirst, Sfx::kCrateHitLast);
     p_PlaySFX(sound, 0.75f + 0.5f * u, 1, 0);
     return true;
 }
@@ -104,7 +104,8 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
         s[kShotVX] = 8 * std::sin(s[kShotHeading] * D2R);
         s[kShotVY] = -8 * std::cos(s[kShotHeading] * D2R);
     }
-    app.p_DrawImg(3, s[kObjectX] - app.cameraX, s[kObjectY] - app.cameraY, static_cast<float>(31 + kind));
+    app.p_DrawImg(Slot::kGfx, s[kObjectX] - app.cameraX, s[kObjectY] - app.cameraY,
+                  static_cast<float>(31 + kind));
     s[kShotLife] -= 1;
     if (s[kShotLife] < 0) s[kObjectKind] = kObjectFree;
 
@@ -140,10 +141,10 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
             s[kObjectKind] = kObjectFree;
             a[kAlienHitPoints] -= damage;
             const float u1 = bb_random_Rnd();
-            const int k1 = app.p_Rand(1, 6);
+            const int k1 = app.p_Rand(Sfx::kAlienHitFirst, Sfx::kAlienHitLast);
             app.p_PlaySFX(k1, 0.6f + 0.8f * u1, 1, 0);
             const float u2 = bb_random_Rnd();
-            const int k2 = app.p_Rand(13, 17);
+            const int k2 = app.p_Rand(Sfx::kAlienCryFirst, Sfx::kAlienCryLast);
             app.p_PlaySFX(k2, 0.6f + 0.8f * u2, 1, 0);
             app.score += 5;
             a[kAlienFrame] = static_cast<float>(app.p_Rand(5, 6));
@@ -235,21 +236,21 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
     if (v >= 1 && v <= 5) {
         app.drawSizeX = app.drawSizeY = v <= 2 ? 1.2f : 1.1f;
         app.drawAlpha = 0.75f;
-        app.p_DrawImg(2, sx, sy, static_cast<float>(8 * v - 1));
+        app.p_DrawImg(Slot::kAliens, sx, sy, static_cast<float>(8 * v - 1));
     }
     app.drawSizeX = app.drawSizeY = 1;
     app.drawAlpha = 1;
-    app.p_DrawImg(2, sx, sy, static_cast<float>(bbTruncClampTo2e9(a[kAlienFrame]) + 8 * v - 8));
+    app.p_DrawImg(Slot::kAliens, sx, sy, static_cast<float>(bbTruncClampTo2e9(a[kAlienFrame]) + 8 * v - 8));
 
     // Touching the player costs a shield, or with none left starts the player's death.
     if (std::fabs(sx - player[kPlayerScreenX]) < 18 && std::fabs(sy - player[kPlayerScreenY]) < 18 &&
         player[kPlayerSafe] < 1 && player[kPlayerLife] == 0) {
         if (player[kPlayerShields] < 1) {
-            app.p_PlaySFX(19, 1, 1, 0);
+            app.p_PlaySFX(Sfx::kPlayerDies, 1, 1, 0);
             app.player[kPlayerLife] = 1;
         } else {
             app.player[kPlayerShields] -= 1;
-            app.p_PlaySFX(20, 1, 1, 0);
+            app.p_PlaySFX(Sfx::kShieldLost, 1, 1, 0);
             app.player[kPlayerSafe] = 160;
             // The burst takes the place of whatever the first hundred particles were doing.
             app.p_FreeParticles(99);

@@ -104,7 +104,7 @@ void c_MyApp::p_DoParticles(float size) {
         drawSizeX = drawSizeY = size;
         p_Ink(static_cast<int>(p[kParticleColour]), 1);
         if (kind == kParticleDebris)
-            p_DrawImg(9, p[kParticleX] - cameraX, p[kParticleY] - cameraY, p[kParticleValue]);
+            p_DrawImg(Slot::kDebris, p[kParticleX] - cameraX, p[kParticleY] - cameraY, p[kParticleValue]);
         if (kind == kParticleNumber)
             p_Text(p[kParticleX] - cameraX, p[kParticleY] - cameraY,
                    String(static_cast<int>(p[kParticleValue])));
@@ -145,7 +145,7 @@ void c_MyApp::p_DoBlood() {
         if (b[kBloodLife] > 0) {
             drawAlpha = std::min(b[kBloodLife] * 0.02f, 1.0f);
             drawRotation = b[kBloodAngle];
-            p_DrawImg(15, b[kBloodX] - cameraX, b[kBloodY] - cameraY, b[kBloodShape] - 1);
+            p_DrawImg(Slot::kBlood, b[kBloodX] - cameraX, b[kBloodY] - cameraY, b[kBloodShape] - 1);
         }
         if (b[kBloodLife] < 1) b[kBloodShape] = 0;
     }
