@@ -17,15 +17,15 @@ struct Game {
         app = new c_MyApp();
         bb_input_SetInputDevice(new c_InputDevice());
         // Sound effects off: the benchmark measures the game, not the mixer.
-        app->settings[Setting::kSoundMode] = Setting::kSoundOff;
-        app->level = 1;
+        app->saved.settings[Setting::kSoundMode] = Setting::kSoundOff;
+        app->flow.level = 1;
         app->p_LoadGame();
         app->p_BuildStationNow(1);
         // The text layout needs the font's glyph cell.
-        app->currentFont = 90;
-        app->imageSizes[270] = 7;
-        app->imageSizes[271] = 10;
-        app->imageSizes[272] = 128;
+        app->draw.currentFont = 90;
+        app->assets.imageSizes[270] = 7;
+        app->assets.imageSizes[271] = 10;
+        app->assets.imageSizes[272] = 128;
     }
 };
 
@@ -36,32 +36,32 @@ Game& TheGame() {
 
 void BM_PlayUpdateWithFireHeld(benchmark::State& state) {
     c_MyApp& app = *TheGame().app;
-    app.paused = 0;
+    app.pause.paused = 0;
     // Fire held as a latched virtual button: a shot every 8 updates, each flying until it hits a wall.
-    app.virtualButtons[10] = 2;
-    app.player[kPlayerSafe] = 1e9f;
+    app.input.virtualButtons[10] = 2;
+    app.play.player[kPlayerSafe] = 1e9f;
     for (auto _ : state) {
-        app.frameCount += 1;
+        app.flow.frameCount += 1;
         app.p_Game();
         app.p_InGame();
-        benchmark::DoNotOptimize(app.drawListLength);
+        benchmark::DoNotOptimize(app.draw.drawListLength);
     }
-    app.virtualButtons[10] = 0;
-    state.counters["entries"] = static_cast<double>(app.drawListLength / 15);
+    app.input.virtualButtons[10] = 0;
+    state.counters["entries"] = static_cast<double>(app.draw.drawListLength / 15);
 }
 BENCHMARK(BM_PlayUpdateWithFireHeld);
 
 void BM_PauseMenu(benchmark::State& state) {
     c_MyApp& app = *TheGame().app;
-    app.paused = 1;
-    app.pauseChoice = 1;
-    app.pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
+    app.pause.paused = 1;
+    app.pause.pauseChoice = 1;
+    app.pause.pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
     for (auto _ : state) {
         app.p_InGame();
-        benchmark::DoNotOptimize(app.drawListLength);
+        benchmark::DoNotOptimize(app.draw.drawListLength);
     }
-    app.paused = 0;
-    state.counters["entries"] = static_cast<double>(app.drawListLength / 15);
+    app.pause.paused = 0;
+    state.counters["entries"] = static_cast<double>(app.draw.drawListLength / 15);
 }
 BENCHMARK(BM_PauseMenu);
 

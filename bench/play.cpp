@@ -19,25 +19,25 @@ struct Station {
     Station() {
         bbInit();
         app = new c_MyApp();
-        app->settings[Setting::kSoundMode] = Setting::kSoundOff;
+        app->saved.settings[Setting::kSoundMode] = Setting::kSoundOff;
         app->p_BuildStationNow(1);
-        snapshot.assign(app->grid.Data(), app->grid.Data() + c_Grid::kCells);
+        snapshot.assign(app->world.grid.Data(), app->world.grid.Data() + c_Grid::kCells);
     }
     // Room 1 and room 2 lit and done lighting up, the player by the door between them.
     void Reset() {
-        std::memcpy(static_cast<void*>(app->grid.Data()), snapshot.data(), c_Grid::Bytes());
-        std::fill(app->regionLit.begin(), app->regionLit.end(), 0);
+        std::memcpy(static_cast<void*>(app->world.grid.Data()), snapshot.data(), c_Grid::Bytes());
+        app->p_ResetRegionLight();
         for (int r : {1, 2}) {
-            app->regionLit[static_cast<size_t>(r)] = 1;
-            app->regionLit[static_cast<size_t>(1000 + r)] = 30;
+            app->world.regionLit[static_cast<size_t>(r)] = 1;
+            app->world.regionLightUp[static_cast<size_t>(r)] = 30;
         }
-        app->player[kPlayerX] = 16 * 506;
-        app->player[kPlayerY] = 16 * 507;
-        app->player[kPlayerSafe] = 1e9f;
-        app->cameraX = app->player[kPlayerX] - 320;
-        app->cameraY = app->player[kPlayerY] - 240;
-        app->player[kPlayerScreenX] = 320;
-        app->player[kPlayerScreenY] = 240;
+        app->play.player[kPlayerX] = 16 * 506;
+        app->play.player[kPlayerY] = 16 * 507;
+        app->play.player[kPlayerSafe] = 1e9f;
+        app->play.cameraX = app->play.player[kPlayerX] - 320;
+        app->play.cameraY = app->play.player[kPlayerY] - 240;
+        app->play.player[kPlayerScreenX] = 320;
+        app->play.player[kPlayerScreenY] = 240;
     }
 };
 
@@ -51,11 +51,11 @@ void BM_DrawArena(benchmark::State& state) {
     s.Reset();
     c_MyApp& app = *s.app;
     for (auto _ : state) {
-        app.drawListLength = 0;
+        app.draw.drawListLength = 0;
         app.p_DrawArena();
-        benchmark::DoNotOptimize(app.drawListLength);
+        benchmark::DoNotOptimize(app.draw.drawListLength);
     }
-    state.counters["entries"] = static_cast<double>(app.drawListLength / 15);
+    state.counters["entries"] = static_cast<double>(app.draw.drawListLength / 15);
 }
 BENCHMARK(BM_DrawArena);
 
@@ -67,9 +67,9 @@ void BM_DoObjectsFullTable(benchmark::State& state) {
         state.PauseTiming();
         s.Reset();
         for (int i = 0; i <= 250; ++i) {
-            const auto first = app.objects.begin() + ObjectTable::kRecordSize * i;
+            const auto first = app.world.objects.begin() + ObjectTable::kRecordSize * i;
             std::fill(first, first + ObjectTable::kRecordSize, 0.0f);
-            const ObjectRecord o = ObjectTable(app.objects).At(i);
+            const ObjectRecord o = ObjectTable(app.world.objects).At(i);
             const float x = 16.0f * (506 + i % 16), y = 16.0f * (508 + (i / 16) % 12);
             if (i < 125) {
                 o[kObjectKind] = 1;
@@ -86,7 +86,7 @@ void BM_DoObjectsFullTable(benchmark::State& state) {
             }
         }
         state.ResumeTiming();
-        app.drawListLength = 0;
+        app.draw.drawListLength = 0;
         app.p_DoObjects();
     }
 }
@@ -99,12 +99,12 @@ void BM_ParticlesAndBloodFull(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i <= 250; ++i) {
-            app.p_ThrowParticle(app.player[kPlayerX], app.player[kPlayerY], kParticleDebris, 9, kNoValue,
+            app.p_ThrowParticle(app.play.player[kPlayerX], app.play.player[kPlayerY], kParticleDebris, 9, kNoValue,
                                 kNoValue);
-            app.p_ThrowBlood(app.player[kPlayerX], app.player[kPlayerY], 3.0f * i, 2);
+            app.p_ThrowBlood(app.play.player[kPlayerX], app.play.player[kPlayerY], 3.0f * i, 2);
         }
         state.ResumeTiming();
-        app.drawListLength = 0;
+        app.draw.drawListLength = 0;
         app.p_DoBlood();
         app.p_DoParticles(1);
     }

@@ -28,7 +28,7 @@ struct Game {
         delegate = host->Delegate();
         char tmpl[] = "/tmp/vexmoor-bench-runs-XXXXXX";
         runsDir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        while (!(app->loadStep == 0 && app->mode == kModeMenu)) Tick();
+        while (!(app->assets.loadStep == 0 && app->flow.mode == kModeMenu)) Tick();
     }
     void Tick() {
         host->timeMs += 1000.0 / 60.0;
@@ -37,16 +37,16 @@ struct Game {
     }
     // Back to the menu, and station 1 started from its dial with the enter key, as a player does.
     void StartStation1() {
-        app->mode = kModeToMenu;
-        for (int n = 0; n < 200 && (app->mode != kModeMenu || app->inputDelay > 0 || app->gameOverTimer > 0);
+        app->flow.mode = kModeToMenu;
+        for (int n = 0; n < 200 && (app->flow.mode != kModeMenu || app->input.inputDelay > 0 || app->flow.gameOverTimer > 0);
              ++n)
             Tick();
-        app->menuFocus = 1;
-        app->menuRow = 0;
+        app->menu.menuFocus = 1;
+        app->menu.menuRow = 0;
         host->PressKey(13);
         for (int n = 0; n < 4; ++n) Tick();
         host->ReleaseKey(13);
-        for (int n = 0; n < 200 && app->mode != kModePlay; ++n) Tick();
+        for (int n = 0; n < 200 && app->flow.mode != kModePlay; ++n) Tick();
     }
 };
 
@@ -63,7 +63,7 @@ void BM_PlayUpdate(benchmark::State& state) {
         g.host->SetDelegate(recorder);
     }
     g.StartStation1();
-    if (g.app->mode != kModePlay) state.SkipWithError("station 1 did not start");
+    if (g.app->flow.mode != kModePlay) state.SkipWithError("station 1 did not start");
     if (recorder && !g.host->RunRecorder()) state.SkipWithError("no run is being recorded");
     for (auto _ : state) g.Tick();
     state.counters["recorded"] = g.host->RunRecorder() ? 1 : 0;

@@ -23,31 +23,37 @@ c_MyApp& App() {
 struct Snapshot {
     std::vector<GridCell> cells;
     std::vector<float> objects;
-    std::vector<int> regionLit;
+    std::vector<int> regionLit, regionLightUp, roomStyles, roomLinks;
     int pass = 0, step = 0;
 };
 
 // Starts station `station` and runs its slices up to (pass, step), then snapshots the state.
 Snapshot BuildUpTo(c_MyApp& app, int station, int pass, int step) {
-    std::memset(static_cast<void*>(app.grid.Data()), 0, c_Grid::Bytes());
-    app.level = station;
+    std::memset(static_cast<void*>(app.world.grid.Data()), 0, c_Grid::Bytes());
+    app.flow.level = station;
     app.p_GetLev(station);
-    while (app.buildPass < pass || (app.buildPass == pass && app.buildStep < step)) app.p_BuildSlice();
+    while (app.world.buildPass < pass || (app.world.buildPass == pass && app.world.buildStep < step)) app.p_BuildSlice();
     Snapshot s;
-    s.cells.assign(app.grid.Data(), app.grid.Data() + c_Grid::kCells);
-    s.objects = app.objects;
-    s.regionLit = app.regionLit;
-    s.pass = app.buildPass;
-    s.step = app.buildStep;
+    s.cells.assign(app.world.grid.Data(), app.world.grid.Data() + c_Grid::kCells);
+    s.objects = app.world.objects;
+    s.regionLit = app.world.regionLit;
+    s.regionLightUp = app.world.regionLightUp;
+    s.roomStyles = app.world.roomStyles;
+    s.roomLinks = app.world.roomLinks;
+    s.pass = app.world.buildPass;
+    s.step = app.world.buildStep;
     return s;
 }
 
 void Restore(c_MyApp& app, const Snapshot& s) {
-    std::memcpy(static_cast<void*>(app.grid.Data()), s.cells.data(), c_Grid::Bytes());
-    app.objects = s.objects;
-    app.regionLit = s.regionLit;
-    app.buildPass = s.pass;
-    app.buildStep = s.step;
+    std::memcpy(static_cast<void*>(app.world.grid.Data()), s.cells.data(), c_Grid::Bytes());
+    app.world.objects = s.objects;
+    app.world.regionLit = s.regionLit;
+    app.world.regionLightUp = s.regionLightUp;
+    app.world.roomStyles = s.roomStyles;
+    app.world.roomLinks = s.roomLinks;
+    app.world.buildPass = s.pass;
+    app.world.buildStep = s.step;
 }
 
 // One slice: args are the station, the pass (2..6; pass 6 step 1 places spawners, step 2 crates) and the

@@ -218,7 +218,7 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         glfwSwapBuffers(window);
         glfwPollEvents();
         const double wall = Wall() - wall0;
-        if (!menuShown && app->mode == kModeMenu && app->loadStep == 0) {
+        if (!menuShown && app->flow.mode == kModeMenu && app->assets.loadStep == 0) {
             menuShown = true;
             r.startToMenuS = Wall() - t0;
         } else if (menuShown) {

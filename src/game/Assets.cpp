@@ -11,24 +11,24 @@ namespace {
 
 // Picks the image resolution that suits the device: "-hd" above 630 pixels, "-hd2" above 1230.
 void ChooseResolution(c_MyApp& app) {
-    app.hdFactor = 1;
-    app.imageScale = 1;
+    app.assets.hdFactor = 1;
+    app.assets.imageScale = 1;
     if (bb_app_DeviceWidth() > 630 || bb_app_DeviceHeight() > 630) {
-        app.hdFactor = 2;
-        app.imageScale = 0.5f;
+        app.assets.hdFactor = 2;
+        app.assets.imageScale = 0.5f;
     }
     if (bb_app_DeviceWidth() > 1230 || bb_app_DeviceHeight() > 1230) {
-        app.hdFactor = 4;
-        app.imageScale = 0.25f;
+        app.assets.hdFactor = 4;
+        app.assets.imageScale = 0.25f;
     }
     if (bb_Orvantide_UseHDImages == 0) {
-        app.hdFactor = 1;
-        app.imageScale = 1;
+        app.assets.hdFactor = 1;
+        app.assets.imageScale = 1;
     }
 }
 
 String ImageFile(const c_MyApp& app, const String& name) {
-    return name + ImageSuffix(app.hdFactor) + ".png";
+    return name + ImageSuffix(app.assets.hdFactor) + ".png";
 }
 
 void LoadSlot(c_MyApp& app, int slot) {
@@ -46,8 +46,8 @@ void LoadFont(c_MyApp& app) {
 
 // Puts an image into a slot, dropping the one it held.
 void SetSlot(c_MyApp& app, int slot, c_Image* image) {
-    if (app.images[slot] != image) delete app.images[slot];
-    app.images[slot] = image;
+    if (app.assets.images[slot] != image) delete app.assets.images[slot];
+    app.assets.images[slot] = image;
 }
 
 // The loader's work, one step per update while the loading screen shows: up to three jobs a step, run in
@@ -123,9 +123,9 @@ void RunLoadJob(c_MyApp& app, const LoadJob& job) {
             break;
         case Load::kLogoTune:
             // The logo jingle plays at the first load of a run only.
-            if (app.logoTunePlayed == 0) {
+            if (app.flow.logoTunePlayed == 0) {
                 app.p_PlayTune(String("Morse4"), 0);
-                app.logoTunePlayed = 1;
+                app.flow.logoTunePlayed = 1;
             }
             break;
     }
@@ -136,24 +136,24 @@ void RunLoadJob(c_MyApp& app, const LoadJob& job) {
 int c_MyApp::p_LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int frameCount,
                        int flags) {
     SetSlot(*this, slot, nullptr);
-    const int w = frameWidth * hdFactor, h = frameHeight * hdFactor;
+    const int w = frameWidth * assets.hdFactor, h = frameHeight * assets.hdFactor;
     SetSlot(*this, slot, bb_graphics_LoadImage2(ImageFile(*this, name), w, h, frameCount, flags));
-    imageSizes[3 * slot] = w;
-    imageSizes[3 * slot + 1] = h;
-    imageSizes[3 * slot + 2] = frameCount;
+    assets.imageSizes[3 * slot] = w;
+    assets.imageSizes[3 * slot + 1] = h;
+    assets.imageSizes[3 * slot + 2] = frameCount;
     return 0;
 }
 
 int c_MyApp::p_LoadFont(int slot, const String& name, int glyphWidth, int glyphHeight) {
     SetSlot(*this, slot, nullptr);
     SetSlot(*this, slot,
-            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * hdFactor, kFontCell * hdFactor,
+            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * assets.hdFactor, kFontCell * assets.hdFactor,
                                    kFontGlyphs, 1));
     // The text layout works in glyph cells, whatever the resolution of the picture.
-    imageSizes[3 * slot] = glyphWidth;
-    imageSizes[3 * slot + 1] = glyphHeight;
-    imageSizes[3 * slot + 2] = kFontGlyphs;
-    currentFont = slot;
+    assets.imageSizes[3 * slot] = glyphWidth;
+    assets.imageSizes[3 * slot + 1] = glyphHeight;
+    assets.imageSizes[3 * slot + 2] = kFontGlyphs;
+    draw.currentFont = slot;
     return 0;
 }
 
@@ -165,41 +165,41 @@ int c_MyApp::p_ReserveImg(int slot, int width, int height) {
         image->p_Init(surface, 1, 1);
         SetSlot(*this, slot, image);
     }
-    imageSizes[3 * slot] = width;
-    imageSizes[3 * slot + 1] = height;
-    imageSizes[3 * slot + 2] = 1;
+    assets.imageSizes[3 * slot] = width;
+    assets.imageSizes[3 * slot + 1] = height;
+    assets.imageSizes[3 * slot + 2] = 1;
     return 0;
 }
 
 int c_MyApp::p_Loader() {
     ChooseResolution(*this);
-    if (loadStep >= 1 && loadStep <= kLoaderSteps) {
-        for (const LoadJob& job : kLoaderTable[loadStep - 1].jobs) RunLoadJob(*this, job);
+    if (assets.loadStep >= 1 && assets.loadStep <= kLoaderSteps) {
+        for (const LoadJob& job : kLoaderTable[assets.loadStep - 1].jobs) RunLoadJob(*this, job);
     } else {
-        loadStep = 0;
+        assets.loadStep = 0;
     }
-    if (loadStep > 0) loadStep += 1;
+    if (assets.loadStep > 0) assets.loadStep += 1;
     p_WaitStart(1);
     return 0;
 }
 
 int c_MyApp::p_Reload() {
-    clearRed = clearGreen = clearBlue = 0;
-    clearAlpha = 1;
+    draw.clearRed = draw.clearGreen = draw.clearBlue = 0;
+    draw.clearAlpha = 1;
     ChooseResolution(*this);
     // The logo and the font are ready before the first loading screen is drawn.
     LoadSlot(*this, Slot::kMakerLogo);
     LoadFont(*this);
-    loadStep = 1;
+    assets.loadStep = 1;
     return 0;
 }
 
 int c_MyApp::p_FullscreenFlip() {
-    fullscreen = 1 - fullscreen;
+    draw.fullscreen = 1 - draw.fullscreen;
     // Only a windowed host can switch; a headless one keeps just the flag.
     BBDisplayMode* desktop = bb_app__game->GetDesktopMode();
     if (!desktop) return 0;
-    if (fullscreen == 1) {
+    if (draw.fullscreen == 1) {
         bb_app__game->SetWindowInDesktopDepth(desktop->width, desktop->height, true);
     } else {
         bb_app__game->SetWindowInDesktopDepth(640, 480, false);
@@ -209,43 +209,43 @@ int c_MyApp::p_FullscreenFlip() {
 }
 
 int c_MyApp::p_LoadGame() {
-    mode = kModePlay;
+    flow.mode = kModePlay;
     p_PlayTune(String("testmusic"), 1);
-    for (int i = 0; i < 5100; ++i) objects[i] = 0;
+    for (int i = 0; i < 5100; ++i) world.objects[i] = 0;
     p_ResetGrid();
     p_ResetStars(100);
     p_ResetParticles(250);
-    for (int i = 0; i < 500; ++i) player[i] = 0;
-    paused = 0;
-    score = 0;
-    gameOutcome = 0;
-    cameraX = cameraTargetX = cameraY = cameraTargetY = 0;
-    p_GetLev(level);
-    for (int i = 0; i < 10901; ++i) objects[i] = 0;
-    player[kPlayerShields] = 3;
-    player[kPlayerSafe] = 160;
-    player[kPlayerLife] = 0;
+    for (int i = 0; i < 500; ++i) play.player[i] = 0;
+    pause.paused = 0;
+    play.score = 0;
+    flow.gameOutcome = 0;
+    play.cameraX = play.cameraTargetX = play.cameraY = play.cameraTargetY = 0;
+    p_GetLev(flow.level);
+    for (int i = 0; i < 10901; ++i) world.objects[i] = 0;
+    play.player[kPlayerShields] = 3;
+    play.player[kPlayerSafe] = 160;
+    play.player[kPlayerLife] = 0;
     return 0;
 }
 
 int c_MyApp::p_LoadMenu() {
-    if (level < 1 || level > kStations) return 0;
-    const auto station = StationScores(scoreTable, level);
-    scoreRank = -1;
+    if (flow.level < 1 || flow.level > kStations) return 0;
+    const auto station = StationScores(saved.scoreTable, flow.level);
+    flow.scoreRank = -1;
     for (int r = 0; r <= 3; ++r) {
-        if (station.Place(r) < score) {
-            scoreRank = r;
+        if (station.Place(r) < play.score) {
+            flow.scoreRank = r;
             break;
         }
     }
-    if (scoreRank >= 0) {
-        for (int k = 3; k > scoreRank; --k) station.Place(k) = station.Place(k - 1);
-        station.Place(scoreRank) = score;
+    if (flow.scoreRank >= 0) {
+        for (int k = 3; k > flow.scoreRank; --k) station.Place(k) = station.Place(k - 1);
+        station.Place(flow.scoreRank) = play.score;
     }
-    if (gameOutcome == 2) {
+    if (flow.gameOutcome == 2) {
         station.State() = 2;
-        menuRow += 1;
-        menuScroll = -32.0f * static_cast<float>(menuRow);
+        menu.menuRow += 1;
+        menu.menuScroll = -32.0f * static_cast<float>(menu.menuRow);
     } else {
         // The count only grows; a saved count at the top of the Int range stays there.
         if (station.Unfinished() < INT_MAX) station.Unfinished() += 1;

@@ -15,9 +15,9 @@ constexpr int kOverlayUpdates = 90;
 
 // Play pauses into the pause menu, sliding in from wherever the last pause left it.
 void RequestPause(c_MyApp& app) {
-    app.paused = 1;
-    app.pauseChoice = 1;
-    app.pauseItem = 0;
+    app.pause.paused = 1;
+    app.pause.pauseChoice = 1;
+    app.pause.pauseItem = 0;
     app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
 }
 
@@ -40,32 +40,32 @@ void BannerWords(int outcome, const char*& first, const char*& second) {
 int c_MyApp::p_InGame() {
     p_ResetDraw();
     // The menu slides in afresh when play ends.
-    menuIntro = -32;
+    menu.menuIntro = -32;
 
-    if (p_PlayKeyAll(kControlBack, 1) > 0 && paused == 0 && controlLatch == 0) {
-        controlLatch = 1;
+    if (p_PlayKeyAll(kControlBack, 1) > 0 && pause.paused == 0 && input.controlLatch == 0) {
+        input.controlLatch = 1;
         RequestPause(*this);
     }
 
-    if (hudHidden == 0) {
-        p_Alpha(controlMode == 2 ? 1.0f : 0.2f);
-        if (p_Button(Slot::kIcons, 16, 16, 0) != 0 && paused == 0 && clickLatch == 0) {
-            clickLatch = 1;
+    if (flow.hudHidden == 0) {
+        p_Alpha(input.controlMode == 2 ? 1.0f : 0.2f);
+        if (p_Button(Slot::kIcons, 16, 16, 0) != 0 && pause.paused == 0 && input.clickLatch == 0) {
+            input.clickLatch = 1;
             RequestPause(*this);
         }
         p_Alpha(1);
     }
 
-    if (paused == 1) p_PauseMenu();
+    if (pause.paused == 1) p_PauseMenu();
     return 0;
 }
 
 int c_MyApp::p_Game() {
     p_DoBG(0, 0, 40, -123);
-    const float stepX = (cameraX - cameraTargetX) / 12;
-    const float stepY = (cameraY - cameraTargetY) / 12;
-    cameraX -= stepX;
-    cameraY -= stepY;
+    const float stepX = (play.cameraX - play.cameraTargetX) / 12;
+    const float stepY = (play.cameraY - play.cameraTargetY) / 12;
+    play.cameraX -= stepX;
+    play.cameraY -= stepY;
 
     p_DoStars(stepX - 0.25f, stepY);
     p_AnalogueControl();
@@ -74,43 +74,43 @@ int c_MyApp::p_Game() {
     p_DoPlayer();
     p_DoObjects();
 
-    if (!bb_input_KeyDown(kKeyT)) player[kPlayerTKey] = 0;
-    cameraTargetX = player[kPlayerX] - bb_Orvantide_jscrw * 0.5f;
-    cameraTargetY = player[kPlayerY] - bb_Orvantide_jscrh * 0.5f;
+    if (!bb_input_KeyDown(kKeyT)) play.player[kPlayerTKey] = 0;
+    play.cameraTargetX = play.player[kPlayerX] - bb_Orvantide_jscrw * 0.5f;
+    play.cameraTargetY = play.player[kPlayerY] - bb_Orvantide_jscrh * 0.5f;
 
     p_DoParticles(1);
-    if (gameEnded != 0) p_StopTune();
-    spawnSoundLatch = 0;
+    if (flow.gameEnded != 0) p_StopTune();
+    world.spawnSoundLatch = 0;
     p_ScoreDisplay();
     return 0;
 }
 
 int c_MyApp::p_ScoreDisplay() {
     // A sixth of the way per update, snapping once within 6.
-    shownScore -= (shownScore - score) / 6;
-    if (std::abs(shownScore - score) < 6) shownScore = score;
-    if (hudHidden == 1) return 0;
+    play.shownScore -= (play.shownScore - play.score) / 6;
+    if (std::abs(play.shownScore - play.score) < 6) play.shownScore = play.score;
+    if (flow.hudHidden == 1) return 0;
 
     const float W = bb_Orvantide_jscrw;
     // The particles drawn just before leave the rotation of the last one; the score stays upright.
     p_ResetDraw();
     p_SetSize(2);
     p_SetCol(100, 255, 100, 0.8f);
-    p_Text(W * 0.5f, 15, p_rstr(shownScore, 8, String("0")));
+    p_Text(W * 0.5f, 15, p_rstr(play.shownScore, 8, String("0")));
 
     p_SetSize(0.75f);
-    const int shields = static_cast<int>(std::clamp(player[kPlayerShields], 0.0f, 3.0f));
+    const int shields = static_cast<int>(std::clamp(play.player[kPlayerShields], 0.0f, 3.0f));
     for (int i = 1; i <= shields; ++i) {
         const float x = W * 0.5f + 96 + 24.0f * static_cast<float>(i);
         if (x >= -128 && x <= W + 128) p_DrawImg(Slot::kIcons, x, 15, 11);
     }
 
     // The ammunition left of a picked-up weapon, against the pickup's shot count.
-    if (player[kPlayerWeapon] > 1) {
+    if (play.player[kPlayerWeapon] > 1) {
         p_SetCol(100, 255, 100, 1);
-        const float width = player[kPlayerShotCount] == -1
+        const float width = play.player[kPlayerShotCount] == -1
                                 ? 0
-                                : 160 / (player[kPlayerShotCount] + 1) * (player[kPlayerShotsLeft] + 1);
+                                : 160 / (play.player[kPlayerShotCount] + 1) * (play.player[kPlayerShotsLeft] + 1);
         p_Rect(W * 0.5f - 80, 32, static_cast<float>(static_cast<int>(std::clamp(width, -1.0e6f, 1.0e6f))),
                8);
     }
@@ -119,11 +119,11 @@ int c_MyApp::p_ScoreDisplay() {
 
 int c_MyApp::p_GameOver() {
     const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
-    if (gameOverTimer >= 1) {
-        const int t = gameOverTimer;
+    if (flow.gameOverTimer >= 1) {
+        const int t = flow.gameOverTimer;
         // Nothing reaches the game or the menu while the overlay shows.
-        controlLatch = 1;
-        clickLatch = 1;
+        input.controlLatch = 1;
+        input.clickLatch = 1;
 
         p_ResetDraw();
         p_SetCol(0, 0, 0, std::min(static_cast<float>(t) / 40, 0.7f));
@@ -138,7 +138,7 @@ int c_MyApp::p_GameOver() {
 
         const char* first = nullptr;
         const char* second = nullptr;
-        BannerWords(gameOutcome, first, second);
+        BannerWords(flow.gameOutcome, first, second);
         p_SetSize(4);
         p_SetCol(255, 180, 180, 1);
         p_Text(W * 0.35f, fb, String(first));
@@ -155,28 +155,28 @@ int c_MyApp::p_GameOver() {
         }
     }
 
-    if (mode == kModePlay) {
-        gameOverTimer += 1;
-        if (gameOverTimer == kOverlayUpdates) {
-            mode = kModeToMenu;
-            gameOverTimer = 75;
+    if (flow.mode == kModePlay) {
+        flow.gameOverTimer += 1;
+        if (flow.gameOverTimer == kOverlayUpdates) {
+            flow.mode = kModeToMenu;
+            flow.gameOverTimer = 75;
             p_StopTune();
         }
     }
     // Over the menu the overlay fades out.
-    if (mode < kModePlay) gameOverTimer = std::max(gameOverTimer - 2, 0);
+    if (flow.mode < kModePlay) flow.gameOverTimer = std::max(flow.gameOverTimer - 2, 0);
     return 0;
 }
 
 String c_MyApp::p_MyNth() {
     static const char* const kRanks[kPlacesPerStation] = {"1st!", "2nd", "3rd", "4th"};
-    loopIndex = 0;
-    if (level < 1 || level > kStations) return String();
-    const auto station = StationScores(scoreTable, level);
+    flow.nthPlace = 0;
+    if (flow.level < 1 || flow.level > kStations) return String();
+    const auto station = StationScores(saved.scoreTable, flow.level);
     // An equal score shares the place, unlike the insertion into the table, which keeps the older one first.
     for (int k = 1; k <= kPlacesPerStation; ++k) {
-        if (station.Place(k - 1) <= score) {
-            loopIndex = k;
+        if (station.Place(k - 1) <= play.score) {
+            flow.nthPlace = k;
             return String(kRanks[k - 1]);
         }
     }

@@ -23,22 +23,22 @@ void SpinnerRing(c_MyApp& app, float angle, float ringRadius, float dotRadius) {
 
 int c_MyApp::p_DoBG(int red, int green, int blue, float alpha) {
     // Arguments below -122 keep the current target.
-    if (red >= -122) bgTargetRed = static_cast<float>(red);
-    if (green >= -122) bgTargetGreen = static_cast<float>(green);
-    if (blue >= -122) bgTargetBlue = static_cast<float>(blue);
-    bgRed -= (bgRed - bgTargetRed) * 0.125f;
-    bgGreen -= (bgGreen - bgTargetGreen) * 0.125f;
-    bgBlue -= (bgBlue - bgTargetBlue) * 0.125f;
+    if (red >= -122) draw.bgTargetRed = static_cast<float>(red);
+    if (green >= -122) draw.bgTargetGreen = static_cast<float>(green);
+    if (blue >= -122) draw.bgTargetBlue = static_cast<float>(blue);
+    draw.bgRed -= (draw.bgRed - draw.bgTargetRed) * 0.125f;
+    draw.bgGreen -= (draw.bgGreen - draw.bgTargetGreen) * 0.125f;
+    draw.bgBlue -= (draw.bgBlue - draw.bgTargetBlue) * 0.125f;
     // The frame fill takes the eased colour; the draw state and the list start afresh.
-    p_CLS2D(bgRed, bgGreen, bgBlue, alpha == -123.0f ? 1.0f : std::clamp(alpha, 0.0f, 1.0f));
+    p_CLS2D(draw.bgRed, draw.bgGreen, draw.bgBlue, alpha == -123.0f ? 1.0f : std::clamp(alpha, 0.0f, 1.0f));
     return 0;
 }
 
 int c_MyApp::p_WaitStart(int kind) {
     p_DoBG(0, 0, 0, -123);
     const float m = static_cast<float>(static_cast<int>(std::min(bb_Orvantide_jscrw, bb_Orvantide_jscrh)));
-    spinnerAngle += 3;
-    const float a = static_cast<float>(spinnerAngle);
+    flow.spinnerAngle += 3;
+    const float a = static_cast<float>(flow.spinnerAngle);
 
     p_SetCol(0, 125, 255);
     SpinnerRing(*this, a, 0.45f * m, 16);

@@ -32,6 +32,182 @@ extern Array<String> bb_Orvantide_CreditText;
 // The value that marks an absent Float argument and the coordinates of a finger that is up.
 constexpr float kNoValue = -3717.0f;
 
+// ---- the game's state, one struct per subsystem; c_MyApp owns one of each ----
+
+// The mode machine and the course of a game: station number, end of the game and its overlay, frame
+// counter, the loading spinner.
+struct c_FlowState {
+    int mode = 0;
+    int level = 0;
+    int frameCount = 0;
+    int hudHidden = 0;
+    int logoTunePlayed = 0;
+    int gameEnded = 0;
+    int gameOutcome = 0;
+    int gameOverTimer = 0;
+    int scoreRank = 0;
+    int nthPlace = 0;  // the rank number p_MyNth found last
+    int spinnerAngle = 0;
+};
+
+// The station: its parameters, grid and block map, the generator's own tables and progress, lighting,
+// the object records (shots and aliens) and the cells around a point.
+struct c_WorldState {
+    int levelSeed = 0;
+    int levelTheme = 1;
+    int roomCount = 0;
+    int corridorCount = 0;
+    c_Grid grid;  // 1024 x 1024 cells of 10 layers (world/Grid.h)
+    Array<int> blockMap = Array<int>(67000, 0);
+    // The generator's own tables: the light style of each room (by block-map value 0..256, corridors
+    // sharing 0), drawn anew by pass 2, and the door links between regions, 5 slots per region 0..1000
+    // (-1 empty), reset by pass 4 and filled by pass 5.
+    static constexpr int kRoomStyles = 257;
+    static constexpr int kLinkRecords = 1001;
+    static constexpr int kLinkSlots = 5;
+    Array<int> roomStyles = Array<int>(kRoomStyles, 0);
+    Array<int> roomLinks = Array<int>(kLinkRecords * kLinkSlots, 0);
+    int buildPass = 0, buildStep = 0;
+    // Per region: whether it is lit (regions 0..999), and the counter of its lighting up (0..1099), which
+    // climbs to 30 once the region is lit; the station's start clears regions 0..1000 of both.
+    Array<int> regionLit = Array<int>(1000, 0);
+    Array<int> regionLightUp = Array<int>(1100, 0);
+    Array<float> objects = Array<float>(11000, 0.0f);
+    Array<int> cellMatrix = Array<int>(50, 0);
+    int spawnSoundLatch = 0;
+};
+
+// The player in play: its record, the score, the camera and the movement the controls ask for.
+struct c_PlayState {
+    Array<float> player = Array<float>(512, 0.0f);
+    int score = 0;
+    int shownScore = 0;
+    float cameraX = 0, cameraTargetX = 0, cameraY = 0, cameraTargetY = 0;
+    float moveX = 0, moveY = 0, keyRampY = 0, keyRampX = 0;
+};
+
+// What flies and glows: stars, particles, blood and the spiro trail of the menu.
+struct c_EffectsState {
+    int starCount = 100;
+    Array<float> stars = Array<float>(5100, 0.0f);
+    int particleCount = 250;
+    Array<float> particles = Array<float>(5100, 0.0f);
+    Array<float> bloodSplats = Array<float>(2600, 0.0f);
+    float spiroAngleA = 0, spiroAngleB = 0, spiroSpeed = 25, spiroHue = 0, spiroRadius = 25;
+    Array<float> spiroTrail = Array<float>(512, 0.0f);
+};
+
+// The draw list and the state copied into each entry, the background fill, and the screen the list is
+// fitted to.
+struct c_DrawState {
+    int drawListLength = 0;
+    Array<float> drawList = Array<float>(37500, 0.0f);
+    float drawSizeX = 1, drawSizeY = 1, drawRotation = 0;
+    float drawRed = 255, drawGreen = 255, drawBlue = 255, drawAlpha = 1;
+    int drawBlend = 1;
+    int currentFont = 0;
+    int buttonHit = 0;
+    float clearRed = 0, clearGreen = 0, clearBlue = 0, clearAlpha = 0;
+    // Background fill: the colour it eases towards and the current colour.
+    float bgTargetRed = 0, bgTargetGreen = 0, bgTargetBlue = 0;
+    float bgRed = 0, bgGreen = 0, bgBlue = 0;
+    float screenScaleX = 0, screenScaleY = 0;
+    int landscape = 0;
+    int lastDevWidth = 0, lastDevHeight = 0;
+    int fullscreen = 0;
+};
+
+// Images by slot with their frame sizes, the resolution factor, and the loader's progress.
+struct c_AssetState {
+    Array<c_Image*> images = Array<c_Image*>(Slot::kCount, nullptr);
+    Array<int> imageSizes = Array<int>(3 * Slot::kCount, 0);
+    int hdFactor = 0;
+    float imageScale = 0;
+    int loadStep = 0;
+};
+
+// The main menu and its options box: selected row and dial, focus, key repeat, drag, the gear shared with
+// the options box, the side panels and the credits page.
+struct c_MenuState {
+    int menuRow = 0;
+    float menuScroll = 0;
+    int menuIntro = 0;
+    // Focus: 0 options, 1 dial, 2 right panel.
+    int menuFocus = 0;
+    // The key repeat of a held up or down: updates until the selection moves again, and the next
+    // countdown, which shortens while the direction is held.
+    float menuRepeatCountdown = 0, menuRepeatInterval = 0;
+    float scrollShown = 0, scrollVelocity = 0;
+    int dragLastX = -1, dragLastY = -1;
+    int rowTouched = 0;
+    float gearAngle = 0;
+    int stationLocked = 0;
+    int menuPanelA = 0, menuPanelB = 0;
+    float panelSlide = 0;
+    float panelWidth = 0;
+    float creditsOffset = 0;
+    int creditsLine = 0;
+    int optionsOpen = 0;
+    int optionsSlide = 0;
+    int optionsKeyLatch = 0, optionsPointerLatch = 0, optionsItem = 0;
+};
+
+// The pause menu and the badge pop-ups.
+struct c_PauseState {
+    int paused = 0;
+    int pauseChoice = 0;
+    int pauseSlide = 0;
+    int pauseItem = 0;
+    Array<int> badgePopupIds = Array<int>(15, 0);
+    Array<int> badgePopupTimers = Array<int>(15, 0);
+};
+
+// What the saved file keeps: settings, badges and the score table.
+struct c_SavedData {
+    Array<int> settings = Array<int>(Setting::kCount, 0);
+    Array<bool> badges = Array<bool>(256, false);
+    Array<int> scoreTable = Array<int>(19980, 0);
+};
+
+// Sound effects by number, the channels they play on and the last one used, the tune and whether music
+// plays.
+struct c_AudioState {
+    Array<c_Sound*> sounds = Array<c_Sound*>(Sfx::kCount, nullptr);
+    Array<int> sfxChannels = Array<int>(33, 0);
+    int sfxChannelCursor = 0;
+    String currentTune;
+    int musicOn = 0;
+};
+
+// Input as the game sees it: control scheme, pointer and touches, the latches that make a press count
+// once, the virtual buttons and the last character.
+struct c_InputState {
+    int controlMode = 0;
+    int pointerX = 0, pointerPrevX = 0, pointerY = 0, pointerPrevY = 0;
+    int pointerWasDown = 0, pointerDown = 0, mouseHits = 0;
+    Array<int> touchDown = Array<int>(10, 0);
+    Array<int> touchX = Array<int>(10, 0);
+    Array<int> touchY = Array<int>(10, 0);
+    int clickLatch = 0;
+    int inputDelay = 0;
+    int controlLatch = 0;
+    Array<int> virtualButtons = Array<int>(20, 0);
+    int lastChar = 0;
+};
+
+// Frames and updates per second, counted over each second.
+struct c_TimingState {
+    int renderLastMs = 0, renderFpsNow = 0, renderFps = 0;
+    int updateLastMs = 0, updateFpsNow = 0, updateFps = 0;
+};
+
+// The start-up ping: the request under way, its answer and whether it is done.
+struct c_PingState {
+    String pingResponse = String("N/A");
+    c_HttpRequest* pingRequest = nullptr;
+    int pingDone = 0;
+};
+
 class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
 public:
     c_MyApp();
@@ -142,16 +318,18 @@ public:
     // Lights the region under world (x, y) / the given region (0..999; others are ignored).
     void p_LightRoom(float x, float y);
     void p_LightRoomb(int region);
+    // Darkens every region and clears the light-up counters of regions 0..1000, as each station's start does.
+    void p_ResetRegionLight();
     // Sets station n's parameters, builds its block map (pass 1) and puts the player and camera at the start.
     void p_GetLev(int n);
     // Layer value of cell (x, y), 0 beyond the grid, and its store; layers and codes in world/Grid.h.
-    int GridGet(int x, int y, int layer) const { return grid.Get(x, y, layer); }
-    void GridSet(int x, int y, int layer, int value) { grid.Set(x, y, layer, value); }
+    int GridGet(int x, int y, int layer) const { return world.grid.Get(x, y, layer); }
+    void GridSet(int x, int y, int layer, int value) { world.grid.Set(x, y, layer, value); }
 
     // ---- station generator (world/Generator.cpp) ----
     void p_SecondPass();   // pass 2: cells, floor and lights of the band of buildStep
     void p_SecondBPass();  // pass 3: wall edges
-    void p_ThirdPass();    // pass 4: wall pieces and neighbour masks; resets the link records and regionLit
+    void p_ThirdPass();    // pass 4: wall pieces and neighbour masks; resets the link records and region light
     void p_FourthPass();   // pass 5: doors
     void p_FifthPass();    // pass 6: alien spawners
     void p_FifthPassB();   // pass 7: crates and the disk crate
@@ -191,6 +369,8 @@ public:
     int p_FreeParticle();
     // Sets particleCount when 1..499, then frees records 0..particleCount.
     void p_ResetParticles(int count);
+    // Frees particle records 0..last, whatever they hold.
+    void p_FreeParticles(int last);
     void p_DoParticles(float size);
     void p_ThrowBlood(float x, float y, float angle, float speed);
     void p_DoBlood();
@@ -224,121 +404,35 @@ public:
     // The end-of-game overlay; in mode 10 it counts up to the return to the menu, below it fades out.
     int p_GameOver();
     // Rank text ("1st!" .. "4th") of the score among the station's four places, "" for none; the rank
-    // number (0 for none) is left in loopIndex.
+    // number (0 for none) is left in nthPlace.
     String p_MyNth();
 
     // ---- pause menu and badge pop-ups (frontend/PauseMenu.cpp) ----
     int p_PauseMenu();
     int p_ShowBadges();
 
-    // ---- fields, in declaration order ----
-    int controlMode = 0;
-    int fullscreen = 0;
-    int logoTunePlayed = 0;
-    int menuRow = 0;
-    float menuScroll = 0;
-    String pingResponse = String("N/A");
-    c_HttpRequest* pingRequest = nullptr;
-    int pingDone = 0;
-    int mode = 0;
-    int lastDevWidth = 0, lastDevHeight = 0;
-    float clearRed = 0, clearGreen = 0, clearBlue = 0, clearAlpha = 0;
-    int hdFactor = 0;
-    float imageScale = 0;
-    Array<c_Image*> images = Array<c_Image*>(Slot::kCount, nullptr);
-    Array<int> imageSizes = Array<int>(3 * Slot::kCount, 0);
-    int currentFont = 0;
-    int loadStep = 0;
-    int level = 0;
-    int menuIntro = 0;
-    int paused = 0;
-    int pauseChoice = 0;
-    int pauseSlide = 0;
-    int loopIndex = 0;
-    Array<int> badgePopupIds = Array<int>(15, 0);
-    Array<int> badgePopupTimers = Array<int>(15, 0);
-    Array<bool> badges = Array<bool>(256, false);
-    Array<int> virtualButtons = Array<int>(20, 0);
-    Array<int> settings = Array<int>(Setting::kCount, 0);
-    Array<int> sfxChannels = Array<int>(33, 0);
-    int renderLastMs = 0, renderFpsNow = 0, renderFps = 0;
-    float screenScaleX = 0, screenScaleY = 0;
-    int landscape = 0;
-    int drawListLength = 0;
-    Array<float> drawList = Array<float>(37500, 0.0f);
-    int lastChar = 0;
-    int frameCount = 0;
-    int hudHidden = 0;
-    int musicOn = 0;
-    int updateLastMs = 0, updateFpsNow = 0, updateFps = 0;
-    int pointerX = 0, pointerPrevX = 0, pointerY = 0, pointerPrevY = 0;
-    int pointerWasDown = 0, pointerDown = 0, mouseHits = 0;
-    Array<int> touchDown = Array<int>(10, 0);
-    Array<int> touchX = Array<int>(10, 0);
-    Array<int> touchY = Array<int>(10, 0);
-    int clickLatch = 0;
-    int inputDelay = 0;
-    int controlLatch = 0;
-    int menuPanelA = 0, optionsOpen = 0, menuPanelB = 0;
-    // Current draw state, copied into every draw-list entry.
-    float drawSizeX = 1, drawSizeY = 1, drawRotation = 0;
-    float drawRed = 255, drawGreen = 255, drawBlue = 255, drawAlpha = 1;
-    int drawBlend = 1;
-    float panelSlide = 0;
-    int scoreRank = 0;
-    Array<float> player = Array<float>(512, 0.0f);
-    int score = 0, gameOutcome = 0;
-    int buildPass = 0, buildStep = 0;
-    // Station world: levelSeed, grid, blockMap, regionLit, roomCount, levelTheme, corridorCount.
-    int levelSeed = 0;
-    Array<float> objects = Array<float>(11000, 0.0f);
-    c_Grid grid;  // 1024 x 1024 cells of 10 layers (world/Grid.h)
-    Array<int> blockMap = Array<int>(67000, 0);
-    Array<int> regionLit = Array<int>(2100, 0);
-    int roomCount = 0;
-    int levelTheme = 1;
-    int corridorCount = 0;
-    int buttonHit = 0;
-    float cameraX = 0, cameraTargetX = 0, cameraY = 0, cameraTargetY = 0;
-    float moveX = 0, moveY = 0, keyRampY = 0, keyRampX = 0;
-    Array<int> cellMatrix = Array<int>(50, 0);
-    int gameEnded = 0;
-    int shownScore = 0;
-    int pauseItem = 0;
-    float spiroAngleA = 0, spiroAngleB = 0, spiroSpeed = 25, spiroHue = 0, spiroRadius = 25;
-    int gameOverTimer = 0;
-    int optionsSlide = 0;
-    int optionsKeyLatch = 0, optionsPointerLatch = 0, optionsItem = 0;
-    // Main menu: focus (0 options, 1 dial, 2 right panel), dial scroll and drag, the gear shared with the
-    // options box, and the credits page.
-    int menuFocus = 0;
-    float scrollShown = 0, scrollVelocity = 0;
-    int dragLastX = -1, dragLastY = -1;
-    int rowTouched = 0;
-    float gearAngle = 0;
-    int stationLocked = 0;
-    float panelWidth = 0;
-    float creditsOffset = 0;
-    int creditsLine = 0;
-
-    // Further arrays created with the object.
-    Array<c_Sound*> sounds = Array<c_Sound*>(Sfx::kCount, nullptr);
-    Array<int> scoreTable = Array<int>(19980, 0);
-    int starCount = 100;
-    Array<float> stars = Array<float>(5100, 0.0f);
-    int particleCount = 250;
-    Array<float> particles = Array<float>(5100, 0.0f);
-    Array<float> bloodSplats = Array<float>(2600, 0.0f);
-    int spawnSoundLatch = 0;
-    int spinnerAngle = 0;
-    Array<float> spiroTrail = Array<float>(512, 0.0f);
-    // Sound: position of the last effect in sfxChannels, and the tune last asked for.
-    int sfxChannelCursor = 0;
-    String currentTune;
-    // Background fill: the colour it eases towards and the current colour.
-    float bgTargetRed = 0, bgTargetGreen = 0, bgTargetBlue = 0;
-    float bgRed = 0, bgGreen = 0, bgBlue = 0;
+    // ---- state, by subsystem ----
+    c_FlowState flow;
+    c_WorldState world;
+    c_PlayState play;
+    c_EffectsState effects;
+    c_DrawState draw;
+    c_AssetState assets;
+    c_MenuState menu;
+    c_PauseState pause;
+    c_SavedData saved;
+    c_AudioState audio;
+    c_InputState input;
+    c_TimingState timing;
+    c_PingState ping;
 };
+
+// The field of a c_MyApp that sits in group Group as Field, for tables of fields by name:
+// MemberOf<&c_MyApp::menu, &c_MenuState::menuRow>(app) is app.menu.menuRow.
+template <auto Group, auto Field>
+auto& MemberOf(c_MyApp& app) {
+    return (app.*Group).*Field;
+}
 
 // The ping endpoint: the server's "/housecall.php", host from VEXMOOR_PING_HOST or the built-in default.
 String bb_Orvantide_PingURL();

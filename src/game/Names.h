@@ -46,7 +46,7 @@ class RecordTable {
     Float* base_;
 };
 
-// The player record (c_MyApp::player, one record of 512 Floats). Entries not named here are not used.
+// The player record (c_MyApp::play.player, one record of 512 Floats). Entries not named here are not used.
 enum PlayerEntry : int {
     kPlayerX = 1,  // world position in pixels
     kPlayerY = 2,
@@ -68,14 +68,11 @@ enum PlayerEntry : int {
     kPlayerShotCount = 24,       // the pickup's shot count: the full length of the ammunition bar
     kPlayerBulletParam = 25,     // copied into every shot as its damage
     kPlayerTKey = 99,            // cleared every play update unless T is held; nothing reads it
-    // The main menu borrows 21 and 22 as its key-repeat timer; every level start sets 21 back to 1.
-    kMenuRepeatCountdown = 21,  // updates until a held direction moves the selection again
-    kMenuRepeatInterval = 22,   // the next countdown; it shortens while the direction is held
 };
 using PlayerRecord = Record<PlayerEntry>;
 using ConstPlayerRecord = Record<PlayerEntry, const float>;
 
-// Object records (c_MyApp::objects, 10 Floats each): shots and aliens. Shots and aliens share the kind and
+// Object records (c_MyApp::world.objects, 10 Floats each): shots and aliens. Shots and aliens share the kind and
 // the position; the other entries mean different things for each.
 enum ObjectEntry : int {
     kObjectKind = 0,  // see ObjectKind
@@ -109,7 +106,7 @@ using ObjectTable = RecordTable<ObjectEntry, 10>;
 using ConstObjectTable = RecordTable<ObjectEntry, 10, const float>;
 using ObjectRecord = Record<ObjectEntry>;
 
-// Particle records (c_MyApp::particles, 10 Floats each).
+// Particle records (c_MyApp::effects.particles, 10 Floats each).
 enum ParticleEntry : int {
     kParticleKind = 0,  // see ParticleKind
     kParticleX = 1,     // world position
@@ -131,7 +128,7 @@ using ParticleTable = RecordTable<ParticleEntry, 10>;
 using ConstParticleTable = RecordTable<ParticleEntry, 10, const float>;
 using ParticleRecord = Record<ParticleEntry>;
 
-// Blood records (c_MyApp::bloodSplats, 10 Floats each; 8 and 9 unused).
+// Blood records (c_MyApp::effects.bloodSplats, 10 Floats each; 8 and 9 unused).
 enum BloodEntry : int {
     kBloodShape = 0,  // 0 free, else frame + 1 of the blood image
     kBloodX = 1,      // world position
@@ -146,7 +143,7 @@ using BloodTable = RecordTable<BloodEntry, 10>;
 using ConstBloodTable = RecordTable<BloodEntry, 10, const float>;
 using BloodRecord = Record<BloodEntry>;
 
-// Star records (c_MyApp::stars, 10 Floats each; 4, 7, 8 and 9 unused).
+// Star records (c_MyApp::effects.stars, 10 Floats each; 4, 7, 8 and 9 unused).
 enum StarEntry : int {
     kStarFrame = 0,  // frame of the star image
     kStarX = 1,      // virtual-screen position
@@ -161,7 +158,7 @@ using StarRecord = Record<StarEntry>;
 
 // ---- the draw list ----
 
-// An entry of the draw list (c_MyApp::drawList, 15 Floats each; 8, 9 and 14 unused). Images and the
+// An entry of the draw list (c_MyApp::draw.drawList, 15 Floats each; 8, 9 and 14 unused). Images and the
 // primitives share the layout; entries 4 and 5 are the image's scale, a rectangle's size, an oval's radii
 // or a line's end point.
 enum DrawEntry : int {
@@ -197,7 +194,7 @@ constexpr int kDrawEntrySize = DrawListView::kRecordSize;
 
 // ---- the mode machine ----
 
-// Values of c_MyApp::mode.
+// Values of c_MyApp::flow.mode.
 enum GameMode : int {
     kModeMenu = 1,
     kModeToMenu = 2,     // records the game just ended and returns to the menu
@@ -230,7 +227,7 @@ enum VirtualSlot : int {
     kVirtualBackHits = 19,       // hits of the back key this update
 };
 
-// Entries of c_MyApp::settings, the persisted Int settings.
+// Entries of c_MyApp::saved.settings, the persisted Int settings.
 namespace Setting {
 enum Entry : int {
     kSoundMode = 5,  // a SoundMode below
@@ -254,7 +251,7 @@ enum SoundMode : int {
 };
 }  // namespace Setting
 
-// Slots of c_MyApp::images; imageSizes keeps three entries per slot (frame width, height, count).
+// Slots of c_MyApp::assets.images; imageSizes keeps three entries per slot (frame width, height, count).
 namespace Slot {
 enum Image : int {
     kPlayer = 1,
@@ -284,7 +281,7 @@ enum Image : int {
 };
 }  // namespace Slot
 
-// Sound effect numbers: c_MyApp::sounds slots, and the files sfx/NNN.wav. A range is first..last; one
+// Sound effect numbers: c_MyApp::audio.sounds slots, and the files sfx/NNN.wav. A range is first..last; one
 // event picks a number in it at random.
 namespace Sfx {
 enum Number : int {
@@ -318,7 +315,7 @@ enum Number : int {
 };
 }  // namespace Sfx
 
-// The score table (c_MyApp::scoreTable): four best scores per station, best first, for stations
+// The score table (c_MyApp::saved.scoreTable): four best scores per station, best first, for stations
 // 1..kStations, then after all of them the same number of progress values per station from kProgressBase.
 // Progress value kState is 1 once the station is unlocked and 2 once completed; kUnfinished counts the
 // games that ended without completing it. The saved file's records are numbered from 0 and run on past the

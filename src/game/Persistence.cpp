@@ -130,12 +130,12 @@ String c_MyApp::p_SaveText() const {
         out += std::to_string(v);
         out += '|';
     };
-    for (int i = 0; i < Setting::kCount; ++i) put(settings[i]);
-    put(SettingsCheck(settings));
+    for (int i = 0; i < Setting::kCount; ++i) put(saved.settings[i]);
+    put(SettingsCheck(saved.settings));
 
     int words[kBadgeWords];
     for (int w = 0; w < kBadgeWords; ++w) {
-        words[w] = BadgeWord(badges, w);
+        words[w] = BadgeWord(saved.badges, w);
         put(words[w]);
     }
     put(BadgeCheck(words));
@@ -143,8 +143,8 @@ String c_MyApp::p_SaveText() const {
     for (int r = 0; r < kRecordsWritten; ++r) {
         int a[4], b[4];
         for (int k = 0; k < 4; ++k) {
-            a[k] = scoreTable[ScoreIndex::Place(r, k)];
-            b[k] = scoreTable[ScoreIndex::Progress(r, k)];
+            a[k] = saved.scoreTable[ScoreIndex::Place(r, k)];
+            b[k] = saved.scoreTable[ScoreIndex::Progress(r, k)];
             put(a[k]);
             put(b[k]);
         }
@@ -161,23 +161,23 @@ int c_MyApp::p_Load() {
 
     int badgeStart = 0;
     if (parts.Count() >= Setting::kCount) {
-        for (int i = 0; i < Setting::kCount; ++i) settings[i] = parts.Int(i);
+        for (int i = 0; i < Setting::kCount; ++i) saved.settings[i] = parts.Int(i);
         // A text of exactly 25 parts has no check value: that counts as a mismatch.
         if (parts.Count() > Setting::kCount && parts.AllNumbers(0, Setting::kCount + 1) &&
-            SettingsCheck(settings) == parts.Int(Setting::kCount)) {
+            SettingsCheck(saved.settings) == parts.Int(Setting::kCount)) {
             bbPrint("Settings Loaded");
         } else {
             bbPrint("Settings Checksum Invalid");
-            for (int i = 0; i < Setting::kCount; ++i) settings[i] = 0;
-            settings[Setting::kSoundMode] = Setting::kSoundAll;
+            for (int i = 0; i < Setting::kCount; ++i) saved.settings[i] = 0;
+            saved.settings[Setting::kSoundMode] = Setting::kSoundAll;
         }
         badgeStart = Setting::kCount + 1;
     }
 
-    if (settings[Setting::kCarried10] < 64) settings[Setting::kCarried10] = 64;
-    if (settings[Setting::kCarried11] < 64) settings[Setting::kCarried11] = 64;
-    if (settings[Setting::kCarried12] <= 7) settings[Setting::kCarried12] = 10;
-    settings[Setting::kCarried14] = 1;
+    if (saved.settings[Setting::kCarried10] < 64) saved.settings[Setting::kCarried10] = 64;
+    if (saved.settings[Setting::kCarried11] < 64) saved.settings[Setting::kCarried11] = 64;
+    if (saved.settings[Setting::kCarried12] <= 7) saved.settings[Setting::kCarried12] = 10;
+    saved.settings[Setting::kCarried14] = 1;
     bb_Orvantide_overscan = 0;
 
     const int badgeCheckAt = badgeStart + kBadgeWords;
@@ -186,13 +186,13 @@ int c_MyApp::p_Load() {
         for (int w = 0; w < kBadgeWords; ++w) {
             words[w] = parts.Int(badgeStart + w);
             const uint32_t word = static_cast<uint32_t>(words[w]);
-            for (int b = 0; b < 32; ++b) badges[32 * w + b] = ((word >> b) & 1u) != 0;
+            for (int b = 0; b < 32; ++b) saved.badges[32 * w + b] = ((word >> b) & 1u) != 0;
         }
         if (parts.AllNumbers(badgeStart, kBadgeWords + 1) && BadgeCheck(words) == parts.Int(badgeCheckAt)) {
             bbPrint("Badges Loaded");
         } else {
             bbPrint("Badge Checksum Invalid");
-            for (int i = 0; i < Length(badges); ++i) badges[i] = false;
+            for (int i = 0; i < Length(saved.badges); ++i) saved.badges[i] = false;
         }
     }
 
@@ -207,13 +207,13 @@ int c_MyApp::p_Load() {
         }
         const bool valid = parts.AllNumbers(at, 9) && RecordCheck(r, a, b) == parts.Int(at + 8);
         for (int k = 0; k < 4; ++k) {
-            scoreTable[ScoreIndex::Place(r, k)] = valid ? a[k] : 0;
-            scoreTable[ScoreIndex::Progress(r, k)] = valid ? b[k] : 0;
+            saved.scoreTable[ScoreIndex::Place(r, k)] = valid ? a[k] : 0;
+            saved.scoreTable[ScoreIndex::Progress(r, k)] = valid ? b[k] : 0;
         }
-        if (StationScores(scoreTable, s).State() > 0) menuRow = s;
+        if (StationScores(saved.scoreTable, s).State() > 0) menu.menuRow = s;
     }
-    if (menuRow > kStations) menuRow = kStations;
-    menuScroll = -32.0f * static_cast<float>(menuRow);
+    if (menu.menuRow > kStations) menu.menuRow = kStations;
+    menu.menuScroll = -32.0f * static_cast<float>(menu.menuRow);
     bbPrint("Highscores Loaded");
     return 0;
 }

@@ -22,20 +22,20 @@ String bb_Orvantide_PingURL() {
 }
 
 int c_MyApp::p_GetURL(const String& url, const String& query) {
-    pingResponse = String("N/A");
+    ping.pingResponse = String("N/A");
     c_HttpRequest* request = new c_HttpRequest();
     request->p_Open("GET", url + "?" + query, this);
-    pingRequest = request;
+    ping.pingRequest = request;
     request->p_Send();
     bbPrint("Requesting URL");
-    pingDone = 0;
+    ping.pingDone = 0;
     return 0;
 }
 
 void c_MyApp::p_OnHttpRequestComplete(c_HttpRequest* request) {
-    if (request != pingRequest) return;
+    if (request != ping.pingRequest) return;
     bbPrint(String("Http GET complete! ") + String(request->p_Status()));
-    pingDone = 1;
-    pingResponse = request->p_ResponseText();
-    if (!pingResponse.Empty()) bb_Orvantide_J_On_Able = 1;
+    ping.pingDone = 1;
+    ping.pingResponse = request->p_ResponseText();
+    if (!ping.pingResponse.Empty()) bb_Orvantide_J_On_Able = 1;
 }

@@ -54,24 +54,24 @@ int bbMain() {
 }
 
 c_MyApp::c_MyApp() {
-    settings[Setting::kSoundMode] = Setting::kSoundAll;
-    for (int i = 0; i < Length(sfxChannels); ++i) sfxChannels[i] = i;
+    saved.settings[Setting::kSoundMode] = Setting::kSoundAll;
+    for (int i = 0; i < Length(audio.sfxChannels); ++i) audio.sfxChannels[i] = i;
 }
 
 c_MyApp::~c_MyApp() {
-    for (c_Image*& image : images) {
+    for (c_Image*& image : assets.images) {
         delete image;
         image = nullptr;
     }
-    for (c_Sound*& sound : sounds) {
+    for (c_Sound*& sound : audio.sounds) {
         delete sound;
         sound = nullptr;
     }
     // A finished ping whose socket has nothing queued can go; one still in flight stays, since its
     // worker may still refer to it.
-    if (pingRequest && pingDone && (!pingRequest->socket || pingRequest->socket->p_Idle())) {
-        delete pingRequest;
-        pingRequest = nullptr;
+    if (ping.pingRequest && ping.pingDone && (!ping.pingRequest->socket || ping.pingRequest->socket->p_Idle())) {
+        delete ping.pingRequest;
+        ping.pingRequest = nullptr;
     }
 }
 
@@ -95,96 +95,100 @@ void TickRate(int& lastMs, int& fpsNow, int& fps) {
 
 // A game is under way from the start of loading a station until the menu returns.
 void ApplySuspendPause(c_MyApp& app) {
-    if (app.mode >= kModePlay) {
-        app.paused = 1;
-        app.pauseChoice = 1;
-        app.pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
+    if (app.flow.mode >= kModePlay) {
+        app.pause.paused = 1;
+        app.pause.pauseChoice = 1;
+        app.pause.pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
     } else {
-        app.paused = 0;
-        app.pauseChoice = 0;
-        app.pauseSlide = 0;
+        app.pause.paused = 0;
+        app.pause.pauseChoice = 0;
+        app.pause.pauseSlide = 0;
     }
 }
 
 void ReleaseControls(c_MyApp& app) {
     bb_Orvantide_iCadeControls = 0;
-    for (int i = 0; i <= kVirtualLastMomentary; ++i) app.virtualButtons[i] = 0;
+    for (int i = 0; i <= kVirtualLastMomentary; ++i) app.input.virtualButtons[i] = 0;
 }
 
 void SamplePointer(c_MyApp& app) {
     const float os = bb_Orvantide_overscan;
     const float G = bb_Orvantide_VerticalOverscan();
-    app.pointerPrevX = app.pointerX;
-    app.pointerPrevY = app.pointerY;
+    app.input.pointerPrevX = app.input.pointerX;
+    app.input.pointerPrevY = app.input.pointerY;
     // Before the first render the scale is 0 and the quotients are not numbers: the clamped conversion
     // keeps them defined.
-    app.pointerX = bbTruncClampToInt((bb_input_MouseX() - os) / app.screenScaleX);
-    app.pointerY = bbTruncClampToInt((bb_input_MouseY() - G) / app.screenScaleY);
+    app.input.pointerX = bbTruncClampToInt((bb_input_MouseX() - os) / app.draw.screenScaleX);
+    app.input.pointerY = bbTruncClampToInt((bb_input_MouseY() - G) / app.draw.screenScaleY);
     const bool leftDown = bb_input_MouseDown(0);
     // A fresh press has no drag.
-    if (app.pointerWasDown == 0 && leftDown) {
-        app.pointerPrevX = app.pointerX;
-        app.pointerPrevY = app.pointerY;
+    if (app.input.pointerWasDown == 0 && leftDown) {
+        app.input.pointerPrevX = app.input.pointerX;
+        app.input.pointerPrevY = app.input.pointerY;
     }
-    app.pointerDown = leftDown ? 1 : 0;
-    app.mouseHits = bb_input_MouseHit(0);
+    app.input.pointerDown = leftDown ? 1 : 0;
+    app.input.mouseHits = bb_input_MouseHit(0);
     for (int i = 0; i < 10; ++i) {
-        app.touchDown[i] = 0;
-        app.touchX[i] = static_cast<int>(kNoValue);
-        app.touchY[i] = static_cast<int>(kNoValue);
+        app.input.touchDown[i] = 0;
+        app.input.touchX[i] = static_cast<int>(kNoValue);
+        app.input.touchY[i] = static_cast<int>(kNoValue);
         if (bb_input_TouchDown(i)) {
-            app.touchDown[i] = 1;
-            app.touchX[i] = bbTruncClampToInt((bb_input_TouchX(i) - os) / app.screenScaleX);
-            app.touchY[i] = bbTruncClampToInt((bb_input_TouchY(i) - G) / app.screenScaleY);
-            app.pointerDown = 1;
+            app.input.touchDown[i] = 1;
+            app.input.touchX[i] = bbTruncClampToInt((bb_input_TouchX(i) - os) / app.draw.screenScaleX);
+            app.input.touchY[i] = bbTruncClampToInt((bb_input_TouchY(i) - G) / app.draw.screenScaleY);
+            app.input.pointerDown = 1;
         }
     }
-    app.pointerWasDown = leftDown ? 1 : 0;
-    if (app.pointerDown == 0) app.clickLatch = 0;
-    if (app.inputDelay > 0) app.inputDelay -= 1;
+    app.input.pointerWasDown = leftDown ? 1 : 0;
+    if (app.input.pointerDown == 0) app.input.clickLatch = 0;
+    if (app.input.inputDelay > 0) app.input.inputDelay -= 1;
 }
 
 // One slice of building the station, with its progress screen.
 void BuildStationSlice(c_MyApp& app) {
     app.p_DoBG(0, 0, 0, -123);
     app.p_DoStars(-0.25f, 0);
-    app.drawSizeX = app.drawSizeY = 2;
+    app.draw.drawSizeX = app.draw.drawSizeY = 2;
     app.p_Text(bb_Orvantide_jscrw * 0.5f, bb_Orvantide_jscrh - 32,
-               String("Entering Station ") + String(app.buildPass) + ":" + String(app.buildStep));
+               String("Entering Station ") + String(app.world.buildPass) + ":" + String(app.world.buildStep));
     if (app.p_BuildSlice() == 1) {
         static const char* const kTunes[3] = {"IngameA", "IngameB", "IngameC"};
-        app.p_PlayTune(String(kTunes[((app.level % 3) + 3) % 3]), 1);
+        app.p_PlayTune(String(kTunes[((app.flow.level % 3) + 3) % 3]), 1);
     }
 }
 
 void RunMode(c_MyApp& app) {
-    switch (app.mode) {
+    switch (app.flow.mode) {
         case kModeMenu:
             app.p_Menu();
             break;
         case kModeToMenu:
             // A pause taken by a focus loss during the end-of-game overlay ends with the game; left
             // standing it would hold the menu's tune paused until the next game.
-            app.paused = 0;
+            app.pause.paused = 0;
+            // A direction held into the menu times its first repeat from the weapon's kind and fire
+            // interval, as it always has: the menu's repeat timer starts from those two values.
+            app.menu.menuRepeatCountdown = app.play.player[kPlayerWeapon];
+            app.menu.menuRepeatInterval = app.play.player[kPlayerWeaponInterval];
             app.p_LoadMenu();
             app.p_PlayTune(String("Morse4"), 0);
-            app.mode = kModeMenu;
+            app.flow.mode = kModeMenu;
             break;
         case kModePlay:
             // Pausing freezes the building and play; the in-game overlay still runs the pause menu.
-            if (!app.paused) {
-                if (app.buildPass <= 6) BuildStationSlice(app);
+            if (!app.pause.paused) {
+                if (app.world.buildPass <= 6) BuildStationSlice(app);
                 // The update that finishes the station already plays.
-                if (app.buildPass > 6) app.p_Game();
+                if (app.world.buildPass > 6) app.p_Game();
             }
             app.p_InGame();
             break;
         case kModeLoadGame:
             app.p_LoadGame();
-            app.buildStep = 0;
+            app.world.buildStep = 0;
             // The last game's end must not end this one: its flag and overlay counter start afresh.
-            app.gameEnded = 0;
-            app.gameOverTimer = 0;
+            app.flow.gameEnded = 0;
+            app.flow.gameOverTimer = 0;
             break;
         default:
             break;
@@ -199,15 +203,15 @@ void RadialLine(c_MyApp& app, float px, float py, float a, float r1, float r2) {
 }
 
 void DrawCursor(c_MyApp& app) {
-    const int px = app.pointerX, py = app.pointerY;
+    const int px = app.input.pointerX, py = app.input.pointerY;
     if (!(px > 1 && static_cast<float>(px) < bb_Orvantide_jscrw - 1 && py > 1 &&
           static_cast<float>(py) < bb_Orvantide_jscrh - 1))
         return;
     const float x = static_cast<float>(px), y = static_cast<float>(py);
     app.p_ResetDraw();
     app.p_Alpha(0.85f);
-    for (app.loopIndex = 0; app.loopIndex <= 3; ++app.loopIndex) {
-        const float q90 = static_cast<float>(app.loopIndex * 90);
+    for (int quarter = 0; quarter <= 3; ++quarter) {
+        const float q90 = static_cast<float>(quarter * 90);
         // The inner yellow spokes turn once every six seconds.
         const int spin = bbTruncClampToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
         const float rad = static_cast<float>(spin) * kDegToRad;
@@ -226,46 +230,46 @@ void DrawCursor(c_MyApp& app) {
 
 // The side panel of the menu eases in to its place and out again.
 void SlidePanel(c_MyApp& app) {
-    if (app.menuPanelB == 1) {
+    if (app.menu.menuPanelB == 1) {
         const float target = bb_Orvantide_jscrw - 140;
-        if (app.panelSlide < target) {
-            app.panelSlide += (target - app.panelSlide) / 8;
-            if (target - app.panelSlide < 8) app.panelSlide = target;
+        if (app.menu.panelSlide < target) {
+            app.menu.panelSlide += (target - app.menu.panelSlide) / 8;
+            if (target - app.menu.panelSlide < 8) app.menu.panelSlide = target;
         }
-    } else if (app.panelSlide > 0) {
-        app.panelSlide -= app.panelSlide / 8;
-        if (app.panelSlide < 8) app.panelSlide = 0;
+    } else if (app.menu.panelSlide > 0) {
+        app.menu.panelSlide -= app.menu.panelSlide / 8;
+        if (app.menu.panelSlide < 8) app.menu.panelSlide = 0;
     }
 }
 
 }  // namespace
 
 int c_MyApp::p_OnCreate() {
-    fullscreen = 0;
+    draw.fullscreen = 0;
     if (bb_Orvantide_J_On_Allow == 1)
         p_GetURL(bb_Orvantide_PingURL(), String("hello=1&gameID=") + String(bb_Orvantide_GameNum));
-    mode = kModeMenu;
+    flow.mode = kModeMenu;
     bb_app_SetUpdateRate(60);
-    lastDevWidth = bb_app_DeviceWidth();
-    lastDevHeight = bb_app_DeviceHeight();
+    draw.lastDevWidth = bb_app_DeviceWidth();
+    draw.lastDevHeight = bb_app_DeviceHeight();
     p_Reload();
-    level = 2;
-    menuIntro = -32;
-    paused = 0;
-    pauseChoice = -1;
-    pauseSlide = -64;
+    flow.level = 2;
+    menu.menuIntro = -32;
+    pause.paused = 0;
+    pause.pauseChoice = -1;
+    pause.pauseSlide = -64;
     for (int i = 0; i < 15; ++i) {
-        badgePopupIds[i] = 0;
-        badgePopupTimers[i] = 0;
+        pause.badgePopupIds[i] = 0;
+        pause.badgePopupTimers[i] = 0;
     }
     // Flags 128..255 are kept as they are.
-    for (int i = 0; i <= 127; ++i) badges[i] = false;
-    for (int i = 0; i <= kVirtualLastMomentary; ++i) virtualButtons[i] = 0;
-    for (int i = 0; i < Setting::kCount; ++i) settings[i] = 0;
-    settings[Setting::kSoundMode] = Setting::kSoundAll;
-    for (int i = 0; i <= kProgressBase; ++i) scoreTable[i] = 0;
+    for (int i = 0; i <= 127; ++i) saved.badges[i] = false;
+    for (int i = 0; i <= kVirtualLastMomentary; ++i) input.virtualButtons[i] = 0;
+    for (int i = 0; i < Setting::kCount; ++i) saved.settings[i] = 0;
+    saved.settings[Setting::kSoundMode] = Setting::kSoundAll;
+    for (int i = 0; i <= kProgressBase; ++i) saved.scoreTable[i] = 0;
     p_Load();
-    for (int i = 0; i <= 32; ++i) sfxChannels[i] = i;
+    for (int i = 0; i <= 32; ++i) audio.sfxChannels[i] = i;
     return 0;
 }
 
@@ -287,37 +291,37 @@ int c_MyApp::p_OnResume() {
 }
 
 int c_MyApp::p_OnUpdate() {
-    frameCount += 1;
-    virtualButtons[kVirtualBackHits] = bb_input_KeyHit(KEY_BACK);
+    flow.frameCount += 1;
+    input.virtualButtons[kVirtualBackHits] = bb_input_KeyHit(KEY_BACK);
     if (bb_input_KeyHit(KEY_F1) > 0) bb_Orvantide_DebugMode = 1 - bb_Orvantide_DebugMode;
-    if (bb_input_KeyHit(KEY_F2) > 0) hudHidden = 1 - hudHidden;
+    if (bb_input_KeyHit(KEY_F2) > 0) flow.hudHidden = 1 - flow.hudHidden;
     if (bb_input_KeyHit(KEY_F11) > 0) p_FullscreenFlip();
     // F4 and the window's close button leave at once; settings were saved when they changed.
     if (bb_input_KeyHit(KEY_F4) > 0 || bb_input_KeyHit(KEY_CLOSE) > 0) bb_app_EndApp();
     bb_asyncevent_UpdateAsyncEvents();
-    if (bb_Orvantide_HasMusicStream == 1 && musicOn == 1) {
-        if (paused) {
+    if (bb_Orvantide_HasMusicStream == 1 && audio.musicOn == 1) {
+        if (pause.paused) {
             bb_audio_PauseMusic();
         } else {
             bb_audio_ResumeMusic();
         }
     }
-    TickRate(updateLastMs, updateFpsNow, updateFps);
+    TickRate(timing.updateLastMs, timing.updateFpsNow, timing.updateFps);
     SamplePointer(*this);
     p_ControlLatch();
 
-    if (loadStep == 0) {
+    if (assets.loadStep == 0) {
         RunMode(*this);
         DrawCursor(*this);
-        if (mode == kModePlay && gameEnded >= 1) p_GameOver();
+        if (flow.mode == kModePlay && flow.gameEnded >= 1) p_GameOver();
         // Also right after the return to the menu was decided: the overlay starts fading in that update.
-        if (mode == kModeMenu || mode == kModeToMenu) p_GameOver();
-        if (optionsOpen == 1 || optionsSlide > 0) p_OptionBox();
-        if (optionsOpen == 0 && optionsSlide > 0) optionsSlide -= 1;
-        if (optionsOpen == 1 && optionsSlide <= 29) optionsSlide += 1;
+        if (flow.mode == kModeMenu || flow.mode == kModeToMenu) p_GameOver();
+        if (menu.optionsOpen == 1 || menu.optionsSlide > 0) p_OptionBox();
+        if (menu.optionsOpen == 0 && menu.optionsSlide > 0) menu.optionsSlide -= 1;
+        if (menu.optionsOpen == 1 && menu.optionsSlide <= 29) menu.optionsSlide += 1;
         SlidePanel(*this);
     }
-    if (loadStep > 0) p_Loader();
+    if (assets.loadStep > 0) p_Loader();
 
     p_iCadeDecode();
     p_ClearMomentary();
@@ -325,18 +329,18 @@ int c_MyApp::p_OnUpdate() {
     if (bb_Orvantide_DebugMode == 1) {
         p_ResetDraw();
         p_Text(16, bb_Orvantide_jscrh - 16,
-               String(renderFps) + ":" + String(screenScaleX) + "," + String(screenScaleY), 0, 0, 0);
+               String(timing.renderFps) + ":" + String(draw.screenScaleX) + "," + String(draw.screenScaleY), 0, 0, 0);
     }
     p_ShowBadges();
     return 0;
 }
 
 int c_MyApp::p_OnRender() {
-    TickRate(renderLastMs, renderFpsNow, renderFps);
+    TickRate(timing.renderLastMs, timing.renderFpsNow, timing.renderFps);
 
     // No clear: a fill with alpha below 1 lets the previous frame show through.
-    bb_graphics_SetColor(clearRed, clearGreen, clearBlue);
-    bb_graphics_SetAlpha(clearAlpha);
+    bb_graphics_SetColor(draw.clearRed, draw.clearGreen, draw.clearBlue);
+    bb_graphics_SetAlpha(draw.clearAlpha);
     bb_graphics_DrawRect(-1, -1, static_cast<float>(bb_app_DeviceWidth() + 2),
                          static_cast<float>(bb_app_DeviceHeight() + 2));
     bb_graphics_SetColor(255, 255, 255);
@@ -344,11 +348,11 @@ int c_MyApp::p_OnRender() {
 
     const int devW = bb_app_DeviceWidth();
     const int devH = bb_app_DeviceHeight();
-    if (devW != lastDevWidth || devH != lastDevHeight) {
+    if (devW != draw.lastDevWidth || devH != draw.lastDevHeight) {
         // The images are reloaded at the resolution that suits the new size.
-        loadStep = 1;
-        lastDevWidth = devW;
-        lastDevHeight = devH;
+        assets.loadStep = 1;
+        draw.lastDevWidth = devW;
+        draw.lastDevHeight = devH;
     }
 
     // Fit the virtual screen: the larger scale wins and the other side is shortened to the window's shape.
@@ -358,14 +362,14 @@ int c_MyApp::p_OnRender() {
     const float sx = (W - 2 * os) / (v * bb_Orvantide_rawscrw);
     const float sy = (H - 2 * os) / (v * bb_Orvantide_rawscrh);
     const float k = sy > sx ? H / (v * bb_Orvantide_rawscrh) : W / (v * bb_Orvantide_rawscrw);
-    screenScaleX = screenScaleY = sy > sx ? sy : sx;
+    draw.screenScaleX = draw.screenScaleY = sy > sx ? sy : sx;
     if (k > 0) {
         bb_Orvantide_jscrw = W / k;
         bb_Orvantide_jscrh = H / k;
     }
-    landscape = bb_Orvantide_jscrh <= bb_Orvantide_jscrw ? 1 : 0;
+    draw.landscape = bb_Orvantide_jscrh <= bb_Orvantide_jscrw ? 1 : 0;
 
-    if (drawListLength > 14) p_RenderDrawList();
+    if (draw.drawListLength > 14) p_RenderDrawList();
     bb_graphics_SetAlpha(0.5f);
     bb_graphics_SetColor(255, 255, 255);
     return 0;

@@ -72,9 +72,9 @@ void ShowState(GLFWwindow* window, const RunFile& run) {
 // Shows the last frame again without counting a render: the render's own frame counters are part of the
 // game's state, which must stay as the headless replay leaves it.
 void Redraw(c_MyApp& app, ReplayHost& host) {
-    const int last = app.renderLastMs, now = app.renderFpsNow, fps = app.renderFps;
+    const int last = app.timing.renderLastMs, now = app.timing.renderFpsNow, fps = app.timing.renderFps;
     host.RenderGame();
-    app.renderLastMs = last, app.renderFpsNow = now, app.renderFps = fps;
+    app.timing.renderLastMs = last, app.timing.renderFpsNow = now, app.timing.renderFps = fps;
 }
 
 }  // namespace

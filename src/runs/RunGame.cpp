@@ -23,98 +23,101 @@ constexpr float kFloatLimit = 1e9f;  // every Float start value: finite and with
 // Each value with the range the game can leave it in; a run claiming anything else is refused.
 struct IntField {
     const char* name;
-    int c_MyApp::*field;
+    int& (*field)(c_MyApp&);
     int lo, hi;
 };
 struct FloatField {
     const char* name;
-    float c_MyApp::*field;
+    float& (*field)(c_MyApp&);
 };
 
 // Fields that outlive a game and are read by the next one before they are set again.
 const IntField kInts[] = {
-    {"mode", &c_MyApp::mode, kModeLoadGame, kModeLoadGame},
-    {"level", &c_MyApp::level, 1, 999},
-    {"controlMode", &c_MyApp::controlMode, 0, 2},
-    {"fullscreen", &c_MyApp::fullscreen, 0, 1},
-    {"menuRow", &c_MyApp::menuRow, 0, 999},
-    {"frameCount", &c_MyApp::frameCount, 0, kMax},
-    {"hudHidden", &c_MyApp::hudHidden, 0, 1},
-    {"musicOn", &c_MyApp::musicOn, 0, 1},
-    {"lastChar", &c_MyApp::lastChar, -1, 0x10FFFF},
-    {"pointerX", &c_MyApp::pointerX, -kPos, kPos},
-    {"pointerY", &c_MyApp::pointerY, -kPos, kPos},
-    {"pointerPrevX", &c_MyApp::pointerPrevX, -kPos, kPos},
-    {"pointerPrevY", &c_MyApp::pointerPrevY, -kPos, kPos},
-    {"pointerWasDown", &c_MyApp::pointerWasDown, 0, 1},
-    {"pointerDown", &c_MyApp::pointerDown, 0, 1},
-    {"clickLatch", &c_MyApp::clickLatch, 0, 1},
-    {"controlLatch", &c_MyApp::controlLatch, 0, 1},
-    {"inputDelay", &c_MyApp::inputDelay, 0, 1000},
-    {"menuPanelA", &c_MyApp::menuPanelA, 0, 1},
-    {"optionsOpen", &c_MyApp::optionsOpen, 0, 1},
-    {"menuPanelB", &c_MyApp::menuPanelB, 0, 1},
-    {"optionsSlide", &c_MyApp::optionsSlide, 0, 30},
-    {"optionsKeyLatch", &c_MyApp::optionsKeyLatch, 0, 1},
-    {"optionsPointerLatch", &c_MyApp::optionsPointerLatch, 0, 1},
-    {"optionsItem", &c_MyApp::optionsItem, -1, 16},
-    {"pauseChoice", &c_MyApp::pauseChoice, -1, 16},
-    {"pauseSlide", &c_MyApp::pauseSlide, -kPos, kPos},
-    {"pauseItem", &c_MyApp::pauseItem, -1, 16},
-    {"shownScore", &c_MyApp::shownScore, 0, kMax},
-    {"scoreRank", &c_MyApp::scoreRank, -1, 3},
-    {"sfxChannelCursor", &c_MyApp::sfxChannelCursor, 0, 32},
-    {"spinnerAngle", &c_MyApp::spinnerAngle, -kMax, kMax},
-    {"updateLastMs", &c_MyApp::updateLastMs, -kMax, kMax},
-    {"updateFpsNow", &c_MyApp::updateFpsNow, -kMax, kMax},
-    {"updateFps", &c_MyApp::updateFps, -kMax, kMax},
-    {"menuFocus", &c_MyApp::menuFocus, 0, 2},
+    {"mode", MemberOf<&c_MyApp::flow, &c_FlowState::mode>, kModeLoadGame, kModeLoadGame},
+    {"level", MemberOf<&c_MyApp::flow, &c_FlowState::level>, 1, 999},
+    {"controlMode", MemberOf<&c_MyApp::input, &c_InputState::controlMode>, 0, 2},
+    {"fullscreen", MemberOf<&c_MyApp::draw, &c_DrawState::fullscreen>, 0, 1},
+    {"menuRow", MemberOf<&c_MyApp::menu, &c_MenuState::menuRow>, 0, 999},
+    {"frameCount", MemberOf<&c_MyApp::flow, &c_FlowState::frameCount>, 0, kMax},
+    {"hudHidden", MemberOf<&c_MyApp::flow, &c_FlowState::hudHidden>, 0, 1},
+    {"musicOn", MemberOf<&c_MyApp::audio, &c_AudioState::musicOn>, 0, 1},
+    {"lastChar", MemberOf<&c_MyApp::input, &c_InputState::lastChar>, -1, 0x10FFFF},
+    {"pointerX", MemberOf<&c_MyApp::input, &c_InputState::pointerX>, -kPos, kPos},
+    {"pointerY", MemberOf<&c_MyApp::input, &c_InputState::pointerY>, -kPos, kPos},
+    {"pointerPrevX", MemberOf<&c_MyApp::input, &c_InputState::pointerPrevX>, -kPos, kPos},
+    {"pointerPrevY", MemberOf<&c_MyApp::input, &c_InputState::pointerPrevY>, -kPos, kPos},
+    {"pointerWasDown", MemberOf<&c_MyApp::input, &c_InputState::pointerWasDown>, 0, 1},
+    {"pointerDown", MemberOf<&c_MyApp::input, &c_InputState::pointerDown>, 0, 1},
+    {"clickLatch", MemberOf<&c_MyApp::input, &c_InputState::clickLatch>, 0, 1},
+    {"controlLatch", MemberOf<&c_MyApp::input, &c_InputState::controlLatch>, 0, 1},
+    {"inputDelay", MemberOf<&c_MyApp::input, &c_InputState::inputDelay>, 0, 1000},
+    {"menuPanelA", MemberOf<&c_MyApp::menu, &c_MenuState::menuPanelA>, 0, 1},
+    {"optionsOpen", MemberOf<&c_MyApp::menu, &c_MenuState::optionsOpen>, 0, 1},
+    {"menuPanelB", MemberOf<&c_MyApp::menu, &c_MenuState::menuPanelB>, 0, 1},
+    {"optionsSlide", MemberOf<&c_MyApp::menu, &c_MenuState::optionsSlide>, 0, 30},
+    {"optionsKeyLatch", MemberOf<&c_MyApp::menu, &c_MenuState::optionsKeyLatch>, 0, 1},
+    {"optionsPointerLatch", MemberOf<&c_MyApp::menu, &c_MenuState::optionsPointerLatch>, 0, 1},
+    {"optionsItem", MemberOf<&c_MyApp::menu, &c_MenuState::optionsItem>, -1, 16},
+    {"pauseChoice", MemberOf<&c_MyApp::pause, &c_PauseState::pauseChoice>, -1, 16},
+    {"pauseSlide", MemberOf<&c_MyApp::pause, &c_PauseState::pauseSlide>, -kPos, kPos},
+    {"pauseItem", MemberOf<&c_MyApp::pause, &c_PauseState::pauseItem>, -1, 16},
+    {"shownScore", MemberOf<&c_MyApp::play, &c_PlayState::shownScore>, 0, kMax},
+    {"scoreRank", MemberOf<&c_MyApp::flow, &c_FlowState::scoreRank>, -1, 3},
+    {"sfxChannelCursor", MemberOf<&c_MyApp::audio, &c_AudioState::sfxChannelCursor>, 0, 32},
+    {"spinnerAngle", MemberOf<&c_MyApp::flow, &c_FlowState::spinnerAngle>, -kMax, kMax},
+    {"updateLastMs", MemberOf<&c_MyApp::timing, &c_TimingState::updateLastMs>, -kMax, kMax},
+    {"updateFpsNow", MemberOf<&c_MyApp::timing, &c_TimingState::updateFpsNow>, -kMax, kMax},
+    {"updateFps", MemberOf<&c_MyApp::timing, &c_TimingState::updateFps>, -kMax, kMax},
+    {"menuFocus", MemberOf<&c_MyApp::menu, &c_MenuState::menuFocus>, 0, 2},
 };
 const FloatField kFloats[] = {
-    {"menuScroll", &c_MyApp::menuScroll},
-    {"panelSlide", &c_MyApp::panelSlide},
-    {"moveX", &c_MyApp::moveX},
-    {"moveY", &c_MyApp::moveY},
-    {"keyRampX", &c_MyApp::keyRampX},
-    {"keyRampY", &c_MyApp::keyRampY},
-    {"spiroAngleA", &c_MyApp::spiroAngleA},
-    {"spiroAngleB", &c_MyApp::spiroAngleB},
-    {"spiroSpeed", &c_MyApp::spiroSpeed},
-    {"spiroHue", &c_MyApp::spiroHue},
-    {"spiroRadius", &c_MyApp::spiroRadius},
-    {"clearRed", &c_MyApp::clearRed},
-    {"clearGreen", &c_MyApp::clearGreen},
-    {"clearBlue", &c_MyApp::clearBlue},
-    {"clearAlpha", &c_MyApp::clearAlpha},
-    {"bgTargetRed", &c_MyApp::bgTargetRed},
-    {"bgTargetGreen", &c_MyApp::bgTargetGreen},
-    {"bgTargetBlue", &c_MyApp::bgTargetBlue},
-    {"bgRed", &c_MyApp::bgRed},
-    {"bgGreen", &c_MyApp::bgGreen},
-    {"bgBlue", &c_MyApp::bgBlue},
+    {"menuScroll", MemberOf<&c_MyApp::menu, &c_MenuState::menuScroll>},
+    {"panelSlide", MemberOf<&c_MyApp::menu, &c_MenuState::panelSlide>},
+    {"moveX", MemberOf<&c_MyApp::play, &c_PlayState::moveX>},
+    {"moveY", MemberOf<&c_MyApp::play, &c_PlayState::moveY>},
+    {"keyRampX", MemberOf<&c_MyApp::play, &c_PlayState::keyRampX>},
+    {"keyRampY", MemberOf<&c_MyApp::play, &c_PlayState::keyRampY>},
+    {"spiroAngleA", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroAngleA>},
+    {"spiroAngleB", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroAngleB>},
+    {"spiroSpeed", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroSpeed>},
+    {"spiroHue", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroHue>},
+    {"spiroRadius", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroRadius>},
+    {"clearRed", MemberOf<&c_MyApp::draw, &c_DrawState::clearRed>},
+    {"clearGreen", MemberOf<&c_MyApp::draw, &c_DrawState::clearGreen>},
+    {"clearBlue", MemberOf<&c_MyApp::draw, &c_DrawState::clearBlue>},
+    {"clearAlpha", MemberOf<&c_MyApp::draw, &c_DrawState::clearAlpha>},
+    {"bgTargetRed", MemberOf<&c_MyApp::draw, &c_DrawState::bgTargetRed>},
+    {"bgTargetGreen", MemberOf<&c_MyApp::draw, &c_DrawState::bgTargetGreen>},
+    {"bgTargetBlue", MemberOf<&c_MyApp::draw, &c_DrawState::bgTargetBlue>},
+    {"bgRed", MemberOf<&c_MyApp::draw, &c_DrawState::bgRed>},
+    {"bgGreen", MemberOf<&c_MyApp::draw, &c_DrawState::bgGreen>},
+    {"bgBlue", MemberOf<&c_MyApp::draw, &c_DrawState::bgBlue>},
 };
 
 // Arrays whose elements from `from` on outlive a game; listed by their non-zero elements.
 struct IntArray {
     const char* name;
-    Array<int> c_MyApp::*field;
-    size_t from;
+    Array<int>& (*field)(c_MyApp&);
+    size_t from;  // in the file's numbering
     int lo, hi;
+    size_t shift;  // the file's number of element 0
 };
 struct FloatArray {
     const char* name;
-    Array<float> c_MyApp::*field;
+    Array<float>& (*field)(c_MyApp&);
     size_t from;
 };
 const IntArray kIntArrays[] = {
-    {"virtualButtons", &c_MyApp::virtualButtons, 0, 0, 2},
-    {"regionLit", &c_MyApp::regionLit, 2001, -kMax, kMax},   // p_GetLev clears the elements before
-    {"blockMap", &c_MyApp::blockMap, 65536, -kMax, kMax},    // and the block map's below
+    {"virtualButtons", MemberOf<&c_MyApp::input, &c_InputState::virtualButtons>, 0, 0, 2, 0},
+    // The light-up counters keep the numbers of the table they once shared with the lit flags: region r's
+    // is regionLit.(1000 + r). p_GetLev clears those of regions 0..1000.
+    {"regionLit", MemberOf<&c_MyApp::world, &c_WorldState::regionLightUp>, 2001, -kMax, kMax, 1000},
+    {"blockMap", MemberOf<&c_MyApp::world, &c_WorldState::blockMap>, 65536, -kMax, kMax, 0},  // p_GetLev clears the elements below
 };
 const FloatArray kFloatArrays[] = {
-    {"bloodSplats", &c_MyApp::bloodSplats, 0},
-    {"player", &c_MyApp::player, 500},          // p_LoadGame clears the elements before
-    {"spiroTrail", &c_MyApp::spiroTrail, 0},
+    {"bloodSplats", MemberOf<&c_MyApp::effects, &c_EffectsState::bloodSplats>, 0},
+    {"player", MemberOf<&c_MyApp::play, &c_PlayState::player>, 500},          // p_LoadGame clears the elements before
+    {"spiroTrail", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroTrail>, 0},
 };
 
 // Game-wide values: name, int pointer.
@@ -166,18 +169,21 @@ bool Indexed(const std::string& text, std::string& name, size_t& index) {
 
 }  // namespace
 
-RunStartValues CaptureRunStart(const c_MyApp& app) {
+RunStartValues CaptureRunStart(const c_MyApp& game) {
+    // The tables' accessors serve the setting as well; here they only read.
+    c_MyApp& app = const_cast<c_MyApp&>(game);
     RunStartValues out;
-    for (const IntField& f : kInts) out.emplace_back(f.name, Num(app.*f.field));
-    for (const FloatField& f : kFloats) out.emplace_back(f.name, Num(app.*f.field));
+    for (const IntField& f : kInts) out.emplace_back(f.name, Num(f.field(app)));
+    for (const FloatField& f : kFloats) out.emplace_back(f.name, Num(f.field(app)));
     for (const Global& g : kGlobals) out.emplace_back(g.name, Num(*g.value));
     for (const IntArray& a : kIntArrays) {
-        const Array<int>& values = app.*a.field;
-        for (size_t i = a.from; i < values.size(); ++i)
-            if (values[i] != 0) out.emplace_back(std::string(a.name) + "." + std::to_string(i), Num(values[i]));
+        const Array<int>& values = a.field(app);
+        for (size_t i = a.from - a.shift; i < values.size(); ++i)
+            if (values[i] != 0)
+                out.emplace_back(std::string(a.name) + "." + std::to_string(i + a.shift), Num(values[i]));
     }
     for (const FloatArray& a : kFloatArrays) {
-        const Array<float>& values = app.*a.field;
+        const Array<float>& values = a.field(app);
         for (size_t i = a.from; i < values.size(); ++i)
             if (values[i] != 0) out.emplace_back(std::string(a.name) + "." + std::to_string(i), Num(values[i]));
     }
@@ -192,9 +198,10 @@ RunStartValues CaptureRunStart(const c_MyApp& app) {
 }
 
 bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& error) {
-    for (const IntArray& a : kIntArrays) std::fill((app.*a.field).begin() + a.from, (app.*a.field).end(), 0);
+    for (const IntArray& a : kIntArrays)
+        std::fill(a.field(app).begin() + (a.from - a.shift), a.field(app).end(), 0);
     for (const FloatArray& a : kFloatArrays)
-        std::fill((app.*a.field).begin() + a.from, (app.*a.field).end(), 0.0f);
+        std::fill(a.field(app).begin() + a.from, a.field(app).end(), 0.0f);
     c_InputDevice* input = bb_input_device;
     if (input) std::fill(input->keyDown.begin(), input->keyDown.end(), false);
 
@@ -206,12 +213,12 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
         bool done = false;
         for (const IntField& f : kInts)
             if (name == f.name) {
-                if (!ToInt(text, f.lo, f.hi, app.*f.field)) return bad("not a whole number in its range");
+                if (!ToInt(text, f.lo, f.hi, f.field(app))) return bad("not a whole number in its range");
                 done = true;
             }
         for (const FloatField& f : kFloats)
             if (name == f.name) {
-                if (!ToFloat(text, app.*f.field)) return bad("not a number within 1e9");
+                if (!ToFloat(text, f.field(app))) return bad("not a number within 1e9");
                 done = true;
             }
         for (const Global& g : kGlobals)
@@ -235,14 +242,15 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
         }
         for (const IntArray& a : kIntArrays)
             if (array == a.name) {
-                Array<int>& values = app.*a.field;
-                if (index < a.from || index >= values.size()) return bad("index out of range");
-                if (!ToInt(text, a.lo, a.hi, values[index])) return bad("not a whole number in its range");
+                Array<int>& values = a.field(app);
+                if (index < a.from || index - a.shift >= values.size()) return bad("index out of range");
+                if (!ToInt(text, a.lo, a.hi, values[index - a.shift]))
+                    return bad("not a whole number in its range");
                 done = true;
             }
         for (const FloatArray& a : kFloatArrays)
             if (array == a.name) {
-                Array<float>& values = app.*a.field;
+                Array<float>& values = a.field(app);
                 if (index < a.from || index >= values.size()) return bad("index out of range");
                 if (!ToFloat(text, values[index])) return bad("not a number within 1e9");
                 done = true;
@@ -253,17 +261,19 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
 }
 
 void RunCheck::Update(const c_MyApp& app) {
-    const int head[] = {app.mode, app.level, app.score, app.gameOutcome, app.gameEnded, app.frameCount, bb_random_Seed};
+    const int head[] = {app.flow.mode, app.flow.level, app.play.score, app.flow.gameOutcome, app.flow.gameEnded, app.flow.frameCount, bb_random_Seed};
     hash_ = DigestHashInts(head, sizeof head / sizeof head[0], hash_);
-    hash_ = DigestHashFloats(app.player.data(), app.player.size(), hash_);
+    hash_ = DigestHashFloats(app.play.player.data(), app.play.player.size(), hash_);
 }
 
 uint64_t RunCheck::Final(const c_MyApp& app) const {
-    uint64_t h = DigestHashFloats(app.objects.data(), app.objects.size(), hash_);
-    h = DigestHashFloats(app.bloodSplats.data(), app.bloodSplats.size(), h);
-    h = DigestHashInts(app.regionLit.data(), app.regionLit.size(), h);
-    if (app.level >= 1 && app.level <= kStations) {
-        const auto station = StationScores(app.scoreTable, app.level);
+    uint64_t h = DigestHashFloats(app.world.objects.data(), app.world.objects.size(), hash_);
+    h = DigestHashFloats(app.effects.bloodSplats.data(), app.effects.bloodSplats.size(), h);
+    // The lit flags, then the light-up counters: one hash as over the single table they once were.
+    h = DigestHashInts(app.world.regionLit.data(), app.world.regionLit.size(), h);
+    h = DigestHashInts(app.world.regionLightUp.data(), app.world.regionLightUp.size(), h);
+    if (app.flow.level >= 1 && app.flow.level <= kStations) {
+        const auto station = StationScores(app.saved.scoreTable, app.flow.level);
         h = DigestHashInts(station.Places(), kPlacesPerStation, h);
         h = DigestHashInts(station.Progress(), 2, h);
     }

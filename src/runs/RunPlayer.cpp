@@ -60,7 +60,7 @@ bool RunPlayer::Start(std::string& error, void (*shown)()) {
         return false;
     }
     // Start-up: the assets load and the menu shows, at the steady clock of a replay.
-    for (int n = 1; !(app_->loadStep == 0 && app_->mode == kModeMenu && n > 1); ++n) {
+    for (int n = 1; !(app_->assets.loadStep == 0 && app_->flow.mode == kModeMenu && n > 1); ++n) {
         if (n > kWarmUpLimit) {
             error = "the game did not reach its menu";
             return false;
@@ -83,21 +83,21 @@ int RunPlayer::Step() {
 
 bool RunPlayer::Verify(std::string& reason) const {
     const c_MyApp& app = *app_;
-    if (app.mode != kModeMenu) {
+    if (app.flow.mode != kModeMenu) {
         reason = "the replay does not return to the menu at the run's last update (it is in mode " +
-                 std::to_string(app.mode) + ")";
+                 std::to_string(app.flow.mode) + ")";
         return false;
     }
-    if (app.level != run_.station) {
-        reason = "the replay plays station " + std::to_string(app.level) + ", not the claimed " +
+    if (app.flow.level != run_.station) {
+        reason = "the replay plays station " + std::to_string(app.flow.level) + ", not the claimed " +
                  std::to_string(run_.station);
         return false;
     }
-    if (app.score != run_.score) {
-        reason = "the replay scores " + std::to_string(app.score) + ", not the claimed " + std::to_string(run_.score);
+    if (app.play.score != run_.score) {
+        reason = "the replay scores " + std::to_string(app.play.score) + ", not the claimed " + std::to_string(run_.score);
         return false;
     }
-    const RunEnd end = RunEndOf(app.gameOutcome);
+    const RunEnd end = RunEndOf(app.flow.gameOutcome);
     if (end != run_.outcome) {
         reason = std::string("the replay ends \"") + RunEndWord(end) + "\", not the claimed \"" +
                  RunEndWord(run_.outcome) + "\"";

@@ -40,7 +40,7 @@ void RunRecorder::UpdateGame() {
     auto* app = dynamic_cast<c_MyApp*>(bb_app__app);
     if (!app) return;
     if (!script_) {
-        if (app->mode == kModeLoadGame) begin(*app);
+        if (app->flow.mode == kModeLoadGame) begin(*app);
         return;
     }
     check_.Update(*app);
@@ -51,7 +51,7 @@ void RunRecorder::UpdateGame() {
         bbPrint(String("This game is too long to keep as a run"));
         return;
     }
-    if (app->mode == kModeMenu) finish(*app);
+    if (app->flow.mode == kModeMenu) finish(*app);
 }
 
 void RunRecorder::begin(c_MyApp& app) {
@@ -77,9 +77,9 @@ void RunRecorder::finish(c_MyApp& app) {
     script_->Finish();
     RunFile run;
     run.gameVersion = bbVersion();  // the package's version, as --version prints it
-    run.station = app.level;
-    run.score = app.score;
-    run.outcome = RunEndOf(app.gameOutcome);
+    run.station = app.flow.level;
+    run.score = app.play.score;
+    run.outcome = RunEndOf(app.flow.gameOutcome);
     run.date = UtcNow();
     run.check = check_.Final(app);
     run.width = startWidth_;

@@ -169,7 +169,7 @@ struct GameOnContent : GameTest {
     }
     // Distance from a character's glyph to the next one's in the game's text renderer, at scale 1.
     int Advance(int ch) {
-        app->drawListLength = 0;
+        app->draw.drawListLength = 0;
         app->p_Text(100, 100, String::FromChar(ch) + "X", 0, 1, 0);
         EXPECT_EQ(Entries(), 2) << "character " << ch;
         return Entries() == 2 ? static_cast<int>(std::lround(Entry(1)[1] - Entry(0)[1])) : 7;
@@ -177,18 +177,18 @@ struct GameOnContent : GameTest {
 };
 
 TEST_F(GameOnContent, TheLoaderFillsEverySlotFromTheGeneratedFiles) {
-    EXPECT_EQ(app->hdFactor, 2);
+    EXPECT_EQ(app->assets.hdFactor, 2);
     for (const Slot& s : kSlots) {
         int slot = -1;
         for (size_t k = 0; k < kSlotNumbers.size(); k++)
             if (kSlotNumbers[k].second == std::string(s.name)) slot = kSlotNumbers[k].first;
         ASSERT_GE(slot, 0) << s.name;
-        ASSERT_NE(app->images[slot], nullptr) << s.name;
-        EXPECT_EQ(Length(app->images[slot]->frames), s.count) << s.name;
-        EXPECT_EQ(app->images[slot]->width, s.fw * 2) << s.name;
+        ASSERT_NE(app->assets.images[slot], nullptr) << s.name;
+        EXPECT_EQ(Length(app->assets.images[slot]->frames), s.count) << s.name;
+        EXPECT_EQ(app->assets.images[slot]->width, s.fw * 2) << s.name;
     }
-    for (int n : kEffects) EXPECT_NE(app->sounds[n], nullptr) << "sound " << n;
-    EXPECT_EQ(app->currentFont, 90);
+    for (int n : kEffects) EXPECT_NE(app->audio.sounds[n], nullptr) << "sound " << n;
+    EXPECT_EQ(app->draw.currentFont, 90);
 }
 
 TEST_F(GameOnContent, FontGlyphsStayWithinTheirCellsAndTheRendererAdvances) {

@@ -75,14 +75,14 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
     // Menu updates with the focus held on one part, until the slide-in is over.
     void Menu(int focus) {
         for (int i = 0; i < 40; i++) {
-            app->menuFocus = focus;
+            app->menu.menuFocus = focus;
             Update();
         }
-        ASSERT_EQ(app->mode, 1);
-        ASSERT_EQ(app->menuIntro, 0);
+        ASSERT_EQ(app->flow.mode, 1);
+        ASSERT_EQ(app->menu.menuIntro, 0);
     }
 
-    bool IsFont(const float* e) const { return e[0] == static_cast<float>(app->currentFont); }
+    bool IsFont(const float* e) const { return e[0] == static_cast<float>(app->draw.currentFont); }
     static bool HasColour(const float* e, const int rgb[3]) {
         return e[10] == rgb[0] && e[11] == rgb[1] && e[12] == rgb[2];
     }
@@ -90,17 +90,17 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
     // Renders only the entries of the last update that `keep` accepts, over a magenta fill, and answers
     // which pixels differ from the fill: ink, shadows and glows alike. The draw list is left as it was.
     InkMask Ink(const std::function<bool(const float*)>& keep) {
-        const std::vector<float> saved(app->drawList.begin(), app->drawList.end());
-        const int savedLength = app->drawListLength;
-        const float fill[4] = {app->clearRed, app->clearGreen, app->clearBlue, app->clearAlpha};
+        const std::vector<float> saved(app->draw.drawList.begin(), app->draw.drawList.end());
+        const int savedLength = app->draw.drawListLength;
+        const float fill[4] = {app->draw.clearRed, app->draw.clearGreen, app->draw.clearBlue, app->draw.clearAlpha};
         int length = 0;
         for (int at = 0; at + 15 <= savedLength; at += 15) {
             if (!keep(&saved[static_cast<size_t>(at)])) continue;
-            std::copy_n(&saved[static_cast<size_t>(at)], 15, &app->drawList[static_cast<size_t>(length)]);
+            std::copy_n(&saved[static_cast<size_t>(at)], 15, &app->draw.drawList[static_cast<size_t>(length)]);
             length += 15;
         }
-        app->drawListLength = length;
-        app->clearRed = 255, app->clearGreen = 0, app->clearBlue = 255, app->clearAlpha = 1;
+        app->draw.drawListLength = length;
+        app->draw.clearRed = 255, app->draw.clearGreen = 0, app->draw.clearBlue = 255, app->draw.clearAlpha = 1;
         host->RenderGame();
 
         InkMask m;
@@ -116,10 +116,10 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
                     std::abs(p[0] - 255) + p[1] + std::abs(p[2] - 255) > 24;
             }
 
-        std::copy(saved.begin(), saved.end(), app->drawList.begin());
-        app->drawListLength = savedLength;
-        app->clearRed = fill[0], app->clearGreen = fill[1], app->clearBlue = fill[2],
-        app->clearAlpha = fill[3];
+        std::copy(saved.begin(), saved.end(), app->draw.drawList.begin());
+        app->draw.drawListLength = savedLength;
+        app->draw.clearRed = fill[0], app->draw.clearGreen = fill[1], app->draw.clearBlue = fill[2],
+        app->draw.clearAlpha = fill[3];
         return m;
     }
 
@@ -133,7 +133,7 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
 };
 
 TEST_P(ScreenArt, BestScoresKeepTheirInkAndShadowInsideTheWindow) {
-    app->scoreTable[0] = 987654321;  // a long score: its digits run up to the window's right edge
+    app->saved.scoreTable[0] = 987654321;  // a long score: its digits run up to the window's right edge
     Menu(2);
     const InkMask scores = Ink([&](const float* e) { return IsFont(e) && HasColour(e, kFontEntryColour); });
     ASSERT_TRUE(scores.Any());
@@ -170,23 +170,23 @@ TEST_P(ScreenArt, TitleIsWholeAndClearOfTheSelectedStation) {
 
 TEST_P(ScreenArt, EveryCreditLineFitsInsideTheHoleOfTheRingOfCircles) {
     Menu(2);
-    app->menuPanelB = 1;
+    app->menu.menuPanelB = 1;
     const float W = static_cast<float>(bb_Orvantide_jscrw), H = static_cast<float>(bb_Orvantide_jscrh);
     for (int i = 0; i < 80; i++) Update();  // the panel slides over the screen
-    ASSERT_GE(app->panelWidth, W - 8);
-    const float scale = static_cast<float>(app->screenScaleX);
+    ASSERT_GE(app->menu.panelWidth, W - 8);
+    const float scale = static_cast<float>(app->draw.screenScaleX);
     for (int line = 0; line < 52; line++) {
         SCOPED_TRACE("line " + std::to_string(line));
         // The line in the middle row, fully opaque.
-        app->creditsLine = line;
-        app->creditsOffset = 0;
+        app->menu.creditsLine = line;
+        app->menu.creditsOffset = 0;
         Update();
-        const float rowY = H / 2 + 24 + app->creditsOffset;
+        const float rowY = H / 2 + 24 + app->menu.creditsOffset;
         const InkMask text =
             Ink([&](const float* e) { return IsFont(e) && e[7] == 1 && std::fabs(e[2] - rowY) < 4; });
         if (!text.Any()) continue;  // an empty line
         // The ring's circles of radius 32 lie 100 from its centre: its hole is 68 wide on either side.
-        const float centre = (2 * W - 150 - app->panelWidth) * scale;
+        const float centre = (2 * W - 150 - app->menu.panelWidth) * scale;
         EXPECT_GE(text.MinX(), centre - 68 * scale);
         EXPECT_LE(text.MaxX(), centre + 68 * scale);
     }

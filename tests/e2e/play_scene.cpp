@@ -27,9 +27,9 @@ class SceneApp : public c_MyApp {
   public:
     int p_OnCreate() override {
         bb_app_SetUpdateRate(60);
-        lastDevWidth = bb_app__devWidth;
-        lastDevHeight = bb_app__devHeight;
-        settings[Setting::kSoundMode] = Setting::kSoundOff;  // silence
+        draw.lastDevWidth = bb_app__devWidth;
+        draw.lastDevHeight = bb_app__devHeight;
+        saved.settings[Setting::kSoundMode] = Setting::kSoundOff;  // silence
         p_Reload();
         return 0;
     }
@@ -38,8 +38,8 @@ class SceneApp : public c_MyApp {
     int p_OnResume() override { return 0; }
 
     int p_OnUpdate() override {
-        frameCount += 1;
-        if (loadStep > 0) {
+        flow.frameCount += 1;
+        if (assets.loadStep > 0) {
             p_Loader();
             return 0;
         }
@@ -63,7 +63,7 @@ class SceneApp : public c_MyApp {
     static float Cell(int c) { return 16.0f * static_cast<float>(c); }
 
     void Alien(int record, int variant, float x, float y, float facing) {
-        const ObjectRecord a = ObjectTable(objects).At(record);
+        const ObjectRecord a = ObjectTable(world.objects).At(record);
         a[kObjectKind] = static_cast<float>(kAlienKindBase + variant);
         a[kObjectX] = a[kAlienTargetX] = x;
         a[kObjectY] = a[kAlienTargetY] = y;
@@ -73,21 +73,21 @@ class SceneApp : public c_MyApp {
 
     void BuildScene() {
         built_ = true;
-        level = 1;
+        flow.level = 1;
         p_BuildStationNow(1);
         p_ResetStars(100);
         p_ResetParticles(250);
         const float px = Cell(kPlayerCellX), py = Cell(kPlayerCellY);
-        player[kPlayerX] = px;
-        player[kPlayerY] = py;
-        player[kPlayerShields] = 3;
-        player[kPlayerSafe] = 1e6f;  // the aliens may come close without consequences
-        cameraX = cameraTargetX = px - bb_Orvantide_jscrw * 0.5f;
-        cameraY = cameraTargetY = py - bb_Orvantide_jscrh * 0.5f;
+        play.player[kPlayerX] = px;
+        play.player[kPlayerY] = py;
+        play.player[kPlayerShields] = 3;
+        play.player[kPlayerSafe] = 1e6f;  // the aliens may come close without consequences
+        play.cameraX = play.cameraTargetX = px - bb_Orvantide_jscrw * 0.5f;
+        play.cameraY = play.cameraTargetY = py - bb_Orvantide_jscrh * 0.5f;
         // Room 2 is lit and done lighting up; the open door will light room 1 behind it.
         const int room2 = GridGet(kPlayerCellX, kPlayerCellY, kLayerRegion);
-        regionLit[static_cast<size_t>(room2)] = 1;
-        regionLit[static_cast<size_t>(1000 + room2)] = 30;
+        world.regionLit[static_cast<size_t>(room2)] = 1;
+        world.regionLightUp[static_cast<size_t>(room2)] = 30;
         // A spawner that keeps its swirl (it fires once a second), and aliens of three sizes about. The
         // swirl is queued with the floor, so it sits in the last column of its block, where no later tile
         // of the floor pass covers it.
@@ -102,8 +102,8 @@ class SceneApp : public c_MyApp {
 
     void PlayStep() {
         ++updates_;
-        player[kPlayerScreenX] = player[kPlayerX] - cameraX;
-        player[kPlayerScreenY] = player[kPlayerY] - cameraY;
+        play.player[kPlayerScreenX] = play.player[kPlayerX] - play.cameraX;
+        play.player[kPlayerScreenY] = play.player[kPlayerY] - play.cameraY;
         p_DoBG(0, 0, 40, -123);
         p_DoStars(-0.25f, 0);
         p_DrawArena();
@@ -112,11 +112,11 @@ class SceneApp : public c_MyApp {
         if (updates_ % 4 == 1) {
             const int at = p_FreeObj(250);
             if (at >= 0) {
-                const ObjectRecord s = ObjectTable(objects).AtElement(at);
+                const ObjectRecord s = ObjectTable(world.objects).AtElement(at);
                 const float heading = updates_ % 8 == 1 ? 250.0f : 200.0f;
                 s[kObjectKind] = updates_ % 8 == 1 ? 1.0f : 7.0f;
-                s[kObjectX] = player[kPlayerX];
-                s[kObjectY] = player[kPlayerY];
+                s[kObjectX] = play.player[kPlayerX];
+                s[kObjectY] = play.player[kPlayerY];
                 s[kShotVX] = 8 * std::sin(heading * D2R);
                 s[kShotVY] = -8 * std::cos(heading * D2R);
                 s[kShotHeading] = heading;
@@ -128,16 +128,16 @@ class SceneApp : public c_MyApp {
         for (int k = 0; k < 3; ++k)
             p_ThrowParticle(Cell(503), Cell(510), kParticleDebris, 2 + (updates_ + k) % 4, kNoValue,
                             kNoValue);
-        const int listBefore = drawListLength;
+        const int listBefore = draw.drawListLength;
         p_DoObjects();
-        const DrawListView list(drawList);
-        for (int at = listBefore; at + kDrawEntrySize <= drawListLength; at += kDrawEntrySize) {
+        const DrawListView list(draw.drawList);
+        for (int at = listBefore; at + kDrawEntrySize <= draw.drawListLength; at += kDrawEntrySize) {
             sawShots_ |= list.AtElement(at)[kEntryKind] == 3;
             sawAliens_ |= list.AtElement(at)[kEntryKind] == 2;
         }
         p_DoParticles(1);
-        spawnSoundLatch = 0;
-        for (int at = 0; at + kDrawEntrySize <= drawListLength; at += kDrawEntrySize) {
+        world.spawnSoundLatch = 0;
+        for (int at = 0; at + kDrawEntrySize <= draw.drawListLength; at += kDrawEntrySize) {
             sawParticles_ |= list.AtElement(at)[kEntryKind] == 9;
             sawSwirl_ |= list.AtElement(at)[kEntryKind] == 12;
         }
@@ -184,10 +184,10 @@ class SceneApp : public c_MyApp {
         check(room > space + 20, "the lit room is not brighter than space");
         // The door (at 384, 176 and 384, 192) has opened: room 1 behind it is lit now.
         check(GridGet(504, 505, kLayerWall) == 116, "the door did not open");
-        check(regionLit[static_cast<size_t>(GridGet(506, 506, kLayerRegion))] == 1,
+        check(world.regionLit[static_cast<size_t>(GridGet(506, 506, kLayerRegion))] == 1,
               "room 1 did not light up");
         check(sawShots_ && sawAliens_ && sawParticles_ && sawSwirl_, "something of the scene was not drawn");
-        check(images[6] && images[2] && images[5], "the station's art did not load");
+        check(assets.images[6] && assets.images[2] && assets.images[5], "the station's art did not load");
         bbPrint(String("play scene: colours ") + String(static_cast<int>(colours.size())) + " room " +
                 String(static_cast<int>(room)) + " space " + String(static_cast<int>(space)));
         if (!failures.empty()) bbError(String("play scene:") + String::FromUtf8(failures));

@@ -27,7 +27,7 @@ class FlowTest : public MenuTest {
         }
         Start(width, height);
         FinishLoading();
-        app->menuIntro = 0;
+        app->menu.menuIntro = 0;
         host->MoveMouse(-50, -50);
         Step();
     }
@@ -36,16 +36,16 @@ class FlowTest : public MenuTest {
     // game plays from the next update on.
     void StartStation(int n) {
         StartMenu();
-        app->menuRow = n - 1;
-        app->level = n;
-        app->mode = kModeLoadGame;
+        app->menu.menuRow = n - 1;
+        app->flow.level = n;
+        app->flow.mode = kModeLoadGame;
         int updates = 0;
-        while ((app->mode != kModePlay || app->buildPass <= 6) && updates < 100) {
+        while ((app->flow.mode != kModePlay || app->world.buildPass <= 6) && updates < 100) {
             Step();
             ++updates;
         }
-        ASSERT_EQ(app->mode, kModePlay);
-        ASSERT_GT(app->buildPass, 6);
+        ASSERT_EQ(app->flow.mode, kModePlay);
+        ASSERT_GT(app->world.buildPass, 6);
     }
 
     // A floor of open cells (no wall, region 0) from (x0, y0) to (x1, y1) with the player standing on
@@ -59,10 +59,10 @@ class FlowTest : public MenuTest {
         PutPlayer(16.0f * static_cast<float>(px), 16.0f * static_cast<float>(py));
     }
     void PutPlayer(float x, float y) {
-        app->player[kPlayerX] = x;
-        app->player[kPlayerY] = y;
-        app->cameraX = app->cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
-        app->cameraY = app->cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
+        app->play.player[kPlayerX] = x;
+        app->play.player[kPlayerY] = y;
+        app->play.cameraX = app->play.cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
+        app->play.cameraY = app->play.cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
     }
 
     // The number of unit draws of the shared generator that lead from one state to the other (-1 if more
@@ -78,7 +78,7 @@ class FlowTest : public MenuTest {
     // Shot records (kind 1..99) among the first 251 records of the object table.
     int Shots() const {
         int n = 0;
-        const ConstObjectTable objects(app->objects);
+        const ConstObjectTable objects(app->world.objects);
         for (int i = 0; i <= 250; ++i) {
             const float kind = objects.At(i)[kObjectKind];
             n += kind > kObjectFree && kind < kAlienKindBase ? 1 : 0;
@@ -87,8 +87,8 @@ class FlowTest : public MenuTest {
     }
     int LiveParticles() const {
         int n = 0;
-        const ConstParticleTable particles(app->particles);
-        for (int i = 0; i <= app->particleCount; ++i)
+        const ConstParticleTable particles(app->effects.particles);
+        for (int i = 0; i <= app->effects.particleCount; ++i)
             n += particles.At(i)[kParticleKind] != kParticleFree ? 1 : 0;
         return n;
     }

@@ -26,7 +26,7 @@ class Flow : public FlowTest {
         return n;
     }
     void Places(int station, int a, int b, int c, int d) {
-        const auto scores = StationScores(app->scoreTable, station);
+        const auto scores = StationScores(app->saved.scoreTable, station);
         scores.Place(0) = a;
         scores.Place(1) = b;
         scores.Place(2) = c;
@@ -36,30 +36,30 @@ class Flow : public FlowTest {
 
 TEST_F(Flow, TheShownScoreEasesASixthOfTheWayAndSnapsWithinSix) {
     StartWithSounds();
-    app->score = 100;
+    app->play.score = 100;
     std::vector<int> shown;
     for (int i = 0; i < 20; ++i) {
         app->p_ScoreDisplay();
-        shown.push_back(app->shownScore);
+        shown.push_back(app->play.shownScore);
     }
     EXPECT_EQ(shown, (std::vector<int>{16, 30, 41, 50, 58, 65, 70, 75, 79,  82,
                                        85, 87, 89, 90, 91, 92, 93, 94, 100, 100}));
     // Downwards the same way.
-    app->score = 0;
+    app->play.score = 0;
     app->p_ScoreDisplay();
-    EXPECT_EQ(app->shownScore, 84);
+    EXPECT_EQ(app->play.shownScore, 84);
 }
 
 TEST_F(Flow, TheScoreDisplayShowsEightDigitsShieldsAndTheAmmunitionBar) {
     StartWithSounds();
-    app->score = app->shownScore = 1234;
-    app->player[kPlayerShields] = 5;
-    app->player[kPlayerWeapon] = 2;
-    app->player[kPlayerShotsLeft] = 7;
-    app->player[kPlayerShotCount] = 15;
-    app->drawListLength = 0;
+    app->play.score = app->play.shownScore = 1234;
+    app->play.player[kPlayerShields] = 5;
+    app->play.player[kPlayerWeapon] = 2;
+    app->play.player[kPlayerShotsLeft] = 7;
+    app->play.player[kPlayerShotCount] = 15;
+    app->draw.drawListLength = 0;
     // As the last particle of the update leaves it.
-    app->drawRotation = 37;
+    app->draw.drawRotation = 37;
     app->p_ScoreDisplay();
     EXPECT_TRUE(Shows("00001234"));
     for (int i = 0; i < Entries(); ++i)
@@ -75,12 +75,12 @@ TEST_F(Flow, TheScoreDisplayShowsEightDigitsShieldsAndTheAmmunitionBar) {
     EXPECT_EQ(bar[kEntrySizeX], 80) << "160 / 16 * 8";
 
     // F2 hides it; the score still eases.
-    app->hudHidden = 1;
-    app->score = 0;
-    app->drawListLength = 0;
+    app->flow.hudHidden = 1;
+    app->play.score = 0;
+    app->draw.drawListLength = 0;
     app->p_ScoreDisplay();
     EXPECT_EQ(Entries(), 0);
-    EXPECT_EQ(app->shownScore, 1234 - 205);
+    EXPECT_EQ(app->play.shownScore, 1234 - 205);
 }
 
 TEST_F(Flow, TheRankCountsTiesAsTheHigherPlace) {
@@ -95,13 +95,13 @@ TEST_F(Flow, TheRankCountsTiesAsTheHigherPlace) {
         {500, 400, 300, 200, 300, "3rd", 3}, {500, 400, 300, 200, 250, "4th", 4},
         {500, 400, 300, 200, 100, "", 0},    {0, 0, 0, 0, 0, "1st!", 1},
     };
-    app->level = 7;
+    app->flow.level = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "score " << c.score);
         Places(7, c.a, c.b, c.c, c.d);
-        app->score = c.score;
+        app->play.score = c.score;
         EXPECT_EQ(app->p_MyNth().ToUtf8(), c.rank);
-        EXPECT_EQ(app->loopIndex, c.index);
+        EXPECT_EQ(app->flow.nthPlace, c.index);
     }
 }
 
@@ -114,19 +114,19 @@ TEST_F(Flow, TheOverlayShowsTheBannerOfHowTheGameEnded) {
     };
     const Case cases[] = {
         {-1, "Quit", "Game"}, {2, "Level", "Complete"}, {0, "GAME", "OVER"}, {1, "GAME", "OVER"}};
-    app->level = 1;
+    app->flow.level = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        app->gameOutcome = c.outcome;
-        app->gameOverTimer = 40;
-        app->mode = kModePlay;
-        app->drawListLength = 0;
+        app->flow.gameOutcome = c.outcome;
+        app->flow.gameOverTimer = 40;
+        app->flow.mode = kModePlay;
+        app->draw.drawListLength = 0;
         app->p_GameOver();
         EXPECT_TRUE(Shows(c.first));
         EXPECT_TRUE(Shows(c.second));
-        EXPECT_EQ(app->gameOverTimer, 41);
-        EXPECT_EQ(app->controlLatch, 1);
-        EXPECT_EQ(app->clickLatch, 1);
+        EXPECT_EQ(app->flow.gameOverTimer, 41);
+        EXPECT_EQ(app->input.controlLatch, 1);
+        EXPECT_EQ(app->input.clickLatch, 1);
     }
     // The bars at rest: b = 216, the yellow one from the left and the orange one from the right.
     const float* shade = Entry(0);
@@ -141,15 +141,15 @@ TEST_F(Flow, TheOverlayShowsTheBannerOfHowTheGameEnded) {
 
 TEST_F(Flow, ANewHighscoreGetsItsBoxAndAScoreBelowAllPlacesDoesNot) {
     StartWithSounds();
-    app->level = 3;
-    app->gameOutcome = 0;
-    app->mode = kModePlay;
+    app->flow.level = 3;
+    app->flow.gameOutcome = 0;
+    app->flow.mode = kModePlay;
     Places(3, 500, 400, 300, 200);
     for (int score : {100, 450}) {
         SCOPED_TRACE(score);
-        app->score = score;
-        app->gameOverTimer = 30;
-        app->drawListLength = 0;
+        app->play.score = score;
+        app->flow.gameOverTimer = 30;
+        app->draw.drawListLength = 0;
         app->p_GameOver();
         EXPECT_EQ(RectsOfColour(0, 125, 255), score == 100 ? 0 : 1);
         EXPECT_EQ(Shows("2nd"), score == 450);
@@ -158,30 +158,30 @@ TEST_F(Flow, ANewHighscoreGetsItsBoxAndAScoreBelowAllPlacesDoesNot) {
 
 TEST_F(Flow, TheMenuReturnsOnTheNinetiethUpdateAndTheOverlayFadesOverIt) {
     StartStation(1);
-    app->score = 400;
+    app->play.score = 400;
     Places(1, 500, 400, 300, 0);
-    app->gameEnded = 1;
+    app->flow.gameEnded = 1;
     for (int u = 1; u <= 89; ++u) {
         Step();
-        ASSERT_EQ(app->mode, kModePlay) << "update " << u;
-        ASSERT_EQ(app->gameOverTimer, u);
+        ASSERT_EQ(app->flow.mode, kModePlay) << "update " << u;
+        ASSERT_EQ(app->flow.gameOverTimer, u);
     }
     EXPECT_TRUE(Shows("GAME"));
     EXPECT_TRUE(Shows("2nd")) << "a tie takes the higher place";
     Step();
-    EXPECT_EQ(app->mode, kModeToMenu);
-    EXPECT_EQ(app->gameOverTimer, 71);
-    EXPECT_EQ(app->musicOn, 0);
+    EXPECT_EQ(app->flow.mode, kModeToMenu);
+    EXPECT_EQ(app->flow.gameOverTimer, 71);
+    EXPECT_EQ(app->audio.musicOn, 0);
     Step();
-    EXPECT_EQ(app->mode, kModeMenu);
+    EXPECT_EQ(app->flow.mode, kModeMenu);
     // The menu recorded the score below the equal one and saved the table.
-    const auto station1 = StationScores(app->scoreTable, 1);
+    const auto station1 = StationScores(app->saved.scoreTable, 1);
     EXPECT_EQ(std::vector<int>(station1.Places(), station1.Places() + 4),
               (std::vector<int>{500, 400, 400, 300}));
     EXPECT_EQ(station1.Unfinished(), 1) << "one unfinished game";
     EXPECT_NE(SavedText().find("|500|0|400|1|400|0|300|0|"), std::string::npos);
     int updates = 1;
-    while (app->gameOverTimer > 0 && updates < 100) {
+    while (app->flow.gameOverTimer > 0 && updates < 100) {
         Step();
         ++updates;
     }
@@ -190,68 +190,68 @@ TEST_F(Flow, TheMenuReturnsOnTheNinetiethUpdateAndTheOverlayFadesOverIt) {
 
 TEST_F(Flow, ANewGameIsNotEndedByThePreviousOne) {
     StartStation(1);
-    app->gameEnded = 1;
+    app->flow.gameEnded = 1;
     Steps(92);
-    ASSERT_EQ(app->mode, kModeMenu);
-    ASSERT_GT(app->gameOverTimer, 0);
+    ASSERT_EQ(app->flow.mode, kModeMenu);
+    ASSERT_GT(app->flow.gameOverTimer, 0);
     // Straight into the next game while the overlay still fades.
-    app->mode = kModeLoadGame;
+    app->flow.mode = kModeLoadGame;
     Steps(37);
-    ASSERT_EQ(app->mode, kModePlay);
-    ASSERT_GT(app->buildPass, 6);
+    ASSERT_EQ(app->flow.mode, kModePlay);
+    ASSERT_GT(app->world.buildPass, 6);
     Steps(120);
-    EXPECT_EQ(app->mode, kModePlay);
-    EXPECT_EQ(app->gameEnded, 0);
-    EXPECT_EQ(app->gameOverTimer, 0);
+    EXPECT_EQ(app->flow.mode, kModePlay);
+    EXPECT_EQ(app->flow.gameEnded, 0);
+    EXPECT_EQ(app->flow.gameOverTimer, 0);
 }
 
 TEST_F(Flow, AFocusLossDuringTheOverlayLeavesNoPauseBehindInTheMenu) {
     StartStation(1);
-    app->gameEnded = 1;
+    app->flow.gameEnded = 1;
     Steps(30);
     host->SuspendGame();
     host->ResumeGame();
-    ASSERT_EQ(app->paused, 1) << "the ended game comes back in the pause menu";
+    ASSERT_EQ(app->pause.paused, 1) << "the ended game comes back in the pause menu";
     int updates = 0;
-    while (app->mode != kModeMenu && updates < 100) {
+    while (app->flow.mode != kModeMenu && updates < 100) {
         Step();
         ++updates;
     }
-    ASSERT_EQ(app->mode, kModeMenu);
+    ASSERT_EQ(app->flow.mode, kModeMenu);
     // A pause left standing would hold the menu's tune paused until the next game.
-    EXPECT_EQ(app->paused, 0);
+    EXPECT_EQ(app->pause.paused, 0);
     EXPECT_TRUE(Shows("GAME")) << "the overlay still fades over the menu";
 }
 
 TEST_F(Flow, BackPausesOnceAndASecondPressWaitsUntilEveryControlIsReleased) {
     StartStation(1);
-    const int mark = app->sfxChannelCursor;
+    const int mark = app->audio.sfxChannelCursor;
     // A control without a sound of its own in play.
     host->PressKey(kV);
     Tap(kEscape);
-    EXPECT_EQ(app->paused, 1);
-    EXPECT_EQ(app->pauseChoice, 1);
-    EXPECT_EQ(app->pauseItem, 0);
+    EXPECT_EQ(app->pause.paused, 1);
+    EXPECT_EQ(app->pause.pauseChoice, 1);
+    EXPECT_EQ(app->pause.pauseItem, 0);
     EXPECT_EQ(SoundsSince(mark), std::vector<int>{98});
     // V is still held: the latch stays taken, so the second press does not resume.
     Tap(kEscape);
-    EXPECT_EQ(app->pauseChoice, 1);
+    EXPECT_EQ(app->pause.pauseChoice, 1);
     host->ReleaseKey(kV);
     Step();
     Tap(kEscape);
-    EXPECT_EQ(app->pauseChoice, -1) << "a fresh press resumes";
+    EXPECT_EQ(app->pause.pauseChoice, -1) << "a fresh press resumes";
 }
 
 TEST_F(Flow, PlayStandsStillWhilePaused) {
     StartStation(1);
     Tap(kEscape);
-    ASSERT_EQ(app->paused, 1);
-    const float x = app->player[kPlayerX];
-    const int frame = app->frameCount;
+    ASSERT_EQ(app->pause.paused, 1);
+    const float x = app->play.player[kPlayerX];
+    const int frame = app->flow.frameCount;
     host->PressKey(kRight);
     Steps(30);
-    EXPECT_EQ(app->player[kPlayerX], x);
-    EXPECT_EQ(app->frameCount, frame + 30);
+    EXPECT_EQ(app->play.player[kPlayerX], x);
+    EXPECT_EQ(app->flow.frameCount, frame + 30);
     EXPECT_TRUE(Shows("PAUSED"));
     host->ReleaseKey(kRight);
 }
@@ -260,50 +260,50 @@ TEST_F(Flow, ThePauseButtonTakesThePointerPressNotTheControls) {
     StartStation(1);
     host->PressMouse(0, 16, 16);
     Step();
-    EXPECT_EQ(app->paused, 1);
-    EXPECT_EQ(app->clickLatch, 1);
-    EXPECT_EQ(app->controlLatch, 0);
+    EXPECT_EQ(app->pause.paused, 1);
+    EXPECT_EQ(app->input.clickLatch, 1);
+    EXPECT_EQ(app->input.controlLatch, 0);
     host->ReleaseMouse(0, 16, 16);
     Step();
     // Hidden with F2, the button neither shows nor pauses.
-    app->paused = 0;
-    app->hudHidden = 1;
+    app->pause.paused = 0;
+    app->flow.hudHidden = 1;
     host->PressMouse(0, 16, 16);
     Step();
-    EXPECT_EQ(app->paused, 0);
+    EXPECT_EQ(app->pause.paused, 0);
     host->ReleaseMouse(0, 16, 16);
 }
 
 TEST_F(Flow, StationOneIsCompletedByShootingTheDiskCrateAndWalkingUpToTheDisk) {
     StartStation(1);
-    app->player[kPlayerSafe] = 0;
+    app->play.player[kPlayerSafe] = 0;
     // The standard weapon needs two hits on the crate five rows above the start.
     host->PressKey(kSpace);
     Steps(40);
     host->ReleaseKey(kSpace);
-    EXPECT_EQ(app->score, 52) << "two hits and the broken crate";
+    EXPECT_EQ(app->play.score, 52) << "two hits and the broken crate";
     host->PressKey(kUp);
     int updates = 0;
-    while (app->gameEnded == 0 && updates < 120) {
+    while (app->flow.gameEnded == 0 && updates < 120) {
         Step();
         ++updates;
     }
     host->ReleaseKey(kUp);
-    ASSERT_EQ(app->gameEnded, 1);
-    EXPECT_EQ(app->gameOutcome, 2);
+    ASSERT_EQ(app->flow.gameEnded, 1);
+    EXPECT_EQ(app->flow.gameOutcome, 2);
     Steps(45);
     EXPECT_TRUE(Shows("Level"));
     EXPECT_TRUE(Shows("Complete"));
     EXPECT_TRUE(Shows("1st!"));
-    while (app->mode != kModeMenu && updates < 400) {
+    while (app->flow.mode != kModeMenu && updates < 400) {
         Step();
         ++updates;
     }
-    ASSERT_EQ(app->mode, kModeMenu);
-    EXPECT_EQ(StationScores(app->scoreTable, 1).Place(0), app->score);
-    EXPECT_EQ(StationScores(app->scoreTable, 1).State(), 2);
-    EXPECT_EQ(app->menuRow, 1) << "the menu moves on to station 2";
-    EXPECT_NE(SavedText().find("|" + std::to_string(app->score) + "|2|0|0|0|0|0|0|"), std::string::npos);
+    ASSERT_EQ(app->flow.mode, kModeMenu);
+    EXPECT_EQ(StationScores(app->saved.scoreTable, 1).Place(0), app->play.score);
+    EXPECT_EQ(StationScores(app->saved.scoreTable, 1).State(), 2);
+    EXPECT_EQ(app->menu.menuRow, 1) << "the menu moves on to station 2";
+    EXPECT_NE(SavedText().find("|" + std::to_string(app->play.score) + "|2|0|0|0|0|0|0|"), std::string::npos);
 }
 
 }  // namespace

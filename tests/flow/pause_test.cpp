@@ -17,16 +17,16 @@ class Pause : public FlowTest {
     // Play without a station: the pause menu only needs mode 10 past building.
     void StartPlay(int width = 640, int height = 480) {
         StartWithSounds(width, height);
-        app->mode = kModePlay;
-        app->buildPass = 7;
+        app->flow.mode = kModePlay;
+        app->world.buildPass = 7;
         Step();
     }
     // Paused with the buttons at rest and nothing held.
     void PausedAtRest() {
-        app->paused = 1;
-        app->pauseChoice = 1;
-        app->pauseItem = 0;
-        app->pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
+        app->pause.paused = 1;
+        app->pause.pauseChoice = 1;
+        app->pause.pauseItem = 0;
+        app->pause.pauseSlide = static_cast<int>(bb_Orvantide_jscrh * 0.5f);
         Step();
     }
     // Where an image of a slot and frame was queued last ({-9999, -9999} when it was not).
@@ -41,13 +41,13 @@ class Pause : public FlowTest {
 
 TEST_F(Pause, TheButtonsSlideInOverTwelveUpdatesAndOutUntilTheSlidePassesMinus32) {
     StartPlay();
-    app->pauseSlide = -48;
+    app->pause.pauseSlide = -48;
     host->PressKey(kEscape);
     std::vector<int> in;
     for (int u = 0; u < 13; ++u) {
         Step();
         if (u == 0) host->ReleaseKey(kEscape);
-        in.push_back(app->pauseSlide);
+        in.push_back(app->pause.pauseSlide);
     }
     EXPECT_EQ(in, (std::vector<int>{-24, 0, 24, 48, 72, 96, 120, 144, 168, 192, 216, 240, 240}));
     EXPECT_EQ(Placed(97, 3), std::make_pair(64.0f, 196.0f)) << "the resume button at rest";
@@ -60,8 +60,8 @@ TEST_F(Pause, TheButtonsSlideInOverTwelveUpdatesAndOutUntilTheSlidePassesMinus32
     for (int u = 0; u < 14; ++u) {
         Step();
         if (u == 0) host->ReleaseKey(kEscape);
-        out.push_back(app->pauseSlide);
-        paused.push_back(app->paused);
+        out.push_back(app->pause.pauseSlide);
+        paused.push_back(app->pause.paused);
     }
     EXPECT_EQ(out, (std::vector<int>{240, 216, 192, 168, 144, 120, 96, 72, 48, 24, 0, -24, -48, -48}));
     EXPECT_EQ(paused, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}));
@@ -81,9 +81,9 @@ TEST_F(Pause, UpAndDownMoveTheSelectionBetweenQuitResumeAndTheGear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "taps " << c.taps.size() << " first " << c.taps[0]);
         PausedAtRest();
-        const int mark = app->sfxChannelCursor;
+        const int mark = app->audio.sfxChannelCursor;
         for (int key : c.taps) Tap(key);
-        EXPECT_EQ(app->pauseItem, c.item);
+        EXPECT_EQ(app->pause.pauseItem, c.item);
         EXPECT_EQ(SoundsSince(mark), c.sounds);
     }
 }
@@ -93,16 +93,16 @@ TEST_F(Pause, EnterActsOnTheSelectedButton) {
     // Resume.
     PausedAtRest();
     Tap(kEnter);
-    EXPECT_EQ(app->pauseChoice, -1);
-    EXPECT_EQ(app->gameEnded, 0);
+    EXPECT_EQ(app->pause.pauseChoice, -1);
+    EXPECT_EQ(app->flow.gameEnded, 0);
 
     // The options gear.
     PausedAtRest();
     Tap(kDown);
     Tap(kEnter);
-    EXPECT_EQ(app->optionsOpen, 1);
-    EXPECT_EQ(app->paused, 1);
-    app->optionsOpen = 0;
+    EXPECT_EQ(app->menu.optionsOpen, 1);
+    EXPECT_EQ(app->pause.paused, 1);
+    app->menu.optionsOpen = 0;
     Steps(40);
 
     // Quit, by keys: both latches are taken.
@@ -110,12 +110,12 @@ TEST_F(Pause, EnterActsOnTheSelectedButton) {
     Tap(kUp);
     host->PressKey(kEnter);
     Step();
-    EXPECT_EQ(app->gameEnded, 1);
-    EXPECT_EQ(app->gameOutcome, -1);
-    EXPECT_EQ(app->paused, 0);
-    EXPECT_EQ(app->pauseSlide, -64);
-    EXPECT_EQ(app->controlLatch, 1);
-    EXPECT_EQ(app->clickLatch, 1);
+    EXPECT_EQ(app->flow.gameEnded, 1);
+    EXPECT_EQ(app->flow.gameOutcome, -1);
+    EXPECT_EQ(app->pause.paused, 0);
+    EXPECT_EQ(app->pause.pauseSlide, -64);
+    EXPECT_EQ(app->input.controlLatch, 1);
+    EXPECT_EQ(app->input.clickLatch, 1);
     host->ReleaseKey(kEnter);
     Step();
     EXPECT_TRUE(Shows("Quit"));
@@ -138,20 +138,20 @@ TEST_F(Pause, ThePointerPressesTheButtonsAndQuittingByPointerTakesOnlyTheClickLa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app->gameEnded = 0;
-        app->optionsOpen = 0;
+        app->flow.gameEnded = 0;
+        app->menu.optionsOpen = 0;
         PausedAtRest();
-        const int mark = app->sfxChannelCursor;
+        const int mark = app->audio.sfxChannelCursor;
         host->PressMouse(0, c.x, c.y);
         Step();
-        EXPECT_EQ(app->pauseChoice, c.pauseChoice);
-        EXPECT_EQ(app->gameEnded, c.gameEnded);
-        EXPECT_EQ(app->optionsOpen, c.optionsOpen);
-        EXPECT_EQ(app->controlLatch, c.controlLatch);
-        EXPECT_EQ(app->clickLatch, c.sound < 0 ? 0 : 1);
+        EXPECT_EQ(app->pause.pauseChoice, c.pauseChoice);
+        EXPECT_EQ(app->flow.gameEnded, c.gameEnded);
+        EXPECT_EQ(app->menu.optionsOpen, c.optionsOpen);
+        EXPECT_EQ(app->input.controlLatch, c.controlLatch);
+        EXPECT_EQ(app->input.clickLatch, c.sound < 0 ? 0 : 1);
         EXPECT_EQ(SoundsSince(mark), c.sound < 0 ? std::vector<int>{} : std::vector<int>{c.sound});
         host->ReleaseMouse(0, c.x, c.y);
-        app->optionsOpen = 0;
+        app->menu.optionsOpen = 0;
         Steps(40);
     }
 }
@@ -160,11 +160,11 @@ TEST_F(Pause, ThePatternRunsRoundTheScreensRightPartAndItsControlsStopAtTheirLim
     StartPlay();
     PausedAtRest();
     // The newest point: centre (416, 240), outer radius 216.
-    const float a = app->spiroAngleA + 1, b = app->spiroAngleB + app->spiroSpeed, r = app->spiroRadius;
+    const float a = app->effects.spiroAngleA + 1, b = app->effects.spiroAngleB + app->effects.spiroSpeed, r = app->effects.spiroRadius;
     Step();
     const float d2r = D2R;
-    EXPECT_NEAR(app->spiroTrail[200], 416 + (216 - r) * std::sin(a * d2r) + r * std::sin(b * d2r), 1e-3);
-    EXPECT_NEAR(app->spiroTrail[201], 240 - (216 - r) * std::cos(a * d2r) - r * std::cos(b * d2r), 1e-3);
+    EXPECT_NEAR(app->effects.spiroTrail[200], 416 + (216 - r) * std::sin(a * d2r) + r * std::sin(b * d2r), 1e-3);
+    EXPECT_NEAR(app->effects.spiroTrail[201], 240 - (216 - r) * std::cos(a * d2r) - r * std::cos(b * d2r), 1e-3);
     EXPECT_TRUE(Shows("25:25"));
 
     struct Case {
@@ -185,7 +185,7 @@ TEST_F(Pause, ThePatternRunsRoundTheScreensRightPartAndItsControlsStopAtTheirLim
         Step();
         EXPECT_TRUE(Shows(c.readout));
     }
-    EXPECT_EQ(app->paused, 1) << "the directions only reshape the pattern";
+    EXPECT_EQ(app->pause.paused, 1) << "the directions only reshape the pattern";
 }
 
 TEST_F(Pause, TheGearsOuterLayersTurnTogether) {
@@ -195,14 +195,14 @@ TEST_F(Pause, TheGearsOuterLayersTurnTogether) {
     for (int i = 0; i < Entries(); ++i)
         if (Entry(i)[kEntryKind] == 95)
             rot[static_cast<int>(Entry(i)[kEntryFrame]) - 8] = Entry(i)[kEntryRotation];
-    EXPECT_FLOAT_EQ(rot[0], 0.66f * app->gearAngle);
-    EXPECT_FLOAT_EQ(rot[1], -0.33f * app->gearAngle);
-    EXPECT_FLOAT_EQ(rot[2], -0.33f * app->gearAngle);
+    EXPECT_FLOAT_EQ(rot[0], 0.66f * app->menu.gearAngle);
+    EXPECT_FLOAT_EQ(rot[1], -0.33f * app->menu.gearAngle);
+    EXPECT_FLOAT_EQ(rot[2], -0.33f * app->menu.gearAngle);
 }
 
 TEST_F(Pause, OnAPortraitScreenQuitAndOptionsSitBelowTheSlide) {
     StartPlay(480, 640);
-    ASSERT_EQ(app->landscape, 0);
+    ASSERT_EQ(app->draw.landscape, 0);
     PausedAtRest();
     // The virtual screen is 540 x 720: the slide rests at 360.
     EXPECT_EQ(Placed(97, 1), std::make_pair(174.0f, 264.0f));
@@ -212,15 +212,15 @@ TEST_F(Pause, OnAPortraitScreenQuitAndOptionsSitBelowTheSlide) {
 
 TEST_F(Pause, ABadgePopUpSlidesInStaysAndSlidesOut) {
     StartWithSounds();
-    app->badgePopupIds[0] = 3;
-    app->badgePopupTimers[0] = 1;
-    app->badgePopupIds[1] = 64;
-    app->badgePopupTimers[1] = 200;
+    app->pause.badgePopupIds[0] = 3;
+    app->pause.badgePopupTimers[0] = 1;
+    app->pause.badgePopupIds[1] = 64;
+    app->pause.badgePopupTimers[1] = 200;
     std::vector<float> x;
     for (int u = 0; u < 240; ++u) {
-        app->drawListLength = 0;
+        app->draw.drawListLength = 0;
         app->p_ShowBadges();
-        const int t = app->badgePopupTimers[0];
+        const int t = app->pause.badgePopupTimers[0];
         if (u == 0) {
             EXPECT_TRUE(Shows("OddBadge"));
             EXPECT_EQ(Entry(0)[kEntryY], 446) << "slot 0 is the lowest panel";
@@ -230,15 +230,15 @@ TEST_F(Pause, ABadgePopUpSlidesInStaysAndSlidesOut) {
     }
     // Drawn from -128 at t = 2, at rest at t = 10, out again from t = 231, last drawn at t = 241.
     EXPECT_EQ(x, (std::vector<float>{-128, 0, -16, -176}));
-    EXPECT_EQ(app->badgePopupTimers[0], 0);
-    EXPECT_EQ(app->badgePopupTimers[1], 0);
+    EXPECT_EQ(app->pause.badgePopupTimers[0], 0);
+    EXPECT_EQ(app->pause.badgePopupTimers[1], 0);
 
     // A badge number above 63 shows its panel and name but no icon.
-    app->badgePopupIds[0] = 64;
-    app->badgePopupTimers[0] = 20;
-    app->badgePopupIds[2] = 0;
-    app->badgePopupTimers[2] = 20;
-    app->drawListLength = 0;
+    app->pause.badgePopupIds[0] = 64;
+    app->pause.badgePopupTimers[0] = 20;
+    app->pause.badgePopupIds[2] = 0;
+    app->pause.badgePopupTimers[2] = 20;
+    app->draw.drawListLength = 0;
     app->p_ShowBadges();
     EXPECT_EQ(FramesOfSlot(80), std::vector<int>{0});
     EXPECT_TRUE(Shows("TestBadge"));
@@ -247,10 +247,10 @@ TEST_F(Pause, ABadgePopUpSlidesInStaysAndSlidesOut) {
 
 TEST_F(Pause, BadgePopUpsRunInEveryUpdateOfTheMenu) {
     StartWithSounds();
-    app->badgePopupIds[4] = 9;
-    app->badgePopupTimers[4] = 1;
+    app->pause.badgePopupIds[4] = 9;
+    app->pause.badgePopupTimers[4] = 1;
     Steps(3);
-    EXPECT_EQ(app->badgePopupTimers[4], 4);
+    EXPECT_EQ(app->pause.badgePopupTimers[4], 4);
     EXPECT_TRUE(Shows("OddBadge"));
 }
 

@@ -23,12 +23,12 @@ class Player : public FlowTest {
         FlowTest::SetUp();
         StartWithSounds();
         // Nothing runs in the mode step: updates only sample the input, the player is run by hand.
-        app->mode = 0;
+        app->flow.mode = 0;
         OpenFloor(kCell - 5, kCell - 5, kCell + 5, kCell + 5, kCell, kCell);
-        app->player[kPlayerWeapon] = 1;
-        app->drawListLength = 0;
+        app->play.player[kPlayerWeapon] = 1;
+        app->draw.drawListLength = 0;
     }
-    PlayerRecord P() { return PlayerRecord(app->player.data()); }
+    PlayerRecord P() { return PlayerRecord(app->play.player.data()); }
     void Run(int n) {
         for (int i = 0; i < n; ++i) app->p_DoPlayer();
     }
@@ -52,15 +52,15 @@ TEST_F(Player, SpeedFollowsTheMovementVectorAndSlowInputMovesNothing) {
         PutPlayer(kStart, kStart);
         P()[kPlayerAim] = 45;
         P()[kPlayerWalk] = 0;
-        app->moveX = c.moveX;
-        app->moveY = c.moveY;
+        app->play.moveX = c.moveX;
+        app->play.moveY = c.moveY;
         Run(1);
         EXPECT_NEAR(P()[kPlayerX] - kStart, c.dx, 1e-4);
         EXPECT_NEAR(P()[kPlayerY] - kStart, c.dy, 1e-4);
         EXPECT_NEAR(P()[kPlayerAim], c.aim, 1e-3);
         EXPECT_NEAR(P()[kPlayerWalk], c.walk, 1e-6);
         // The screen position is the one before the move.
-        EXPECT_FLOAT_EQ(P()[kPlayerScreenX], kStart - app->cameraX);
+        EXPECT_FLOAT_EQ(P()[kPlayerScreenX], kStart - app->play.cameraX);
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(Player, WallsStopTheMoveAndFreeDiagonalsNudgeByAQuarterPixel) {
         SCOPED_TRACE(c.what);
         OpenFloor(kCell - 5, kCell - 5, kCell + 5, kCell + 5, kCell, kCell);
         for (const auto& w : c.walls) Wall(w.first, w.second);
-        app->moveX = c.moveX;
-        app->moveY = c.moveY;
+        app->play.moveX = c.moveX;
+        app->play.moveY = c.moveY;
         Run(1);
         EXPECT_NEAR(P()[kPlayerX] - kStart, c.dx, 1e-4);
         EXPECT_NEAR(P()[kPlayerY] - kStart, c.dy, 1e-4);
@@ -96,7 +96,7 @@ TEST_F(Player, WallsStopTheMoveAndFreeDiagonalsNudgeByAQuarterPixel) {
 TEST_F(Player, DoorsNeverBlockThePlayer) {
     // Doors never block the player (the arena opens them as it comes near); code -1 is empty floor.
     app->GridSet(kCell, kCell - 1, kLayerWall, 107);
-    app->moveY = -1;
+    app->play.moveY = -1;
     Run(1);
     EXPECT_FLOAT_EQ(P()[kPlayerY], kStart - 3);
 }
@@ -116,13 +116,13 @@ TEST_F(Player, TheFireControlsChooseBetweenAimingStrafingAndStanding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PutPlayer(kStart, kStart);
-        std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
+        std::fill(app->world.objects.begin(), app->world.objects.begin() + 2510, 0.0f);
         P()[kPlayerAim] = 0;
         P()[kPlayerWalk] = 0;
         P()[kPlayerCooldown] = 0;
         for (int k : c.keys) host->PressKey(k);
-        app->moveX = c.moveX;
-        app->moveY = 0;
+        app->play.moveX = c.moveX;
+        app->play.moveY = 0;
         Run(1);
         for (int k : c.keys) host->ReleaseKey(k);
         EXPECT_NEAR(P()[kPlayerX] - kStart, c.dx, 1e-4);
@@ -134,18 +134,18 @@ TEST_F(Player, TheFireControlsChooseBetweenAimingStrafingAndStanding) {
 
 TEST_F(Player, TheMouseAndTheRightStickAimAndFire) {
     // The mouse: towards the pointer from the player's screen position (320, 240).
-    app->pointerDown = 1;
-    app->pointerX = 320;
-    app->pointerY = 340;
+    app->input.pointerDown = 1;
+    app->input.pointerX = 320;
+    app->input.pointerY = 340;
     Run(1);
     EXPECT_NEAR(P()[kPlayerAim], 180, 1e-3);
     EXPECT_EQ(Shots(), 1);
-    app->pointerDown = 0;
+    app->input.pointerDown = 0;
 
     // The right stick in game-pad mode, down-right with the Y axis used as the pad reports it.
-    std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
+    std::fill(app->world.objects.begin(), app->world.objects.begin() + 2510, 0.0f);
     P()[kPlayerCooldown] = 0;
-    app->controlMode = 1;
+    app->input.controlMode = 1;
     host->pads[0].connected = true;
     host->pads[0].axes[3] = 0.3f;
     host->pads[0].axes[4] = -0.3f;
@@ -155,7 +155,7 @@ TEST_F(Player, TheMouseAndTheRightStickAimAndFire) {
     EXPECT_EQ(Shots(), 1);
 
     // Within the dead zone it neither aims nor fires.
-    std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
+    std::fill(app->world.objects.begin(), app->world.objects.begin() + 2510, 0.0f);
     P()[kPlayerCooldown] = 0;
     host->pads[0].axes[3] = 0.2f;
     host->pads[0].axes[4] = -0.2f;
@@ -173,7 +173,7 @@ TEST_F(Player, TheBodyTurnsTwelveDegreesPerUpdateTowardsTheAim) {
         body.push_back(P()[kPlayerBody]);
     }
     EXPECT_EQ(body, (std::vector<float>{12, 24, 36, 48, 60, 72, 84, 90, 90}));
-    EXPECT_FLOAT_EQ(app->drawRotation, 0) << "the draw state is reset after the player";
+    EXPECT_FLOAT_EQ(app->draw.drawRotation, 0) << "the draw state is reset after the player";
 
     // The short way round: an aim 10 degrees anticlockwise.
     P()[kPlayerBody] = 0;
@@ -185,13 +185,13 @@ TEST_F(Player, TheBodyTurnsTwelveDegreesPerUpdateTowardsTheAim) {
 TEST_F(Player, WithFireHeldTheStandardWeaponShootsEveryEightUpdatesWithOneDrawEach) {
     for (int sound : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "sound setting " << sound);
-        app->settings[Setting::kSoundMode] = sound;
-        std::fill(app->objects.begin(), app->objects.begin() + 2510, 0.0f);
+        app->saved.settings[Setting::kSoundMode] = sound;
+        std::fill(app->world.objects.begin(), app->world.objects.begin() + 2510, 0.0f);
         P()[kPlayerCooldown] = 0;
         host->PressKey(kZ);
         std::vector<int> shotAt;
         std::vector<int> drawsAt;
-        const int mark = app->sfxChannelCursor;
+        const int mark = app->audio.sfxChannelCursor;
         for (int u = 0; u < 40; ++u) {
             const int before = Shots(), seed = bb_random_Seed;
             Run(1);
@@ -212,7 +212,7 @@ TEST_F(Player, ABulletLeavesTheRightHandGunThreeDegreesLeftOfTheFacing) {
     host->PressKey(kZ);
     Run(1);
     host->ReleaseKey(kZ);
-    const ObjectRecord o = ObjectTable(app->objects).At(0);
+    const ObjectRecord o = ObjectTable(app->world.objects).At(0);
     EXPECT_EQ(o[kObjectKind], 1);
     // Facing right, the gun is 5 pixels below the player.
     EXPECT_NEAR(o[kObjectX], kStart, 1e-3);
@@ -234,8 +234,8 @@ TEST_F(Player, TheTwinShotMakesTwoBulletsThatSpreadApart) {
     Run(1);
     host->ReleaseKey(kZ);
     ASSERT_EQ(Shots(), 2);
-    const ObjectRecord a = ObjectTable(app->objects).At(0);
-    const ObjectRecord b = ObjectTable(app->objects).At(1);
+    const ObjectRecord a = ObjectTable(app->world.objects).At(0);
+    const ObjectRecord b = ObjectTable(app->world.objects).At(1);
     EXPECT_EQ(a[kObjectKind], 5);
     EXPECT_EQ(b[kObjectKind], 5);
     EXPECT_NEAR(a[kShotVX], 8 * std::sin(6 * D2R), 1e-4);
@@ -257,7 +257,7 @@ TEST_F(Player, APickupOfSixteenShotsGivesSeventeenThenTheStandardWeaponReturns) 
     for (int u = 0; u < 18 * 18 && Shots() < 18; ++u) {
         const int before = Shots();
         Run(1);
-        if (Shots() > before) kinds.push_back(ObjectTable(app->objects).At(before)[kObjectKind]);
+        if (Shots() > before) kinds.push_back(ObjectTable(app->world.objects).At(before)[kObjectKind]);
     }
     host->ReleaseKey(kZ);
     ASSERT_EQ(kinds.size(), 18u);
@@ -267,8 +267,8 @@ TEST_F(Player, APickupOfSixteenShotsGivesSeventeenThenTheStandardWeaponReturns) 
 }
 
 TEST_F(Player, WithTheObjectTableFullFiringStillSpendsCooldownSoundAndPose) {
-    for (int i = 0; i <= 250; ++i) ObjectTable(app->objects).At(i)[kObjectKind] = 101;
-    const int mark = app->sfxChannelCursor;
+    for (int i = 0; i <= 250; ++i) ObjectTable(app->world.objects).At(i)[kObjectKind] = 101;
+    const int mark = app->audio.sfxChannelCursor;
     host->PressKey(kZ);
     Run(1);
     host->ReleaseKey(kZ);
@@ -285,7 +285,7 @@ TEST_F(Player, TheFiringPoseShowsOnTheNextUpdateOnly) {
     host->ReleaseKey(kZ);
     std::vector<int> frames;
     for (int u = 0; u < 3; ++u) {
-        app->drawListLength = 0;
+        app->draw.drawListLength = 0;
         Run(1);
         const std::vector<int> body = FramesOfSlot(1);
         ASSERT_EQ(body.size(), 1u);
@@ -316,32 +316,32 @@ TEST_F(Player, TheShadowGlowAndBodyAreDrawnWhilePlaying) {
 
 TEST_F(Player, DyingThrowsParticlesOnTenUpdatesAndEndsTheGameAtSixtyOne) {
     P()[kPlayerLife] = 1;
-    app->moveX = 1;
+    app->play.moveX = 1;
     std::vector<int> burstAt;
     int endedAt = -1;
     for (int u = 0; u < 70; ++u) {
         const int before = LiveParticles();
-        app->drawListLength = 0;
+        app->draw.drawListLength = 0;
         Run(1);
         EXPECT_EQ(Entries(), 0) << "a dying player is not drawn";
         if (LiveParticles() > before) {
             EXPECT_EQ(LiveParticles() - before, 16);
             burstAt.push_back(static_cast<int>(P()[kPlayerLife]));
         }
-        if (endedAt < 0 && app->gameEnded == 1) endedAt = static_cast<int>(P()[kPlayerLife]);
+        if (endedAt < 0 && app->flow.gameEnded == 1) endedAt = static_cast<int>(P()[kPlayerLife]);
     }
     EXPECT_EQ(burstAt, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(endedAt, 61);
     EXPECT_FLOAT_EQ(P()[kPlayerX], kStart) << "no movement while dying";
-    EXPECT_NE(app->gameOutcome, 2);
+    EXPECT_NE(app->flow.gameOutcome, 2);
 }
 
 TEST_F(Player, LeavingEndsTheGameAtOnceAndPlaysTheLeavingSoundOnce) {
     P()[kPlayerLife] = -1;
-    const int mark = app->sfxChannelCursor;
+    const int mark = app->audio.sfxChannelCursor;
     Run(1);
-    EXPECT_EQ(app->gameEnded, 1);
-    EXPECT_EQ(app->gameOutcome, 2);
+    EXPECT_EQ(app->flow.gameEnded, 1);
+    EXPECT_EQ(app->flow.gameOutcome, 2);
     EXPECT_EQ(SoundsSince(mark), std::vector<int>{});
     EXPECT_EQ(LiveParticles(), 5);
     Run(10);

@@ -21,7 +21,7 @@ class MenuTest : public GameTest {
         WriteAllAssets(width > 1230 || height > 1230 ? 4 : 2);
         Start(width, height);
         FinishLoading();
-        app->menuIntro = 0;
+        app->menu.menuIntro = 0;
         host->MoveMouse(-50, -50);
         Step();
     }
@@ -46,12 +46,12 @@ class MenuTest : public GameTest {
     // The effect numbers played since the channel cursor stood at `mark` (fewer than 24 in between).
     std::vector<int> SoundsSince(int mark) const {
         std::vector<int> played;
-        for (int c = mark; c != app->sfxChannelCursor;) {
+        for (int c = mark; c != app->audio.sfxChannelCursor;) {
             c = (c + 1) % 24;
-            const gxtkSample* s = bb_audio_device->channels[app->sfxChannels[c]].sample;
+            const gxtkSample* s = bb_audio_device->channels[app->audio.sfxChannels[c]].sample;
             int number = -1;
             for (int n = 0; n < 100; ++n)
-                if (app->sounds[n] && app->sounds[n]->sample == s) number = n;
+                if (app->audio.sounds[n] && app->audio.sounds[n]->sample == s) number = n;
             played.push_back(number);
         }
         return played;
@@ -64,7 +64,7 @@ class MenuTest : public GameTest {
         const float* last = nullptr;
         for (int i = 0; i < Entries(); ++i) {
             const float* e = Entry(i);
-            if (e[0] != static_cast<float>(app->currentFont)) {
+            if (e[0] != static_cast<float>(app->draw.currentFont)) {
                 last = nullptr;
                 continue;
             }

@@ -12,7 +12,7 @@ class Controls : public MenuTest {
         MenuTest::SetUp();
         StartMenu();
         // No mode: the updates run the input steps without a menu reacting to the keys.
-        app->mode = 0;
+        app->flow.mode = 0;
     }
     void PollPads() { bb_input_device->p_BeginUpdate(); }
 };
@@ -99,7 +99,7 @@ TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
         {1, 0.41f, 1, 0, 0, 1}, {1, -0.9f, 0, 0, 0, 0}, {1, -0.9f, 1, 1, 0, 0},
     };
     for (const StickCase& c : cases) {
-        app->settings[Setting::kLeftStickY] = c.flipSetting;
+        app->saved.settings[Setting::kLeftStickY] = c.flipSetting;
         bb_Orvantide_iCadeControls = c.icade;
         host->pads[0].axes[1] = c.y;
         PollPads();
@@ -116,9 +116,9 @@ TEST_F(Controls, LeftStickCountsAsDirectionsBeyondTheThreshold) {
     EXPECT_EQ(app->p_PlayKey(kControlLeft, 1, 0), 0);
     EXPECT_EQ(app->p_StickX(0, -1), 0.0f);
     EXPECT_EQ(app->p_StickY(0, -1), 0.0f);
-    app->settings[Setting::kRightStickY] = 0;
+    app->saved.settings[Setting::kRightStickY] = 0;
     EXPECT_EQ(app->p_StickY(1, 0), -0.7f) << "the right stick has its own flip";
-    app->settings[Setting::kRightStickY] = 1;
+    app->saved.settings[Setting::kRightStickY] = 1;
     EXPECT_EQ(app->p_StickY(1, 0), 0.7f);
 }
 
@@ -136,12 +136,12 @@ TEST_F(Controls, ICadeLetterPairsLatchUntilTheirReleaseLetterInEitherCase) {
         lower = !lower;
         host->TypeChar(lower ? p[0] + 32 : p[0]);
         Step();
-        EXPECT_EQ(app->virtualButtons[slot], 2) << p[0];
+        EXPECT_EQ(app->input.virtualButtons[slot], 2) << p[0];
         Step();
-        EXPECT_EQ(app->virtualButtons[slot], 2) << p[0] << " survives the one-update clear";
+        EXPECT_EQ(app->input.virtualButtons[slot], 2) << p[0] << " survives the one-update clear";
         host->TypeChar(lower ? p[1] : p[1] + 32);
         Step();
-        EXPECT_EQ(app->virtualButtons[slot], 0) << p[1];
+        EXPECT_EQ(app->input.virtualButtons[slot], 0) << p[1];
     }
     host->TypeChar('y');
     Step();
@@ -151,40 +151,40 @@ TEST_F(Controls, ICadeLetterPairsLatchUntilTheirReleaseLetterInEitherCase) {
     host->TypeChar('o');
     Step();
     EXPECT_EQ(app->p_PlayKey(kControlBack, 1, -1), 1) << "slot 16 counts as back";
-    EXPECT_EQ(app->lastChar, 0);
+    EXPECT_EQ(app->input.lastChar, 0);
 }
 
 TEST_F(Controls, SwitchingICadeOnDropsWhatWasTypedAndOffClearsTheSlotsButNotTheBackCount) {
     host->TypeChar('w');
     app->p_iCade(1);
-    EXPECT_EQ(app->lastChar, 0);
+    EXPECT_EQ(app->input.lastChar, 0);
     Step();
-    EXPECT_EQ(app->virtualButtons[kControlUp], 0);
+    EXPECT_EQ(app->input.virtualButtons[kControlUp], 0);
 
-    app->virtualButtons[kControlLeft] = 2;
-    app->virtualButtons[kVirtualLastMomentary] = 1;
-    app->virtualButtons[kVirtualBackHits] = 3;
+    app->input.virtualButtons[kControlLeft] = 2;
+    app->input.virtualButtons[kVirtualLastMomentary] = 1;
+    app->input.virtualButtons[kVirtualBackHits] = 3;
     app->p_iCade(0);
     EXPECT_EQ(bb_Orvantide_iCadeControls, 0);
     EXPECT_FALSE(host->KeyboardEnabled());
-    EXPECT_EQ(app->virtualButtons[kControlLeft], 0);
-    EXPECT_EQ(app->virtualButtons[kVirtualLastMomentary], 0);
-    EXPECT_EQ(app->virtualButtons[kVirtualBackHits], 3);
+    EXPECT_EQ(app->input.virtualButtons[kControlLeft], 0);
+    EXPECT_EQ(app->input.virtualButtons[kVirtualLastMomentary], 0);
+    EXPECT_EQ(app->input.virtualButtons[kVirtualBackHits], 3);
 
     app->p_iCade(7);
     EXPECT_EQ(bb_Orvantide_iCadeControls, 0) << "other values do nothing";
     host->TypeChar('w');
     Step();
-    EXPECT_EQ(app->virtualButtons[kControlUp], 0) << "no decoding while iCade is off";
+    EXPECT_EQ(app->input.virtualButtons[kControlUp], 0) << "no decoding while iCade is off";
 }
 
 TEST_F(Controls, AOneUpdatePressIsGoneByTheNextUpdate) {
-    app->virtualButtons[kControlFire] = 1;
-    app->virtualButtons[kControlStrafe] = 2;
+    app->input.virtualButtons[kControlFire] = 1;
+    app->input.virtualButtons[kControlStrafe] = 2;
     EXPECT_EQ(app->p_PlayKey(kControlFire, 1, -1), 1);
     Step();
-    EXPECT_EQ(app->virtualButtons[kControlFire], 0);
-    EXPECT_EQ(app->virtualButtons[kControlStrafe], 2);
+    EXPECT_EQ(app->input.virtualButtons[kControlFire], 0);
+    EXPECT_EQ(app->input.virtualButtons[kControlStrafe], 2);
     EXPECT_EQ(app->p_PlayKey(kControlFire, 1, -1), 0);
 }
 
@@ -193,30 +193,30 @@ TEST_F(Controls, DigitalInputRampsUpAndDecays) {
     host->PressKey(keys::kRight);
     for (int i = 0; i < 8; ++i) {
         app->p_AnalogueControl();
-        seen.push_back(app->moveX);
+        seen.push_back(app->play.moveX);
     }
     host->ReleaseKey(keys::kRight);
     for (int i = 0; i < 6; ++i) {
         app->p_AnalogueControl();
-        seen.push_back(app->moveX);
+        seen.push_back(app->play.moveX);
     }
     const float expected[] = {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1, 1, 0.8f, 0.6f, 0.4f, 0.2f, 0, 0};
     ASSERT_EQ(seen.size(), std::size(expected));
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-5) << "update " << i;
-    EXPECT_GE(app->keyRampX, 0.0f) << "never below 0";
+    EXPECT_GE(app->play.keyRampX, 0.0f) << "never below 0";
 
     // Up pushes the vertical ramp negative; holding down as well pushes it straight back.
     host->PressKey(keys::kUp);
     app->p_AnalogueControl();
-    EXPECT_NEAR(app->moveY, -0.15f, 1e-5);
+    EXPECT_NEAR(app->play.moveY, -0.15f, 1e-5);
     host->PressKey(keys::kDown);
     app->p_AnalogueControl();
-    EXPECT_NEAR(app->moveY, -0.15f, 1e-5) << "-0.15 - 0.15 + 0.15";
+    EXPECT_NEAR(app->play.moveY, -0.15f, 1e-5) << "-0.15 - 0.15 + 0.15";
 }
 
 TEST_F(Controls, TheStickMovesOnlyOutsideTheDeadZoneAndUnscaled) {
     host->pads[0].connected = true;
-    app->settings[Setting::kLeftStickY] = 1;
+    app->saved.settings[Setting::kLeftStickY] = 1;
     struct {
         float x, y, moveX, moveY;
     } cases[] = {
@@ -226,20 +226,20 @@ TEST_F(Controls, TheStickMovesOnlyOutsideTheDeadZoneAndUnscaled) {
         host->pads[0].axes[1] = c.y;
         PollPads();
         app->p_AnalogueControl();
-        EXPECT_FLOAT_EQ(app->moveX, c.moveX) << c.x << "," << c.y;
-        EXPECT_FLOAT_EQ(app->moveY, c.moveY) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(app->play.moveX, c.moveX) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(app->play.moveY, c.moveY) << c.x << "," << c.y;
     }
-    app->settings[Setting::kLeftStickY] = 0;
+    app->saved.settings[Setting::kLeftStickY] = 0;
     host->pads[0].axes[1] = 0.5f;
     PollPads();
     app->p_AnalogueControl();
-    EXPECT_FLOAT_EQ(app->moveY, -0.5f) << "the default setting turns the pad's axis round";
+    EXPECT_FLOAT_EQ(app->play.moveY, -0.5f) << "the default setting turns the pad's axis round";
 }
 
 TEST_F(Controls, TheDebugStickIndicatorShowsTheVector) {
     bb_Orvantide_DebugMode = 1;
     host->PressKey(keys::kRight);
-    app->drawListLength = 0;
+    app->draw.drawListLength = 0;
     app->p_AnalogueControl();
     ASSERT_EQ(Entries(), 2);
     EXPECT_EQ(Entry(0)[kEntryKind], kEntryOval);
@@ -247,7 +247,7 @@ TEST_F(Controls, TheDebugStickIndicatorShowsTheVector) {
     EXPECT_FLOAT_EQ(Entry(1)[kEntryX], bb_Orvantide_jscrw - 64 + 0.15f * 52);
     EXPECT_EQ(Entry(1)[kEntrySizeX], 8.0f);
     EXPECT_EQ(Entry(1)[kEntryAlpha], 0.5f);
-    EXPECT_EQ(app->drawAlpha, 1.0f) << "draw state reset afterwards";
+    EXPECT_EQ(app->draw.drawAlpha, 1.0f) << "draw state reset afterwards";
     bb_Orvantide_DebugMode = 0;
 }
 

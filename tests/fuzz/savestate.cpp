@@ -44,14 +44,14 @@ constexpr int kEnter = 13;
 // and stays where it is at the top of the Int range.
 void EndAGame(c_MyApp& app) {
     int station = 1;
-    auto unfinished = [&app](int s) { return StationScores(app.scoreTable, s).Unfinished(); };
+    auto unfinished = [&app](int s) { return StationScores(app.saved.scoreTable, s).Unfinished(); };
     for (int s = 2; s <= kStations; ++s)
         if (unfinished(s) > unfinished(station)) station = s;
-    const auto scores = StationScores(app.scoreTable, station);
+    const auto scores = StationScores(app.saved.scoreTable, station);
     const int count = scores.Unfinished();
-    app.level = station;
-    app.score = scores.Place(0);
-    app.gameOutcome = 1;
+    app.flow.level = station;
+    app.play.score = scores.Place(0);
+    app.flow.gameOutcome = 1;
     app.p_LoadMenu();
     if (scores.Unfinished() != (count == INT_MAX ? INT_MAX : count + 1)) std::abort();
 }
@@ -61,27 +61,27 @@ void EndAGame(c_MyApp& app) {
 void FlipTheSticks(c_MyApp& app, c_InputDevice& input) {
     for (int row = 4; row <= 5; ++row) {
         const int index = row == 4 ? 15 : 16;
-        const int64_t before = app.settings[index];
-        app.optionsOpen = 1;
-        app.optionsSlide = 30;
-        app.optionsItem = row;
-        app.optionsKeyLatch = 0;
-        app.optionsPointerLatch = 0;
-        app.pointerDown = 0;
+        const int64_t before = app.saved.settings[index];
+        app.menu.optionsOpen = 1;
+        app.menu.optionsSlide = 30;
+        app.menu.optionsItem = row;
+        app.menu.optionsKeyLatch = 0;
+        app.menu.optionsPointerLatch = 0;
+        app.input.pointerDown = 0;
         input.keyDown[kEnter] = true;
         app.p_OptionBox();
         input.keyDown[kEnter] = false;
-        app.drawListLength = 0;
-        if (app.settings[index] != (before + 1) % 2) std::abort();
+        app.draw.drawListLength = 0;
+        if (app.saved.settings[index] != (before + 1) % 2) std::abort();
     }
 }
 
 void ResetDefaults(c_MyApp& app) {
-    for (int& v : app.settings) v = 0;
-    app.settings[Setting::kSoundMode] = 1;
-    for (size_t i = 0; i < app.badges.size(); ++i) app.badges[i] = false;
-    for (int& v : app.scoreTable) v = 0;
-    app.menuRow = 0;
+    for (int& v : app.saved.settings) v = 0;
+    app.saved.settings[Setting::kSoundMode] = 1;
+    for (size_t i = 0; i < app.saved.badges.size(); ++i) app.saved.badges[i] = false;
+    for (int& v : app.saved.scoreTable) v = 0;
+    app.menu.menuRow = 0;
 }
 
 }  // namespace
@@ -92,19 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetDefaults(app);
     fixture.host->stored = String::Decode(data, size);
     app.p_Load();
-    if (app.menuRow < 0 || app.menuRow > 999) std::abort();
+    if (app.menu.menuRow < 0 || app.menu.menuRow > 999) std::abort();
 
-    const Array<int> settings = app.settings;
-    const Array<bool> badges = app.badges;
-    const Array<int> scores = app.scoreTable;
+    const Array<int> settings = app.saved.settings;
+    const Array<bool> badges = app.saved.badges;
+    const Array<int> scores = app.saved.scoreTable;
     app.p_Save();
     ResetDefaults(app);
     app.p_Load();
     // Records 999..1003 are written but never read back, so only the stations' own entries count.
     for (int i = 0; i < kProgressBase; ++i)
-        if (app.scoreTable[i] != scores[i] || app.scoreTable[kProgressBase + i] != scores[kProgressBase + i])
+        if (app.saved.scoreTable[i] != scores[i] || app.saved.scoreTable[kProgressBase + i] != scores[kProgressBase + i])
             std::abort();
-    if (app.settings != settings || app.badges != badges) std::abort();
+    if (app.saved.settings != settings || app.saved.badges != badges) std::abort();
 
     EndAGame(app);
     FlipTheSticks(app, *fixture.input);

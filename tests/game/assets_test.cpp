@@ -36,9 +36,9 @@ TEST_F(Assets, ResolutionFollowsTheDeviceSize) {
         bb_app__devHeight = c.h;
         bb_Orvantide_UseHDImages = c.useHd;
         app->p_Reload();
-        EXPECT_EQ(app->hdFactor, c.factor) << c.w << " x " << c.h;
-        EXPECT_EQ(app->imageScale, 1.0f / static_cast<float>(c.factor));
-        EXPECT_EQ(app->loadStep, 1);
+        EXPECT_EQ(app->assets.hdFactor, c.factor) << c.w << " x " << c.h;
+        EXPECT_EQ(app->assets.imageScale, 1.0f / static_cast<float>(c.factor));
+        EXPECT_EQ(app->assets.loadStep, 1);
     }
 }
 
@@ -46,9 +46,9 @@ TEST_F(Assets, ReloadLoadsLogoAndFontFirst) {
     Start(640, 480);
     EXPECT_EQ(NewRequests(), (std::vector<std::string>{"dravi_font.png", "common/ZUVOLogo-hd.png",
                                                        "fonts/shadow_editundo-hd.png"}));
-    EXPECT_EQ(app->clearAlpha, 1);
-    EXPECT_EQ(app->clearRed, 0);
-    EXPECT_EQ(app->currentFont, Slot::kFont);
+    EXPECT_EQ(app->draw.clearAlpha, 1);
+    EXPECT_EQ(app->draw.clearRed, 0);
+    EXPECT_EQ(app->draw.currentFont, Slot::kFont);
 }
 
 TEST_F(Assets, LoaderStepsInOrder) {
@@ -89,24 +89,24 @@ TEST_F(Assets, LoaderStepsInOrder) {
         {"sfx/046.wav"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
-        ASSERT_EQ(app->loadStep, static_cast<int>(i) + 1);
+        ASSERT_EQ(app->assets.loadStep, static_cast<int>(i) + 1);
         app->p_Loader();
         EXPECT_EQ(NewRequests(), steps[i]) << "step " << i + 1;
     }
-    EXPECT_EQ(app->loadStep, 32);
+    EXPECT_EQ(app->assets.loadStep, 32);
     app->p_Loader();
-    EXPECT_EQ(app->loadStep, 0) << "the 32nd call finishes";
+    EXPECT_EQ(app->assets.loadStep, 0) << "the 32nd call finishes";
     EXPECT_TRUE(NewRequests().empty());
-    EXPECT_EQ(app->logoTunePlayed, 1);
+    EXPECT_EQ(app->flow.logoTunePlayed, 1);
 
     // Every slot of the table holds its image now, and sounds 1..29, 40..46, 95, 96, 98, 99.
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 15, 80, 81, 85, 86, 90, 93, 94, 95, 96, 97, 98, 99})
-        EXPECT_NE(app->images[slot], nullptr) << slot;
-    for (int slot : {0, 8, 10, 13, 14, 16, 50, 79, 82}) EXPECT_EQ(app->images[slot], nullptr) << slot;
+        EXPECT_NE(app->assets.images[slot], nullptr) << slot;
+    for (int slot : {0, 8, 10, 13, 14, 16, 50, 79, 82}) EXPECT_EQ(app->assets.images[slot], nullptr) << slot;
     for (int n = 0; n < 100; ++n) {
         const bool loaded =
             (n >= 1 && n <= 29) || (n >= 40 && n <= 46) || n == 95 || n == 96 || n == 98 || n == 99;
-        EXPECT_EQ(app->sounds[n] != nullptr, loaded) << n;
+        EXPECT_EQ(app->audio.sounds[n] != nullptr, loaded) << n;
     }
 
     // A second load (after a resize) plays no logo tune.
@@ -124,34 +124,34 @@ TEST_P(SlotSizes, FramesScaleWithTheFactor) {
     WriteAllAssets(f);
     Start(size, f == 4 ? 720 : size * 3 / 4);
     FinishLoading();
-    ASSERT_EQ(app->hdFactor, f);
+    ASSERT_EQ(app->assets.hdFactor, f);
     // Player: 32 x 32 frames at the base factor, 64 frames.
-    EXPECT_EQ(app->imageSizes[3], 32 * f);
-    EXPECT_EQ(app->imageSizes[4], 32 * f);
-    EXPECT_EQ(app->imageSizes[5], 64);
-    ASSERT_NE(app->images[1], nullptr);
-    EXPECT_EQ(app->images[1]->width, 32 * f);
-    EXPECT_EQ(app->images[1]->p_Frames(), 64);
-    EXPECT_EQ(app->images[1]->handleX, 16.0f * f);
+    EXPECT_EQ(app->assets.imageSizes[3], 32 * f);
+    EXPECT_EQ(app->assets.imageSizes[4], 32 * f);
+    EXPECT_EQ(app->assets.imageSizes[5], 64);
+    ASSERT_NE(app->assets.images[1], nullptr);
+    EXPECT_EQ(app->assets.images[1]->width, 32 * f);
+    EXPECT_EQ(app->assets.images[1]->p_Frames(), 64);
+    EXPECT_EQ(app->assets.images[1]->handleX, 16.0f * f);
     // Debris: 256 frames of 4 x 4.
-    EXPECT_EQ(app->imageSizes[27], 4 * f);
-    EXPECT_EQ(app->imageSizes[29], 256);
+    EXPECT_EQ(app->assets.imageSizes[27], 4 * f);
+    EXPECT_EQ(app->assets.imageSizes[29], 256);
     // The font keeps its layout cell at every factor.
-    EXPECT_EQ(app->imageSizes[270], 7);
-    EXPECT_EQ(app->imageSizes[271], 10);
-    EXPECT_EQ(app->imageSizes[272], 128);
-    ASSERT_NE(app->images[90], nullptr);
-    EXPECT_EQ(app->images[90]->width, 16 * f);
+    EXPECT_EQ(app->assets.imageSizes[270], 7);
+    EXPECT_EQ(app->assets.imageSizes[271], 10);
+    EXPECT_EQ(app->assets.imageSizes[272], 128);
+    ASSERT_NE(app->assets.images[90], nullptr);
+    EXPECT_EQ(app->assets.images[90]->width, 16 * f);
     // Slot 81: one blank 2048 x 2048 frame with its handle at the centre, at every factor.
-    ASSERT_NE(app->images[81], nullptr);
-    EXPECT_EQ(app->images[81]->width, 2048);
-    EXPECT_EQ(app->images[81]->height, 2048);
-    EXPECT_EQ(app->images[81]->p_Frames(), 1);
-    EXPECT_EQ(app->images[81]->handleX, 1024);
-    EXPECT_EQ(app->images[81]->handleY, 1024);
-    EXPECT_EQ(app->imageSizes[243], 2048);
-    EXPECT_EQ(app->imageSizes[244], 2048);
-    EXPECT_EQ(app->imageSizes[245], 1);
+    ASSERT_NE(app->assets.images[81], nullptr);
+    EXPECT_EQ(app->assets.images[81]->width, 2048);
+    EXPECT_EQ(app->assets.images[81]->height, 2048);
+    EXPECT_EQ(app->assets.images[81]->p_Frames(), 1);
+    EXPECT_EQ(app->assets.images[81]->handleX, 1024);
+    EXPECT_EQ(app->assets.images[81]->handleY, 1024);
+    EXPECT_EQ(app->assets.imageSizes[243], 2048);
+    EXPECT_EQ(app->assets.imageSizes[244], 2048);
+    EXPECT_EQ(app->assets.imageSizes[245], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, SlotSizes, ::testing::Values(1, 2, 4));
@@ -159,19 +159,19 @@ INSTANTIATE_TEST_SUITE_P(Factors, SlotSizes, ::testing::Values(1, 2, 4));
 TEST_F(Assets, MissingFilesLeaveEmptySlotsWithTheirSizes) {
     Start(640, 480);
     FinishLoading();
-    EXPECT_EQ(app->images[1], nullptr);
-    EXPECT_EQ(app->imageSizes[3], 64);
-    EXPECT_EQ(app->imageSizes[5], 64);
-    EXPECT_EQ(app->sounds[1], nullptr);
-    EXPECT_EQ(app->loadStep, 0);
+    EXPECT_EQ(app->assets.images[1], nullptr);
+    EXPECT_EQ(app->assets.imageSizes[3], 64);
+    EXPECT_EQ(app->assets.imageSizes[5], 64);
+    EXPECT_EQ(app->audio.sounds[1], nullptr);
+    EXPECT_EQ(app->assets.loadStep, 0);
 }
 
 TEST_F(Assets, LoadingScreen) {
     Start(640, 480);
-    const int before = app->spinnerAngle;
+    const int before = app->flow.spinnerAngle;
     app->p_Loader();
-    EXPECT_EQ(app->spinnerAngle, before + 3);
-    EXPECT_EQ(app->clearAlpha, 1);
+    EXPECT_EQ(app->flow.spinnerAngle, before + 3);
+    EXPECT_EQ(app->draw.clearAlpha, 1);
     int ovals = 0;
     std::vector<const float*> dots;
     for (int i = 0; i < Entries(); ++i) {
@@ -182,7 +182,7 @@ TEST_F(Assets, LoadingScreen) {
     }
     ASSERT_EQ(ovals, 33) << "three rings of eleven dots";
     // The first dot of the outer ring: radius 0.45 x 480 around the centre at the spinner's angle.
-    const float a = static_cast<float>(app->spinnerAngle) * D2R;
+    const float a = static_cast<float>(app->flow.spinnerAngle) * D2R;
     EXPECT_NEAR(dots[0][1], 320 + std::sin(a) * 216, 1e-3);
     EXPECT_NEAR(dots[0][2], 240 - std::cos(a) * 216, 1e-3);
     EXPECT_EQ(dots[0][4], 16);
@@ -211,31 +211,31 @@ TEST_F(Assets, LoadingScreen) {
 TEST_F(Assets, LoadGamePreparesANewStation) {
     Start();
     FinishLoading();
-    app->objects[10900] = 5;
-    app->player[300] = 9;
-    app->score = 77;
-    app->gameOutcome = 2;
-    app->paused = 1;
-    app->level = 12;
+    app->world.objects[10900] = 5;
+    app->play.player[300] = 9;
+    app->play.score = 77;
+    app->flow.gameOutcome = 2;
+    app->pause.paused = 1;
+    app->flow.level = 12;
     app->p_LoadGame();
-    EXPECT_EQ(app->mode, kModePlay);
-    EXPECT_EQ(app->buildPass, 1) << "the station's first pass ran";
-    EXPECT_EQ(app->objects[10900], 0);
-    EXPECT_EQ(app->player[300], 0);
-    EXPECT_EQ(app->player[kPlayerShields], 3);
-    EXPECT_EQ(app->player[kPlayerSafe], 160);
-    EXPECT_EQ(app->score, 0);
-    EXPECT_EQ(app->gameOutcome, 0);
-    EXPECT_EQ(app->paused, 0);
-    EXPECT_EQ(app->currentTune, String("testmusic"));
-    EXPECT_EQ(app->musicOn, 1);
+    EXPECT_EQ(app->flow.mode, kModePlay);
+    EXPECT_EQ(app->world.buildPass, 1) << "the station's first pass ran";
+    EXPECT_EQ(app->world.objects[10900], 0);
+    EXPECT_EQ(app->play.player[300], 0);
+    EXPECT_EQ(app->play.player[kPlayerShields], 3);
+    EXPECT_EQ(app->play.player[kPlayerSafe], 160);
+    EXPECT_EQ(app->play.score, 0);
+    EXPECT_EQ(app->flow.gameOutcome, 0);
+    EXPECT_EQ(app->pause.paused, 0);
+    EXPECT_EQ(app->audio.currentTune, String("testmusic"));
+    EXPECT_EQ(app->audio.musicOn, 1);
 }
 
 TEST_F(Assets, FullscreenFlipOnAHeadlessHostKeepsTheFlag) {
     app->p_FullscreenFlip();
-    EXPECT_EQ(app->fullscreen, 1);
+    EXPECT_EQ(app->draw.fullscreen, 1);
     app->p_FullscreenFlip();
-    EXPECT_EQ(app->fullscreen, 0);
+    EXPECT_EQ(app->draw.fullscreen, 0);
 }
 
 TEST_F(Assets, ReturnToTheMenuRanksTheScore) {
@@ -253,37 +253,37 @@ TEST_F(Assets, ReturnToTheMenuRanksTheScore) {
         {{0, 0, 0, 0}, 0, 0, {0, 0, 0, 0}, -1},
         {{0, 0, 0, 0}, 10, 2, {10, 0, 0, 0}, 0},
     };
-    const auto station9 = StationScores(app->scoreTable, 9);
+    const auto station9 = StationScores(app->saved.scoreTable, 9);
     for (const Case& c : cases) {
-        app->level = 9;
+        app->flow.level = 9;
         for (int k = 0; k < 4; ++k) station9.Place(k) = c.places[k];
-        app->score = c.score;
-        app->gameOutcome = c.outcome;
+        app->play.score = c.score;
+        app->flow.gameOutcome = c.outcome;
         app->p_LoadMenu();
-        EXPECT_EQ(app->scoreRank, c.rank) << c.score;
+        EXPECT_EQ(app->flow.scoreRank, c.rank) << c.score;
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(station9.Place(k), c.after[k]) << c.score << " place " << k;
     }
-    EXPECT_EQ(StationScores(app->scoreTable, 8).Place(3), 0) << "the neighbours are untouched";
-    EXPECT_EQ(StationScores(app->scoreTable, 10).Place(0), 0);
+    EXPECT_EQ(StationScores(app->saved.scoreTable, 8).Place(3), 0) << "the neighbours are untouched";
+    EXPECT_EQ(StationScores(app->saved.scoreTable, 10).Place(0), 0);
 }
 
 TEST_F(Assets, ReturnToTheMenuCountsProgress) {
-    app->level = 4;
-    const auto station = StationScores(app->scoreTable, 4);
-    app->menuRow = 3;
+    app->flow.level = 4;
+    const auto station = StationScores(app->saved.scoreTable, 4);
+    app->menu.menuRow = 3;
     for (int game = 1; game <= 3; ++game) {
-        app->gameOutcome = game == 1 ? -1 : 0;
+        app->flow.gameOutcome = game == 1 ? -1 : 0;
         app->p_LoadMenu();
         EXPECT_EQ(station.Unfinished(), game);
         EXPECT_EQ(station.State(), game == 3 ? 1 : 0) << "unlocked after the third unfinished game";
     }
-    app->gameOutcome = 2;
+    app->flow.gameOutcome = 2;
     app->p_LoadMenu();
     EXPECT_EQ(station.State(), 2);
     EXPECT_EQ(station.Unfinished(), 3) << "a completed game is not counted";
-    EXPECT_EQ(app->menuRow, 4);
-    EXPECT_EQ(app->menuScroll, -128);
+    EXPECT_EQ(app->menu.menuRow, 4);
+    EXPECT_EQ(app->menu.menuScroll, -128);
     EXPECT_FALSE(SavedText().empty()) << "the table was saved";
 }
 

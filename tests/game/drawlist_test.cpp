@@ -10,13 +10,13 @@ TEST_F(DrawList, HoldsAtMost2499EntriesPerFrame) {
     for (int i = 0; i < 2498; ++i) app->p_Rect(0, 0, 1, 1);
     EXPECT_EQ(Entries(), 2498);
     app->p_Line(1, 2, 3, 4);
-    EXPECT_EQ(app->drawListLength, 37485) << "the 2499th entry is accepted";
+    EXPECT_EQ(app->draw.drawListLength, 37485) << "the 2499th entry is accepted";
     app->p_Rect(5, 5, 5, 5);
     app->p_DrawImg(1, 10, 10, 0);
-    EXPECT_EQ(app->drawListLength, 37485) << "the 2500th and later are dropped";
+    EXPECT_EQ(app->draw.drawListLength, 37485) << "the 2500th and later are dropped";
     EXPECT_EQ(Entry(2498)[kEntryKind], kEntryLine);
     app->p_CLS2D();
-    EXPECT_EQ(app->drawListLength, 0);
+    EXPECT_EQ(app->draw.drawListLength, 0);
     app->p_Oval(1, 1, 1, 1);
     EXPECT_EQ(Entries(), 1) << "a new frame has room again";
 }
@@ -47,7 +47,7 @@ TEST_F(DrawList, EntriesCarryTheDrawState) {
     app->p_SetCol(10, 20, 30, 0.5f);
     app->p_SetSize(2, 3);
     app->p_SetRot(45);
-    app->drawBlend = 3;
+    app->draw.drawBlend = 3;
     app->p_DrawImg(7, 100, 50, 12);
     app->p_Rect(1, 2, 3, 4);
     // Entries 0..7 in their order: kind, x, y, rotation, the two sizes, frame, alpha.
@@ -65,25 +65,25 @@ TEST_F(DrawList, EntriesCarryTheDrawState) {
 
 TEST_F(DrawList, DrawStateOperations) {
     app->p_SetSize(2);
-    EXPECT_EQ(app->drawSizeX, 2);
-    EXPECT_EQ(app->drawSizeY, 2);
+    EXPECT_EQ(app->draw.drawSizeX, 2);
+    EXPECT_EQ(app->draw.drawSizeY, 2);
     app->p_SetSize(2, 3);
-    EXPECT_EQ(app->drawSizeY, 3);
+    EXPECT_EQ(app->draw.drawSizeY, 3);
     app->p_Alpha(0.25f);
     app->p_SetCol(10, 20, 30);
-    EXPECT_EQ(app->drawAlpha, 0.25f) << "no alpha given keeps it";
+    EXPECT_EQ(app->draw.drawAlpha, 0.25f) << "no alpha given keeps it";
     app->p_SetCol(10, 20, 30, 0.5f);
-    EXPECT_EQ(app->drawAlpha, 0.5f);
+    EXPECT_EQ(app->draw.drawAlpha, 0.5f);
 
     app->p_CLS2D();
-    EXPECT_EQ(app->clearAlpha, 0) << "no colour given keeps the fill";
-    EXPECT_EQ(app->drawSizeX, 1);
-    EXPECT_EQ(app->drawAlpha, 1);
-    EXPECT_EQ(app->drawRed, 255);
+    EXPECT_EQ(app->draw.clearAlpha, 0) << "no colour given keeps the fill";
+    EXPECT_EQ(app->draw.drawSizeX, 1);
+    EXPECT_EQ(app->draw.drawAlpha, 1);
+    EXPECT_EQ(app->draw.drawRed, 255);
     app->p_CLS2D(1, 2, 3, 0.5f);
-    EXPECT_EQ(app->clearRed, 1);
-    EXPECT_EQ(app->clearBlue, 3);
-    EXPECT_EQ(app->clearAlpha, 0.5f);
+    EXPECT_EQ(app->draw.clearRed, 1);
+    EXPECT_EQ(app->draw.clearBlue, 3);
+    EXPECT_EQ(app->draw.clearAlpha, 0.5f);
 }
 
 TEST_F(DrawList, ColourTable) {
@@ -103,10 +103,10 @@ TEST_F(DrawList, ColourTable) {
     for (const Case& c : cases) {
         app->p_Alpha(0.3f);
         app->p_Ink(c.index, c.brightness);
-        EXPECT_FLOAT_EQ(app->drawRed, c.r) << c.index;
-        EXPECT_FLOAT_EQ(app->drawGreen, c.g) << c.index;
-        EXPECT_FLOAT_EQ(app->drawBlue, c.b) << c.index;
-        EXPECT_EQ(app->drawAlpha, 0.3f);
+        EXPECT_FLOAT_EQ(app->draw.drawRed, c.r) << c.index;
+        EXPECT_FLOAT_EQ(app->draw.drawGreen, c.g) << c.index;
+        EXPECT_FLOAT_EQ(app->draw.drawBlue, c.b) << c.index;
+        EXPECT_EQ(app->draw.drawAlpha, 0.3f);
     }
 }
 
@@ -127,16 +127,16 @@ TEST_F(DrawList, Padding) {
 struct HitTests : GameTest {
     void SetUp() override {
         GameTest::SetUp();
-        app->imageScale = 0.5f;
-        app->imageSizes[3 * 97] = 64;  // 32 x 32 virtual pixels at the "-hd" factor
-        app->imageSizes[3 * 97 + 1] = 64;
-        for (int i = 0; i < 10; ++i) app->touchX[i] = app->touchY[i] = -3717;
+        app->assets.imageScale = 0.5f;
+        app->assets.imageSizes[3 * 97] = 64;  // 32 x 32 virtual pixels at the "-hd" factor
+        app->assets.imageSizes[3 * 97 + 1] = 64;
+        for (int i = 0; i < 10; ++i) app->input.touchX[i] = app->input.touchY[i] = -3717;
     }
     void Touch(int i, int x, int y) {
-        app->touchDown[i] = 1;
-        app->touchX[i] = x;
-        app->touchY[i] = y;
-        app->pointerDown = 1;
+        app->input.touchDown[i] = 1;
+        app->input.touchX[i] = x;
+        app->input.touchY[i] = y;
+        app->input.pointerDown = 1;
     }
 };
 
@@ -149,11 +149,11 @@ TEST_F(HitTests, ButtonBoxIsTheScaledFrameExclusive) {
     for (const Case& c : cases) {
         Touch(3, c.x, c.y);
         EXPECT_EQ(app->p_Button(97, 100, 100, 0), c.hit) << c.x << ", " << c.y;
-        EXPECT_EQ(app->buttonHit, c.hit);
+        EXPECT_EQ(app->draw.buttonHit, c.hit);
         // Only touch slot 0 counts for p_Button0, and it leaves buttonHit alone.
-        app->buttonHit = 7;
+        app->draw.buttonHit = 7;
         EXPECT_EQ(app->p_Button0(97, 100, 100, 0), 0);
-        EXPECT_EQ(app->buttonHit, 7);
+        EXPECT_EQ(app->draw.buttonHit, 7);
     }
     app->p_SetSize(2);
     Touch(0, 130, 100);
@@ -162,9 +162,9 @@ TEST_F(HitTests, ButtonBoxIsTheScaledFrameExclusive) {
 }
 
 TEST_F(HitTests, ButtonNeedsThePointerDown) {
-    app->touchX[0] = 100;
-    app->touchY[0] = 100;
-    app->pointerDown = 0;
+    app->input.touchX[0] = 100;
+    app->input.touchY[0] = 100;
+    app->input.pointerDown = 0;
     EXPECT_EQ(app->p_Button(97, 100, 100, 0), 0);
     EXPECT_EQ(FramesOfSlot(97).size(), 1u) << "the button is drawn all the same";
 }
@@ -179,9 +179,9 @@ TEST_F(HitTests, TouchHasMarginsOfSixBeforeAndTwelveAfter) {
         Touch(0, c.x, c.y);
         EXPECT_EQ(app->p_Touch(84, 200, 50, 24), c.hit) << c.x << ", " << c.y;
     }
-    app->touchDown[0] = 0;
-    app->touchX[0] = 100;
-    app->touchY[0] = 210;
+    app->input.touchDown[0] = 0;
+    app->input.touchX[0] = 100;
+    app->input.touchY[0] = 210;
     EXPECT_EQ(app->p_Touch(84, 200, 50, 24), 0) << "an up touch never hits";
 }
 
@@ -194,7 +194,7 @@ TEST_F(HitTests, MouseInTests) {
     // Radius sqrt(3^2 + 4^2) = 5: a touch 5 away is inside, 5.1 is not.
     EXPECT_EQ(app->p_MouseIn_Radius(105, 60, 6, 8), 1);
     EXPECT_EQ(app->p_MouseIn_Radius(104.9f, 60, 6, 8), 0);
-    app->touchDown[2] = 0;
+    app->input.touchDown[2] = 0;
     EXPECT_EQ(app->p_MouseIn(100, 50, 20, 20), 0);
 }
 
@@ -204,7 +204,7 @@ struct Replay : GameTest {
 
 TEST_F(Replay, PrimitivesLandScaledOnTheWindow) {
     Start(1280, 720);
-    app->loadStep = 0;
+    app->assets.loadStep = 0;
     host->RenderGame();  // the screen fit: scale 2
     app->p_CLS2D(0, 0, 0, 1);
     app->p_SetCol(255, 0, 0);
@@ -229,14 +229,14 @@ TEST_F(Replay, PrimitivesLandScaledOnTheWindow) {
 
 TEST_F(Replay, FillAlphaAndAdditiveBlend) {
     Start(640, 480);
-    app->loadStep = 0;
+    app->assets.loadStep = 0;
     app->p_CLS2D(0, 0, 100, 1);
     app->p_SetCol(200, 0, 0);
     app->p_Rect(0, 0, 50, 50);
-    app->drawBlend = 3;
+    app->draw.drawBlend = 3;
     app->p_SetCol(0, 100, 0);
     app->p_Rect(20, 0, 50, 50);
-    app->drawBlend = 1;
+    app->draw.drawBlend = 1;
     app->p_SetCol(255, 255, 255, 0.5f);
     app->p_Rect(100, 0, 50, 50);
     Render();
@@ -253,8 +253,8 @@ TEST_F(Replay, ImagesDrawFromTheirSlotAtTheImageScale) {
     WritePng("gfx-hd.png", 64 * 8, 64 * 8, 0x00ff00);
     Start(640, 480);
     app->p_LoadImg(3, String("gfx"), 32, 32, 64, 1);
-    ASSERT_NE(app->images[3], nullptr);
-    app->loadStep = 0;
+    ASSERT_NE(app->assets.images[3], nullptr);
+    app->assets.loadStep = 0;
     app->p_CLS2D(0, 0, 0, 1);
     app->p_DrawImg(3, 100, 100, 5);
     app->p_DrawImg(4, 300, 300, 0);  // an empty slot draws nothing

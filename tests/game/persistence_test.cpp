@@ -42,14 +42,14 @@ int RecordPart(int station, int k) {
 struct Persistence : GameTest {
     // A game state with something in every section.
     void Fill() {
-        for (int i = 0; i < Setting::kCount; ++i) app->settings[i] = 100 + 7 * i;
-        app->settings[Setting::kSoundMode] = Setting::kSoundEffects;
-        app->badges[0] = true;
-        app->badges[31] = true;
-        app->badges[77] = true;
-        app->badges[255] = true;
+        for (int i = 0; i < Setting::kCount; ++i) app->saved.settings[i] = 100 + 7 * i;
+        app->saved.settings[Setting::kSoundMode] = Setting::kSoundEffects;
+        app->saved.badges[0] = true;
+        app->saved.badges[31] = true;
+        app->saved.badges[77] = true;
+        app->saved.badges[255] = true;
         auto station = [this](int s, int a0, int a1, int a2, int a3, int state, int unfinished) {
-            const auto scores = StationScores(app->scoreTable, s);
+            const auto scores = StationScores(app->saved.scoreTable, s);
             scores.Place(0) = a0;
             scores.Place(1) = a1;
             scores.Place(2) = a2;
@@ -64,33 +64,33 @@ struct Persistence : GameTest {
     }
     // Defaults as the game has them before loading.
     void Clear() {
-        for (int& v : app->settings) v = 0;
-        app->settings[Setting::kSoundMode] = Setting::kSoundAll;
-        for (size_t i = 0; i < app->badges.size(); ++i) app->badges[i] = false;
-        for (int& v : app->scoreTable) v = 0;
-        app->menuRow = 0;
+        for (int& v : app->saved.settings) v = 0;
+        app->saved.settings[Setting::kSoundMode] = Setting::kSoundAll;
+        for (size_t i = 0; i < app->saved.badges.size(); ++i) app->saved.badges[i] = false;
+        for (int& v : app->saved.scoreTable) v = 0;
+        app->menu.menuRow = 0;
     }
     std::string LoadPrinting() {
         testing::internal::CaptureStdout();
         app->p_Load();
         return testing::internal::GetCapturedStdout();
     }
-    int Place(int station, int k) const { return StationScores(app->scoreTable, station).Place(k); }
-    int Progress(int station, int k) const { return StationScores(app->scoreTable, station).Progress()[k]; }
+    int Place(int station, int k) const { return StationScores(app->saved.scoreTable, station).Place(k); }
+    int Progress(int station, int k) const { return StationScores(app->saved.scoreTable, station).Progress()[k]; }
 };
 
 TEST_F(Persistence, NoFileLeavesDefaultsRepaired) {
     bb_Orvantide_overscan = 12;
     const std::string out = LoadPrinting();
     EXPECT_EQ(out, "Highscores Loaded\n");
-    EXPECT_EQ(app->settings[Setting::kSoundMode], 1);
-    EXPECT_EQ(app->settings[Setting::kCarried10], 64);
-    EXPECT_EQ(app->settings[Setting::kCarried11], 64);
-    EXPECT_EQ(app->settings[Setting::kCarried12], 10);
-    EXPECT_EQ(app->settings[Setting::kCarried14], 1);
+    EXPECT_EQ(app->saved.settings[Setting::kSoundMode], 1);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried10], 64);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried11], 64);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried12], 10);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried14], 1);
     EXPECT_EQ(bb_Orvantide_overscan, 0);
-    EXPECT_EQ(app->menuRow, 0);
-    EXPECT_EQ(app->menuScroll, 0);
+    EXPECT_EQ(app->menu.menuRow, 0);
+    EXPECT_EQ(app->menu.menuScroll, 0);
 }
 
 TEST_F(Persistence, SaveAndLoadRoundTrip) {
@@ -101,35 +101,35 @@ TEST_F(Persistence, SaveAndLoadRoundTrip) {
     EXPECT_EQ(text.back(), '|');
     EXPECT_EQ(SplitParts(text).size(), 9072u) << "9071 values, each followed by the separator";
 
-    const Array<int> settings = app->settings;
-    const Array<bool> badges = app->badges;
-    const Array<int> scores = app->scoreTable;
+    const Array<int> settings = app->saved.settings;
+    const Array<bool> badges = app->saved.badges;
+    const Array<int> scores = app->saved.scoreTable;
     Clear();
     const std::string out = LoadPrinting();
     EXPECT_EQ(out, "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
-    EXPECT_EQ(app->badges, badges);
-    for (int i = 0; i < 7992; ++i) ASSERT_EQ(app->scoreTable[i], scores[i]) << "element " << i;
+    EXPECT_EQ(app->saved.badges, badges);
+    for (int i = 0; i < 7992; ++i) ASSERT_EQ(app->saved.scoreTable[i], scores[i]) << "element " << i;
     // Settings 10..12 were already valid, 14 is always forced to 1.
     for (int i = 0; i < 25; ++i)
         if (i != 14) {
-            EXPECT_EQ(app->settings[i], settings[i]) << "setting " << i;
+            EXPECT_EQ(app->saved.settings[i], settings[i]) << "setting " << i;
         }
-    EXPECT_EQ(app->settings[Setting::kCarried14], 1);
-    EXPECT_EQ(app->menuRow, 999) << "the menu opens on the last station with progress";
-    EXPECT_EQ(app->menuScroll, -32 * 999);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried14], 1);
+    EXPECT_EQ(app->menu.menuRow, 999) << "the menu opens on the last station with progress";
+    EXPECT_EQ(app->menu.menuScroll, -32 * 999);
 }
 
 TEST_F(Persistence, BadgeThirtyOneMakesANegativeWordThatLoadsBack) {
-    app->badges[31] = true;
+    app->saved.badges[31] = true;
     app->p_Save();
     const auto parts = SplitParts(SavedText());
     EXPECT_EQ(parts[26], "-2147483648");
-    app->badges[31] = false;
+    app->saved.badges[31] = false;
     LoadPrinting();
-    EXPECT_TRUE(app->badges[31]);
+    EXPECT_TRUE(app->saved.badges[31]);
     for (int i = 0; i < 256; ++i)
         if (i != 31) {
-            EXPECT_FALSE(app->badges[i]) << i;
+            EXPECT_FALSE(app->saved.badges[i]) << i;
         }
 }
 
@@ -175,9 +175,9 @@ TEST_F(Persistence, EachCheckFailsAlone) {
         EXPECT_EQ(out.find("Settings Loaded") != std::string::npos, c.settingsOk) << out;
         EXPECT_EQ(out.find("Settings Checksum Invalid") != std::string::npos, !c.settingsOk) << out;
         EXPECT_EQ(out.find("Badge Checksum Invalid") != std::string::npos, !c.badgesOk) << out;
-        EXPECT_EQ(app->settings[0], c.settingsOk ? 100 : 0);
-        EXPECT_EQ(app->settings[Setting::kSoundMode], c.settingsOk ? 2 : 1);
-        EXPECT_EQ(app->badges[77], c.badgesOk);
+        EXPECT_EQ(app->saved.settings[0], c.settingsOk ? 100 : 0);
+        EXPECT_EQ(app->saved.settings[Setting::kSoundMode], c.settingsOk ? 2 : 1);
+        EXPECT_EQ(app->saved.badges[77], c.badgesOk);
         EXPECT_EQ(Place(5, 0), c.station5Ok ? 900 : 0);
         EXPECT_EQ(Progress(5, 0), c.station5Ok ? 1 : 0);
         EXPECT_EQ(Progress(5, 1), c.station5Ok ? 3 : 0);
@@ -202,7 +202,7 @@ TEST_F(Persistence, ACutFileKeepsTheRecordsReadSoFar) {
     EXPECT_EQ(Place(1, 0), 5000);
     EXPECT_EQ(Place(500, 0), 123456);
     EXPECT_EQ(Place(999, 0), 0);
-    EXPECT_EQ(app->menuRow, 5) << "the last station with progress that was read";
+    EXPECT_EQ(app->menu.menuRow, 5) << "the last station with progress that was read";
 }
 
 TEST_F(Persistence, DamagedTextsLoadWhatTheirChecksAccept) {
@@ -232,8 +232,8 @@ TEST_F(Persistence, DamagedTextsLoadWhatTheirChecksAccept) {
         Clear();
         WriteSavedText(c.text);
         EXPECT_EQ(LoadPrinting(), c.printed);
-        EXPECT_EQ(app->settings[Setting::kSoundMode], 1);
-        EXPECT_EQ(app->settings[Setting::kCarried10], 64);
+        EXPECT_EQ(app->saved.settings[Setting::kSoundMode], 1);
+        EXPECT_EQ(app->saved.settings[Setting::kCarried10], 64);
         // The next save writes a clean file that loads whole.
         app->p_Save();
         Clear();
@@ -245,27 +245,27 @@ TEST_F(Persistence, ShortTextsReadTheBadgesFromTheStart) {
     // With fewer than 25 parts the badge words start at part 0 and their check is part 8.
     WriteSavedText("0|0|0|0|0|0|0|5|5|");
     EXPECT_EQ(LoadPrinting(), "Badges Loaded\nHighscores Loaded\n");
-    EXPECT_TRUE(app->badges[224]);
-    EXPECT_TRUE(app->badges[226]);
-    EXPECT_FALSE(app->badges[225]);
+    EXPECT_TRUE(app->saved.badges[224]);
+    EXPECT_TRUE(app->saved.badges[226]);
+    EXPECT_FALSE(app->saved.badges[225]);
     WriteSavedText("0|0|0|0|0|0|0|5|4|");
     EXPECT_EQ(LoadPrinting(), "Badge Checksum Invalid\nHighscores Loaded\n");
-    EXPECT_FALSE(app->badges[224]);
+    EXPECT_FALSE(app->saved.badges[224]);
 }
 
 TEST_F(Persistence, RepairsOutOfRangeSettings) {
     Fill();
-    app->settings[Setting::kCarried10] = 3;
-    app->settings[Setting::kCarried11] = 64;
-    app->settings[Setting::kCarried12] = 7;
-    app->settings[Setting::kCarried14] = 9;
+    app->saved.settings[Setting::kCarried10] = 3;
+    app->saved.settings[Setting::kCarried11] = 64;
+    app->saved.settings[Setting::kCarried12] = 7;
+    app->saved.settings[Setting::kCarried14] = 9;
     app->p_Save();
     Clear();
     LoadPrinting();
-    EXPECT_EQ(app->settings[Setting::kCarried10], 64);
-    EXPECT_EQ(app->settings[Setting::kCarried11], 64);
-    EXPECT_EQ(app->settings[Setting::kCarried12], 10);
-    EXPECT_EQ(app->settings[Setting::kCarried14], 1);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried10], 64);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried11], 64);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried12], 10);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried14], 1);
 }
 
 // Values only a hand-made file can hold, under valid checks: the end of a game counts, compares and ranks
@@ -290,7 +290,7 @@ TEST_F(Persistence, ExtremeSavedValuesStayDefinedAtTheEndOfAGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Clear();
-        const auto station7 = StationScores(app->scoreTable, 7);
+        const auto station7 = StationScores(app->saved.scoreTable, 7);
         station7.Place(0) = c.place0;
         station7.State() = c.state;
         station7.Unfinished() = c.unfinished;
@@ -298,9 +298,9 @@ TEST_F(Persistence, ExtremeSavedValuesStayDefinedAtTheEndOfAGame) {
         Clear();
         ASSERT_EQ(LoadPrinting(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
         ASSERT_EQ(Progress(7, 1), c.unfinished) << "the record's check is valid";
-        app->level = 7;
-        app->score = c.score;
-        app->gameOutcome = c.outcome;
+        app->flow.level = 7;
+        app->play.score = c.score;
+        app->flow.gameOutcome = c.outcome;
         app->p_LoadMenu();
         EXPECT_EQ(Place(7, 0), c.wantPlace0);
         EXPECT_EQ(Progress(7, 0), c.wantState);

@@ -23,18 +23,18 @@ struct Shell : GameTest {
 
 TEST_F(Shell, CreationSetsTheStartState) {
     Start();
-    EXPECT_EQ(app->mode, kModeMenu);
+    EXPECT_EQ(app->flow.mode, kModeMenu);
     EXPECT_EQ(bb_app__updateRate, 60);
     EXPECT_EQ(host->UpdateRate(), 60);
-    EXPECT_EQ(app->level, 2);
-    EXPECT_EQ(app->menuIntro, -32);
-    EXPECT_EQ(app->pauseChoice, -1);
-    EXPECT_EQ(app->pauseSlide, -64);
-    EXPECT_EQ(app->lastDevWidth, 640);
-    EXPECT_EQ(app->loadStep, 1) << "the loader is asked for every asset";
-    EXPECT_EQ(app->settings[Setting::kSoundMode], Setting::kSoundAll);
-    EXPECT_EQ(app->settings[Setting::kCarried10], 64) << "the saved state was loaded (and repaired)";
-    for (int i = 0; i <= 32; ++i) EXPECT_EQ(app->sfxChannels[i], i);
+    EXPECT_EQ(app->flow.level, 2);
+    EXPECT_EQ(app->menu.menuIntro, -32);
+    EXPECT_EQ(app->pause.pauseChoice, -1);
+    EXPECT_EQ(app->pause.pauseSlide, -64);
+    EXPECT_EQ(app->draw.lastDevWidth, 640);
+    EXPECT_EQ(app->assets.loadStep, 1) << "the loader is asked for every asset";
+    EXPECT_EQ(app->saved.settings[Setting::kSoundMode], Setting::kSoundAll);
+    EXPECT_EQ(app->saved.settings[Setting::kCarried10], 64) << "the saved state was loaded (and repaired)";
+    for (int i = 0; i <= 32; ++i) EXPECT_EQ(app->audio.sfxChannels[i], i);
 }
 
 TEST_F(Shell, ScreenFitCoversTheWindow) {
@@ -55,73 +55,73 @@ TEST_F(Shell, ScreenFitCoversTheWindow) {
         host->deviceWidth = c.w;
         host->deviceHeight = c.h;
         host->RenderGame();
-        EXPECT_FLOAT_EQ(app->screenScaleX, c.scale);
-        EXPECT_FLOAT_EQ(app->screenScaleY, c.scale);
+        EXPECT_FLOAT_EQ(app->draw.screenScaleX, c.scale);
+        EXPECT_FLOAT_EQ(app->draw.screenScaleY, c.scale);
         EXPECT_FLOAT_EQ(bb_Orvantide_jscrw, c.jscrw);
         EXPECT_FLOAT_EQ(bb_Orvantide_jscrh, c.jscrh);
-        EXPECT_EQ(app->landscape, c.landscape);
+        EXPECT_EQ(app->draw.landscape, c.landscape);
     }
 }
 
 TEST_F(Shell, ResizeRestartsTheLoaderAndFreezesTheModes) {
     Start(640, 480);
     FinishLoading();
-    EXPECT_EQ(app->hdFactor, 2);
+    EXPECT_EQ(app->assets.hdFactor, 2);
     host->deviceWidth = 1280;
     host->deviceHeight = 720;
-    app->mode = 99;
+    app->flow.mode = 99;
     Step();
-    EXPECT_EQ(app->loadStep, 1) << "the render saw the new size";
-    EXPECT_EQ(app->lastDevWidth, 1280);
-    app->mode = kModeLoadGame;  // would start a game if the modes ran
+    EXPECT_EQ(app->assets.loadStep, 1) << "the render saw the new size";
+    EXPECT_EQ(app->draw.lastDevWidth, 1280);
+    app->flow.mode = kModeLoadGame;  // would start a game if the modes ran
     Step();
-    EXPECT_EQ(app->loadStep, 2) << "the next update ran the loader";
-    EXPECT_EQ(app->mode, kModeLoadGame) << "and nothing else";
-    EXPECT_EQ(app->hdFactor, 4);
-    EXPECT_EQ(app->imageScale, 0.25f);
+    EXPECT_EQ(app->assets.loadStep, 2) << "the next update ran the loader";
+    EXPECT_EQ(app->flow.mode, kModeLoadGame) << "and nothing else";
+    EXPECT_EQ(app->assets.hdFactor, 4);
+    EXPECT_EQ(app->assets.imageScale, 0.25f);
 }
 
 TEST_F(Shell, SuspendSavesAndSlowsDownAndAGameComesBackPaused) {
     Start();
     FinishLoading();
-    app->mode = kModePlay;
-    app->buildPass = 7;
+    app->flow.mode = kModePlay;
+    app->world.buildPass = 7;
     host->SuspendGame();
     EXPECT_EQ(bb_app__updateRate, 5);
-    EXPECT_EQ(app->paused, 1);
-    EXPECT_EQ(app->pauseChoice, 1);
-    EXPECT_EQ(app->pauseSlide, 240);
+    EXPECT_EQ(app->pause.paused, 1);
+    EXPECT_EQ(app->pause.pauseChoice, 1);
+    EXPECT_EQ(app->pause.pauseSlide, 240);
     EXPECT_FALSE(host->KeyboardEnabled());
     EXPECT_FALSE(SavedText().empty()) << "suspending saves";
-    app->paused = 0;
+    app->pause.paused = 0;
     host->ResumeGame();
     EXPECT_EQ(bb_app__updateRate, 60);
-    EXPECT_EQ(app->paused, 1) << "a game under way resumes in the pause menu";
+    EXPECT_EQ(app->pause.paused, 1) << "a game under way resumes in the pause menu";
 
-    app->mode = kModeMenu;
-    app->virtualButtons[kControlLeft] = 2;
+    app->flow.mode = kModeMenu;
+    app->input.virtualButtons[kControlLeft] = 2;
     bb_Orvantide_iCadeControls = 1;
     host->SuspendGame();
-    EXPECT_EQ(app->paused, 0);
-    EXPECT_EQ(app->pauseChoice, 0);
-    EXPECT_EQ(app->pauseSlide, 0);
-    EXPECT_EQ(app->virtualButtons[kControlLeft], 0);
+    EXPECT_EQ(app->pause.paused, 0);
+    EXPECT_EQ(app->pause.pauseChoice, 0);
+    EXPECT_EQ(app->pause.pauseSlide, 0);
+    EXPECT_EQ(app->input.virtualButtons[kControlLeft], 0);
     EXPECT_EQ(bb_Orvantide_iCadeControls, 0);
     host->ResumeGame();
-    EXPECT_EQ(app->paused, 0);
+    EXPECT_EQ(app->pause.paused, 0);
 }
 
 TEST_F(Shell, FunctionKeysFlipDebugAndHud) {
     Start();
     FinishLoading();
-    app->mode = 99;  // no mode step: only the shell draws
+    app->flow.mode = 99;  // no mode step: only the shell draws
     host->PressKey(KEY_F1);
     host->PressKey(113);
     Step();
     EXPECT_EQ(bb_Orvantide_DebugMode, 1);
-    EXPECT_EQ(app->hudHidden, 1);
+    EXPECT_EQ(app->flow.hudHidden, 1);
     // The debug line: render rate, ":", the scales; its glyph tops at 16, 464.
-    app->drawListLength = 0;
+    app->draw.drawListLength = 0;
     Step();
     const auto frames = FramesOfSlot(90);
     ASSERT_FALSE(frames.empty());
@@ -136,7 +136,7 @@ TEST_F(Shell, FunctionKeysFlipDebugAndHud) {
     host->PressKey(KEY_F1);
     Step();
     EXPECT_EQ(bb_Orvantide_DebugMode, 0);
-    EXPECT_EQ(app->hudHidden, 1) << "F2 was not hit again";
+    EXPECT_EQ(app->flow.hudHidden, 1) << "F2 was not hit again";
 }
 
 TEST_F(Shell, F4EndsTheProgramAtOnce) {
@@ -163,15 +163,15 @@ TEST_F(Shell, LoadGameBuildsTheStationOverThirtySixUpdates) {
     FinishLoading();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        app->level = c.level;
-        app->mode = kModeLoadGame;
+        app->flow.level = c.level;
+        app->flow.mode = kModeLoadGame;
         Step();
-        EXPECT_EQ(app->mode, kModePlay);
-        EXPECT_EQ(app->buildPass, 1);
-        EXPECT_EQ(app->buildStep, 0);
+        EXPECT_EQ(app->flow.mode, kModePlay);
+        EXPECT_EQ(app->world.buildPass, 1);
+        EXPECT_EQ(app->world.buildStep, 0);
         EXPECT_EQ(LastAudio(), "sfx/testmusic.ogg");
         int updates = 0;
-        while (app->buildPass <= 6 && updates < 100) {
+        while (app->world.buildPass <= 6 && updates < 100) {
             Step();
             ++updates;
             if (updates == 1) {
@@ -193,33 +193,33 @@ TEST_F(Shell, LoadGameBuildsTheStationOverThirtySixUpdates) {
 TEST_F(Shell, PauseFreezesTheBuilding) {
     Start();
     FinishLoading();
-    app->mode = kModeLoadGame;
+    app->flow.mode = kModeLoadGame;
     Step();
     Step();
-    const int step = app->buildStep;
+    const int step = app->world.buildStep;
     // As the pause request leaves it: paused, with the pause menu staying open.
-    app->paused = 1;
-    app->pauseChoice = 1;
+    app->pause.paused = 1;
+    app->pause.pauseChoice = 1;
     Step();
     Step();
-    EXPECT_EQ(app->buildStep, step);
-    app->paused = 0;
-    app->pauseChoice = -1;
+    EXPECT_EQ(app->world.buildStep, step);
+    app->pause.paused = 0;
+    app->pause.pauseChoice = -1;
     Step();
-    EXPECT_EQ(app->buildStep, step + 1);
+    EXPECT_EQ(app->world.buildStep, step + 1);
 }
 
 TEST_F(Shell, BackToMenuRecordsTheScoreAndPlaysTheLogoTune) {
     Start();
     FinishLoading();
-    app->level = 7;
-    app->score = 1234;
-    app->gameOutcome = 2;
-    app->mode = kModeToMenu;
+    app->flow.level = 7;
+    app->play.score = 1234;
+    app->flow.gameOutcome = 2;
+    app->flow.mode = kModeToMenu;
     Step();
-    EXPECT_EQ(app->mode, kModeMenu);
-    EXPECT_EQ(StationScores(app->scoreTable, 7).Place(0), 1234);
-    EXPECT_EQ(StationScores(app->scoreTable, 7).State(), 2);
+    EXPECT_EQ(app->flow.mode, kModeMenu);
+    EXPECT_EQ(StationScores(app->saved.scoreTable, 7).Place(0), 1234);
+    EXPECT_EQ(StationScores(app->saved.scoreTable, 7).State(), 2);
     EXPECT_EQ(LastAudio(), "sfx/Morse4.ogg");
     EXPECT_NE(SavedText().find("|1234|"), std::string::npos);
 }
@@ -227,44 +227,44 @@ TEST_F(Shell, BackToMenuRecordsTheScoreAndPlaysTheLogoTune) {
 TEST_F(Shell, PointerAndTouchesInVirtualPixels) {
     Start(1280, 720);
     FinishLoading();
-    app->mode = 99;
+    app->flow.mode = 99;
     host->MoveMouse(300, 200);
     Step();
-    EXPECT_EQ(app->pointerX, 150);
-    EXPECT_EQ(app->pointerY, 100);
-    EXPECT_EQ(app->touchX[0], -3717) << "an up touch";
-    EXPECT_EQ(app->pointerDown, 0);
+    EXPECT_EQ(app->input.pointerX, 150);
+    EXPECT_EQ(app->input.pointerY, 100);
+    EXPECT_EQ(app->input.touchX[0], -3717) << "an up touch";
+    EXPECT_EQ(app->input.pointerDown, 0);
     host->PressMouse(0, 600, 400);
     Step();
-    EXPECT_EQ(app->pointerDown, 1);
-    EXPECT_EQ(app->mouseHits, 1);
-    EXPECT_EQ(app->pointerPrevX, 300) << "a fresh press has no drag";
-    EXPECT_EQ(app->touchDown[0], 1) << "the left button is touch 0";
-    EXPECT_EQ(app->touchX[0], 300);
-    EXPECT_EQ(app->touchY[0], 200);
+    EXPECT_EQ(app->input.pointerDown, 1);
+    EXPECT_EQ(app->input.mouseHits, 1);
+    EXPECT_EQ(app->input.pointerPrevX, 300) << "a fresh press has no drag";
+    EXPECT_EQ(app->input.touchDown[0], 1) << "the left button is touch 0";
+    EXPECT_EQ(app->input.touchX[0], 300);
+    EXPECT_EQ(app->input.touchY[0], 200);
     host->MoveMouse(640, 400);
     Step();
-    EXPECT_EQ(app->pointerPrevX, 300);
-    EXPECT_EQ(app->pointerX, 320);
-    EXPECT_EQ(app->mouseHits, 0);
-    app->clickLatch = 1;
-    app->inputDelay = 2;
+    EXPECT_EQ(app->input.pointerPrevX, 300);
+    EXPECT_EQ(app->input.pointerX, 320);
+    EXPECT_EQ(app->input.mouseHits, 0);
+    app->input.clickLatch = 1;
+    app->input.inputDelay = 2;
     Step();
-    EXPECT_EQ(app->clickLatch, 1) << "held while the button is down";
-    EXPECT_EQ(app->inputDelay, 1);
+    EXPECT_EQ(app->input.clickLatch, 1) << "held while the button is down";
+    EXPECT_EQ(app->input.inputDelay, 1);
     host->ReleaseMouse(0, 640, 400);
     Step();
-    EXPECT_EQ(app->clickLatch, 0);
-    EXPECT_EQ(app->inputDelay, 0);
-    EXPECT_EQ(app->pointerWasDown, 0);
+    EXPECT_EQ(app->input.clickLatch, 0);
+    EXPECT_EQ(app->input.inputDelay, 0);
+    EXPECT_EQ(app->input.pointerWasDown, 0);
 }
 
 TEST_F(Shell, CursorFollowsThePointerInsideTheScreen) {
     Start();
     FinishLoading();
-    app->mode = 99;
+    app->flow.mode = 99;
     host->MoveMouse(320, 240);
-    app->drawListLength = 0;
+    app->draw.drawListLength = 0;
     Step();
     EXPECT_EQ(Count(-3715), 28) << "four spokes of seven lines";
     ASSERT_EQ(Count(-3716), 1);
@@ -272,9 +272,8 @@ TEST_F(Shell, CursorFollowsThePointerInsideTheScreen) {
     EXPECT_EQ(dot[1], 320);
     EXPECT_EQ(dot[2], 240);
     EXPECT_FLOAT_EQ(dot[7], 0.35f);
-    EXPECT_EQ(app->loopIndex, 4);
     host->MoveMouse(0, 240);
-    app->drawListLength = 0;
+    app->draw.drawListLength = 0;
     Step();
     EXPECT_EQ(Entries(), 0) << "no cursor on the screen's edge";
 }
@@ -282,28 +281,28 @@ TEST_F(Shell, CursorFollowsThePointerInsideTheScreen) {
 TEST_F(Shell, PanelSlidesInAndOut) {
     Start();
     FinishLoading();
-    app->mode = 99;
-    app->menuPanelB = 1;
+    app->flow.mode = 99;
+    app->menu.menuPanelB = 1;
     Step();
-    EXPECT_FLOAT_EQ(app->panelSlide, 500.0f / 8);
+    EXPECT_FLOAT_EQ(app->menu.panelSlide, 500.0f / 8);
     for (int i = 0; i < 60; ++i) Step();
-    EXPECT_EQ(app->panelSlide, 500) << "snapped to jscrw - 140";
-    app->menuPanelB = 0;
+    EXPECT_EQ(app->menu.panelSlide, 500) << "snapped to jscrw - 140";
+    app->menu.menuPanelB = 0;
     Step();
-    EXPECT_FLOAT_EQ(app->panelSlide, 500 - 500.0f / 8);
+    EXPECT_FLOAT_EQ(app->menu.panelSlide, 500 - 500.0f / 8);
     for (int i = 0; i < 60; ++i) Step();
-    EXPECT_EQ(app->panelSlide, 0);
+    EXPECT_EQ(app->menu.panelSlide, 0);
 }
 
 TEST_F(Shell, UpdateAndRenderRates) {
     Start();
     for (int i = 0; i < 200; ++i) Step();
     // The smoothing truncates, which settles a little below the true 60.
-    EXPECT_GE(app->updateFps, 50);
-    EXPECT_LE(app->updateFps, 62);
-    EXPECT_GE(app->renderFps, 50);
-    EXPECT_LE(app->renderFps, 62);
-    EXPECT_EQ(app->frameCount, 200);
+    EXPECT_GE(app->timing.updateFps, 50);
+    EXPECT_LE(app->timing.updateFps, 62);
+    EXPECT_GE(app->timing.renderFps, 50);
+    EXPECT_LE(app->timing.renderFps, 62);
+    EXPECT_EQ(app->flow.frameCount, 200);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ namespace {
 struct Text : GameTest {
     void SetUp() override {
         GameTest::SetUp();
-        app->currentFont = 90;
-        app->imageSizes[270] = 7;
-        app->imageSizes[271] = 10;
-        app->imageSizes[272] = 128;
+        app->draw.currentFont = 90;
+        app->assets.imageSizes[270] = 7;
+        app->assets.imageSizes[271] = 10;
+        app->assets.imageSizes[272] = 128;
     }
     struct Glyph {
         float x, y;
@@ -19,7 +19,7 @@ struct Text : GameTest {
     };
     std::vector<Glyph> Glyphs(float x, float y, const char* text, float ax = 1, float ay = 1,
                               int offset = 0) {
-        app->drawListLength = 0;
+        app->draw.drawListLength = 0;
         app->p_Text(x, y, String(text), ax, ay, offset);
         std::vector<Glyph> out;
         for (int i = 0; i < Entries(); ++i)
@@ -89,7 +89,7 @@ TEST_F(Text, ButtonEscapesFollowTheControlMode) {
     };
     const Case cases[] = {{0, 0, 113}, {2, 0, 97}, {1, 300, 97}, {1, 100, 109}, {1, 650, 109}, {1, 950, 97}};
     for (const Case& c : cases) {
-        app->controlMode = c.controlMode;
+        app->input.controlMode = c.controlMode;
         host->timeMs = c.millis;
         auto g = Glyphs(0, 0, "¬KA", 0, 1);
         ASSERT_EQ(g.size(), 2u);
@@ -97,7 +97,7 @@ TEST_F(Text, ButtonEscapesFollowTheControlMode) {
         EXPECT_EQ(g[1].x - g[0].x, 11) << "the glyph advances W + 4";
     }
     // The escape measures 9: "¬K" centred on 100 starts 8 to the left.
-    app->controlMode = 0;
+    app->input.controlMode = 0;
     EXPECT_EQ(Glyphs(100, 0, "¬K", 1, 1)[0].x, 100 - 8 + 7);
 }
 
@@ -127,13 +127,13 @@ TEST_F(Text, EscapeTable) {
     for (const Case& c : cases) {
         const std::string text = std::string("¬") + c.letter + "A";
         host->timeMs = 100;
-        app->controlMode = 0;
+        app->input.controlMode = 0;
         EXPECT_EQ(Glyphs(0, 0, text.c_str(), 0, 1)[0].frame, c.keyboard) << c.letter;
-        app->controlMode = 2;
+        app->input.controlMode = 2;
         auto g = Glyphs(0, 0, text.c_str(), 0, 1);
         EXPECT_EQ(g[0].frame, c.pad) << c.letter;
         EXPECT_EQ(g[1].x - g[0].x, c.advance) << c.letter;
-        app->controlMode = 1;
+        app->input.controlMode = 1;
         EXPECT_EQ(Glyphs(0, 0, text.c_str(), 0, 1)[0].frame, c.blink) << c.letter;
     }
     // An escape without its letter ends the text.
@@ -165,7 +165,7 @@ TEST_F(Text, CharactersOutsideTheFontAdvanceWithoutDrawing) {
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(g[1].x - g[0].x, 14);
     const std::string withNul("a\0b", 3);
-    app->drawListLength = 0;
+    app->draw.drawListLength = 0;
     app->p_Text(0, 0, String::FromUtf8(withNul), 0, 1, 0);
     ASSERT_EQ(Entries(), 2);
     EXPECT_EQ(Entry(1)[1] - Entry(0)[1], 7) << "a character of code 0 neither draws nor advances";

@@ -21,8 +21,8 @@ struct PingFixture : ::testing::Test {
     }
     void TearDown() override {
         unsetenv("VEXMOOR_PING_HOST");
-        if (app->pingRequest) {
-            EXPECT_TRUE(nettest::PumpUntilIdle(app->pingRequest->socket));
+        if (app->ping.pingRequest) {
+            EXPECT_TRUE(nettest::PumpUntilIdle(app->ping.pingRequest->socket));
         }
         delete app;
         bb_app_InitGlobals();
@@ -30,8 +30,8 @@ struct PingFixture : ::testing::Test {
     std::string ping() {
         ::testing::internal::CaptureStdout();
         app->p_GetURL(bb_Orvantide_PingURL(), String("hello=1&gameID=") + String(bb_Orvantide_GameNum));
-        EXPECT_EQ(app->pingResponse.ToUtf8(), "N/A");
-        EXPECT_TRUE(nettest::PumpUntil([&] { return app->pingDone == 1; }));
+        EXPECT_EQ(app->ping.pingResponse.ToUtf8(), "N/A");
+        EXPECT_TRUE(nettest::PumpUntil([&] { return app->ping.pingDone == 1; }));
         server.Join();
         return ::testing::internal::GetCapturedStdout();
     }
@@ -42,7 +42,7 @@ TEST_F(PingFixture, AnswerWithABodyMarksTheServerAble) {
     std::string log = ping();
     EXPECT_EQ(server.Request(), "GET /housecall.php?hello=1&gameID=415 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(log, "Requesting URL\nHttp GET complete! 200\n");
-    EXPECT_EQ(app->pingResponse.ToUtf8(), "OK");
+    EXPECT_EQ(app->ping.pingResponse.ToUtf8(), "OK");
     EXPECT_EQ(bb_Orvantide_J_On_Able, 1);
 }
 
@@ -57,7 +57,7 @@ TEST_F(PingFixture, NoValidStatusLineCompletesWithMinusOne) {
     server.Serve({"garbage\r\n\r\n"});
     std::string log = ping();
     EXPECT_EQ(log, "Requesting URL\nHttp GET complete! -1\n");
-    EXPECT_EQ(app->pingResponse.ToUtf8(), "");
+    EXPECT_EQ(app->ping.pingResponse.ToUtf8(), "");
     EXPECT_EQ(bb_Orvantide_J_On_Able, 0);
 }
 
@@ -66,8 +66,8 @@ TEST_F(PingFixture, NoValidStatusLineCompletesWithMinusOne) {
 struct PingAtStartUp : GameTest, ::testing::WithParamInterface<int> {
     nettest::LoopbackServer server;
     void TearDown() override {
-        if (app->pingRequest) {
-            EXPECT_TRUE(nettest::PumpUntilIdle(app->pingRequest->socket));
+        if (app->ping.pingRequest) {
+            EXPECT_TRUE(nettest::PumpUntilIdle(app->ping.pingRequest->socket));
         }
         unsetenv("VEXMOOR_PING_HOST");
         GameTest::TearDown();
@@ -85,14 +85,14 @@ TEST_P(PingAtStartUp, FollowsTheSwitch) {
     Start();
     const std::string log = ::testing::internal::GetCapturedStdout();
     if (allow == 0) {
-        EXPECT_EQ(app->pingRequest, nullptr);
+        EXPECT_EQ(app->ping.pingRequest, nullptr);
         EXPECT_EQ(bb_asyncevent__sources.p_Length(), sources);
         EXPECT_EQ(log.find("Requesting URL"), std::string::npos);
         return;
     }
     EXPECT_NE(log.find("Requesting URL\n"), std::string::npos);
-    ASSERT_NE(app->pingRequest, nullptr);
-    ASSERT_TRUE(nettest::PumpUntil([&] { return app->pingDone == 1; }));
+    ASSERT_NE(app->ping.pingRequest, nullptr);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return app->ping.pingDone == 1; }));
     server.Join();
     EXPECT_EQ(server.Request(), "GET /housecall.php?hello=1&gameID=415 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(bb_Orvantide_J_On_Able, 1);

@@ -55,6 +55,7 @@ struct World {
     RecordingAudio* audio = nullptr;
     std::vector<GridCell> gridSnapshot;
     Array<int> regionLitSnapshot;
+    Array<int> regionLightUpSnapshot;
     int themeSnapshot = 1;
 
     World() {
@@ -66,39 +67,41 @@ struct World {
         // Every effect slot holds a sound of its own, so that a play can be traced back to its number.
         for (int n = 1; n <= 99; ++n) {
             auto* sample = new gxtkSample();
-            app->sounds[n] = new c_Sound(sample);
+            app->audio.sounds[n] = new c_Sound(sample);
             audio->numbers.push_back({sample, n});
         }
         app->p_BuildStationNow(1);
-        gridSnapshot.assign(app->grid.Data(), app->grid.Data() + c_Grid::kCells);
-        regionLitSnapshot = app->regionLit;
-        themeSnapshot = app->levelTheme;
+        gridSnapshot.assign(app->world.grid.Data(), app->world.grid.Data() + c_Grid::kCells);
+        regionLitSnapshot = app->world.regionLit;
+        regionLightUpSnapshot = app->world.regionLightUp;
+        themeSnapshot = app->world.levelTheme;
     }
 
     // Back to the freshly built station 1, the player at the start, nothing flying, sound effects on.
     void Reset() {
         c_MyApp& a = *app;
-        std::memcpy(static_cast<void*>(a.grid.Data()), gridSnapshot.data(), c_Grid::Bytes());
-        a.regionLit = regionLitSnapshot;
-        a.levelTheme = themeSnapshot;
-        a.level = 1;
-        std::fill(a.objects.begin(), a.objects.end(), 0.0f);
-        std::fill(a.particles.begin(), a.particles.end(), 0.0f);
-        std::fill(a.bloodSplats.begin(), a.bloodSplats.end(), 0.0f);
-        std::fill(a.player.begin(), a.player.end(), 0.0f);
-        a.particleCount = 250;
-        a.starCount = 100;
-        a.score = 0;
-        a.frameCount = 0;
-        a.spawnSoundLatch = 0;
-        a.settings[Setting::kSoundMode] = Setting::kSoundAll;
-        a.drawListLength = 0;
+        std::memcpy(static_cast<void*>(a.world.grid.Data()), gridSnapshot.data(), c_Grid::Bytes());
+        a.world.regionLit = regionLitSnapshot;
+        a.world.regionLightUp = regionLightUpSnapshot;
+        a.world.levelTheme = themeSnapshot;
+        a.flow.level = 1;
+        std::fill(a.world.objects.begin(), a.world.objects.end(), 0.0f);
+        std::fill(a.effects.particles.begin(), a.effects.particles.end(), 0.0f);
+        std::fill(a.effects.bloodSplats.begin(), a.effects.bloodSplats.end(), 0.0f);
+        std::fill(a.play.player.begin(), a.play.player.end(), 0.0f);
+        a.effects.particleCount = 250;
+        a.effects.starCount = 100;
+        a.play.score = 0;
+        a.flow.frameCount = 0;
+        a.world.spawnSoundLatch = 0;
+        a.saved.settings[Setting::kSoundMode] = Setting::kSoundAll;
+        a.draw.drawListLength = 0;
         a.p_ResetDraw();
         // The text layout needs the font's glyph cell.
-        a.currentFont = 90;
-        a.imageSizes[270] = 7;
-        a.imageSizes[271] = 10;
-        a.imageSizes[272] = 128;
+        a.draw.currentFont = 90;
+        a.assets.imageSizes[270] = 7;
+        a.assets.imageSizes[271] = 10;
+        a.assets.imageSizes[272] = 128;
         PutPlayer(8224, 8224);
         audio->plays.clear();
         host.timeMs = 100000;
@@ -108,12 +111,12 @@ struct World {
     // Puts the player at a world position with the camera centred on it, as play does once it settles.
     void PutPlayer(float x, float y) {
         c_MyApp& a = *app;
-        a.cameraX = a.cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
-        a.cameraY = a.cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
-        a.player[kPlayerX] = x;
-        a.player[kPlayerY] = y;
-        a.player[kPlayerScreenX] = x - a.cameraX;
-        a.player[kPlayerScreenY] = y - a.cameraY;
+        a.play.cameraX = a.play.cameraTargetX = x - bb_Orvantide_jscrw * 0.5f;
+        a.play.cameraY = a.play.cameraTargetY = y - bb_Orvantide_jscrh * 0.5f;
+        a.play.player[kPlayerX] = x;
+        a.play.player[kPlayerY] = y;
+        a.play.player[kPlayerScreenX] = x - a.play.cameraX;
+        a.play.player[kPlayerScreenY] = y - a.play.cameraY;
     }
     void PutPlayerAtCell(int cx, int cy) { PutPlayer(16.0f * cx, 16.0f * cy); }
 
@@ -122,8 +125,8 @@ struct World {
     // Lit with the light-up finished, so no flicker draws happen in that region.
     void LightFully(int x, int y) {
         const int r = Region(x, y);
-        app->regionLit[static_cast<size_t>(r)] = 1;
-        app->regionLit[static_cast<size_t>(1000 + r)] = 30;
+        app->world.regionLit[static_cast<size_t>(r)] = 1;
+        app->world.regionLightUp[static_cast<size_t>(r)] = 30;
     }
 };
 
@@ -137,8 +140,8 @@ struct Entry {
 
 inline std::vector<Entry> Entries(const c_MyApp& app) {
     std::vector<Entry> out;
-    const ConstDrawListView list(app.drawList);
-    for (int at = 0; at + kDrawEntrySize <= app.drawListLength; at += kDrawEntrySize) {
+    const ConstDrawListView list(app.draw.drawList);
+    for (int at = 0; at + kDrawEntrySize <= app.draw.drawListLength; at += kDrawEntrySize) {
         const ConstDrawListEntry e = list.AtElement(at);
         out.push_back({static_cast<int>(e[kEntryKind]), e[kEntryX], e[kEntryY], e[kEntryRotation],
                        e[kEntrySizeX], e[kEntrySizeY], e[kEntryFrame], e[kEntryAlpha], e[kEntryRed],

@@ -16,19 +16,19 @@ constexpr int kDoorX = 504, kDoorTopY = 505, kDoorBottomY = 506;
 constexpr int kFloorX = 516, kFloorY = 516;  // empty floor in room 1
 
 int CellOfScreenX(const c_MyApp& app, float sx) {
-    return static_cast<int>(std::lround((sx + app.cameraX) / 16));
+    return static_cast<int>(std::lround((sx + app.play.cameraX) / 16));
 }
 int CellOfScreenY(const c_MyApp& app, float sy) {
-    return static_cast<int>(std::lround((sy + app.cameraY) / 16));
+    return static_cast<int>(std::lround((sy + app.play.cameraY) / 16));
 }
 
 class Arena : public PlayTest {
   protected:
     // One update's arena work, on a fresh draw list.
     void Update() {
-        app.frameCount += 1;
-        app.drawListLength = 0;
-        app.spawnSoundLatch = 0;
+        app.flow.frameCount += 1;
+        app.draw.drawListLength = 0;
+        app.world.spawnSoundLatch = 0;
         app.p_DrawArena();
     }
     int Content(int x, int y) { return app.GridGet(x, y, kLayerContent); }
@@ -43,7 +43,7 @@ TEST_F(Arena, LightUpCounterRisesByOneOrTwoAndTheNewRoomFlickersUntilThirty) {
     int counter = 0, updates = 0;
     while (counter < 30) {
         Update();
-        const int now = app.regionLit[static_cast<size_t>(1000 + room)];
+        const int now = app.world.regionLightUp[static_cast<size_t>(room)];
         ASSERT_TRUE(now - counter == 1 || now - counter == 2) << "step " << now - counter;
         counter = now;
         ++updates;
@@ -76,7 +76,7 @@ TEST_F(Arena, LightUpCounterRisesByOneOrTwoAndTheNewRoomFlickersUntilThirty) {
 
     // Finished: the counter stays, the room no longer flickers, but the unlit room next door still does.
     Update();
-    EXPECT_EQ(app.regionLit[static_cast<size_t>(1000 + room)], counter);
+    EXPECT_EQ(app.world.regionLightUp[static_cast<size_t>(room)], counter);
     int roomFlickers = 0, otherFlickers = 0, otherDark = 0;
     for (const Entry& e : Entries(app)) {
         if (e.slot != 5 || e.frame != 0) continue;
@@ -87,7 +87,7 @@ TEST_F(Arena, LightUpCounterRisesByOneOrTwoAndTheNewRoomFlickersUntilThirty) {
     EXPECT_EQ(roomFlickers, 0);
     EXPECT_GT(otherFlickers, 0);
     EXPECT_GT(otherDark, 0) << "unlit rooms show the dark tile";
-    EXPECT_EQ(app.regionLit[static_cast<size_t>(1000 + Regions(500, 510))], 0) << "room 2 is not lit";
+    EXPECT_EQ(app.world.regionLightUp[static_cast<size_t>(Regions(500, 510))], 0) << "room 2 is not lit";
 }
 
 struct SpawnerCase {
@@ -106,14 +106,14 @@ TEST_P(SpawnerKinds, FireOnTheirRhythmWithTheirFacingAndRunOut) {
     app.p_PlantSeed(kFloorX, kFloorY, c.kind, variant);
     std::vector<int> spawned;
     for (int f = 1; f <= c.frames; ++f) {
-        const int before = LiveRecords(app.objects, 250);
+        const int before = LiveRecords(app.world.objects, 250);
         Update();
-        ASSERT_EQ(app.frameCount, f);
-        const int now = LiveRecords(app.objects, 250);
+        ASSERT_EQ(app.flow.frameCount, f);
+        const int now = LiveRecords(app.world.objects, 250);
         ASSERT_LE(now - before, 1);
         if (now > before) {
             spawned.push_back(f);
-            EXPECT_EQ(app.spawnSoundLatch, 1);
+            EXPECT_EQ(app.world.spawnSoundLatch, 1);
         }
     }
     EXPECT_EQ(spawned, c.spawnUpdates);
@@ -122,7 +122,7 @@ TEST_P(SpawnerKinds, FireOnTheirRhythmWithTheirFacingAndRunOut) {
 
     const float spread = 8.0f * (kFloorY + 2 * kFloorX);
     for (size_t n = 0; n < spawned.size(); ++n) {
-        const ObjectRecord o = ObjectTable(app.objects).At(n);
+        const ObjectRecord o = ObjectTable(app.world.objects).At(n);
         EXPECT_EQ(o[kObjectKind], kAlienKindBase + variant);
         EXPECT_EQ(o[kObjectX], 16 * kFloorX);
         EXPECT_EQ(o[kAlienTargetX], 16 * kFloorX);
@@ -159,21 +159,21 @@ INSTANTIATE_TEST_SUITE_P(Station, SpawnerKinds,
 TEST_F(Arena, SpawnerShowsItsSwirlAndWaitsWhileItsRoomIsDark) {
     app.p_PlantSeed(kFloorX, kFloorY, 3, 1);
     Update();
-    EXPECT_EQ(LiveRecords(app.objects, 250), 0) << "room 1 is not lit";
+    EXPECT_EQ(LiveRecords(app.world.objects, 250), 0) << "room 1 is not lit";
     EXPECT_EQ(CountImages(app, 12), 0);
 
     world.LightFully(kFloorX, kFloorY);
     world.host.timeMs = 64 * 1000 + 5;  // ms / 64 = 1000
     Update();
-    EXPECT_EQ(LiveRecords(app.objects, 250), 1);
+    EXPECT_EQ(LiveRecords(app.world.objects, 250), 1);
     int swirls = 0;
     for (const Entry& e : Entries(app)) {
         if (e.slot != 12) continue;
         ++swirls;
         EXPECT_EQ(e.frame, (7 * kFloorY + kFloorX + 1000) % 64);
         EXPECT_EQ(e.alpha, 0.5f);
-        EXPECT_EQ(e.x, 16 * kFloorX - app.cameraX);
-        EXPECT_EQ(e.y, 16 * kFloorY - app.cameraY);
+        EXPECT_EQ(e.x, 16 * kFloorX - app.play.cameraX);
+        EXPECT_EQ(e.y, 16 * kFloorY - app.play.cameraY);
     }
     EXPECT_EQ(swirls, 1);
 }
@@ -183,15 +183,15 @@ TEST_F(Arena, SpawnSoundPlaysOncePerUpdateAndAFullTableSpawnsNothing) {
     app.p_PlantSeed(kFloorX, kFloorY, 3, 1);
     app.p_PlantSeed(kFloorX + 2, kFloorY, 3, 1);
     Update();
-    EXPECT_EQ(LiveRecords(app.objects, 250), 2);
+    EXPECT_EQ(LiveRecords(app.world.objects, 250), 2);
     EXPECT_EQ(audio.Count(12), 1);
 
     // Records 0..200 busy: nothing is spawned, the counters stay, but a one-chance spawner is used up.
-    for (int i = 0; i <= 200; ++i) ObjectTable(app.objects).At(i)[kObjectKind] = 1;
+    for (int i = 0; i <= 200; ++i) ObjectTable(app.world.objects).At(i)[kObjectKind] = 1;
     app.p_PlantSeed(kFloorX, kFloorY + 2, 0, 1);
-    const int before = LiveRecords(app.objects, 250);
+    const int before = LiveRecords(app.world.objects, 250);
     Update();
-    EXPECT_EQ(LiveRecords(app.objects, 250), before);
+    EXPECT_EQ(LiveRecords(app.world.objects, 250), before);
     EXPECT_EQ(Counter(kFloorX, kFloorY), 1);
     EXPECT_EQ(Content(kFloorX, kFloorY), 131);
     EXPECT_EQ(Content(kFloorX, kFloorY + 2), 0);
@@ -211,7 +211,7 @@ class CrateContents : public Arena, public ::testing::WithParamInterface<CrateCa
 TEST_P(CrateContents, BreakingLeavesWhatTheTypeHolds) {
     const CrateCase& c = GetParam();
     world.LightFully(kDiskX, kDiskY);
-    app.levelTheme = 4;
+    app.world.levelTheme = 4;
     app.GridSet(kDiskX, kDiskY, kLayerContent, 200 + c.type);
     app.GridSet(kDiskX, kDiskY, kLayerCounter, 0);
     Update();
@@ -219,14 +219,14 @@ TEST_P(CrateContents, BreakingLeavesWhatTheTypeHolds) {
     EXPECT_EQ(Content(kDiskX + 1, kDiskY), 0);
     EXPECT_EQ(Content(kDiskX, kDiskY + 1), 0);
     EXPECT_EQ(Content(kDiskX + 1, kDiskY + 1), 0);
-    EXPECT_EQ(app.score, 50);
+    EXPECT_EQ(app.play.score, 50);
     EXPECT_EQ(audio.Count(46), 1);
     EXPECT_GE(audio.plays.back().rate, 0.7f);
     EXPECT_LT(audio.plays.back().rate, 1.3f);
     // 32 white fragments and the score number 50 rising from the crate.
     int debris = 0, numbers = 0;
     for (int i = 0; i <= 250; ++i) {
-        const ParticleRecord p = ParticleTable(app.particles).At(i);
+        const ParticleRecord p = ParticleTable(app.effects.particles).At(i);
         if (p[kParticleKind] == 5) {
             ++debris;
             EXPECT_EQ(p[kParticleColour], 9);
@@ -287,7 +287,7 @@ TEST_F(Arena, CrateIsDrawnWithItsMarkAndHintsAndKeptWhileItHasHitPoints) {
     world.LightFully(kDiskX, kDiskY);
     Update();
     EXPECT_EQ(Content(kDiskX, kDiskY), 200) << "the disk crate has hit points left";
-    const float sx = 16 * kDiskX - app.cameraX, sy = 16 * kDiskY - app.cameraY;
+    const float sx = 16 * kDiskX - app.play.cameraX, sy = 16 * kDiskY - app.play.cameraY;
     int crates = 0, marks = 0;
     for (const Entry& e : Entries(app)) {
         if (e.slot == 4) {
@@ -315,13 +315,13 @@ TEST_F(Arena, CrateIsDrawnWithItsMarkAndHintsAndKeptWhileItHasHitPoints) {
             EXPECT_EQ(e.sizeX, 1.5f);
         }
 
-    app.level = 2;
+    app.flow.level = 2;
     Update();
     EXPECT_EQ(CountImages(app, 90), 0) << "no hints on other stations";
     EXPECT_EQ(CountImages(app, 4), 1);
 
     // A crate in a dark room is neither drawn nor broken.
-    app.regionLit[static_cast<size_t>(Regions(kDiskX, kDiskY))] = 0;
+    app.world.regionLit[static_cast<size_t>(Regions(kDiskX, kDiskY))] = 0;
     app.GridSet(kDiskX, kDiskY, kLayerCounter, -3);
     Update();
     EXPECT_EQ(CountImages(app, 4), 0);
@@ -331,15 +331,15 @@ TEST_F(Arena, CrateIsDrawnWithItsMarkAndHintsAndKeptWhileItHasHitPoints) {
 TEST_F(Arena, AFullParticlePoolStillScoresTheCrateButShowsNoNumber) {
     world.LightFully(kDiskX, kDiskY);
     for (int i = 0; i <= 250; ++i) {
-        ParticleTable(app.particles).At(i)[kParticleKind] = 5;
-        ParticleTable(app.particles).At(i)[kParticleLife] = 1;
+        ParticleTable(app.effects.particles).At(i)[kParticleKind] = 5;
+        ParticleTable(app.effects.particles).At(i)[kParticleLife] = 1;
     }
     app.GridSet(kDiskX, kDiskY, kLayerContent, 203);
     app.GridSet(kDiskX, kDiskY, kLayerCounter, 0);
     Update();
-    EXPECT_EQ(app.score, 50);
+    EXPECT_EQ(app.play.score, 50);
     EXPECT_EQ(Content(kDiskX, kDiskY), 303);
-    for (int i = 0; i <= 250; ++i) EXPECT_EQ(ParticleTable(app.particles).At(i)[kParticleKind], 5);
+    for (int i = 0; i <= 250; ++i) EXPECT_EQ(ParticleTable(app.effects.particles).At(i)[kParticleKind], 5);
 }
 
 struct WeaponRow {
@@ -361,20 +361,20 @@ TEST_P(WeaponPickups, WalkingOverAPickupSetsTheWeaponValues) {
     EXPECT_EQ(CountImages(app, 3, static_cast<float>(w.pickup)), 1);
     for (const Entry& e : Entries(app)) {
         if (e.slot != 3 || e.frame != w.pickup) continue;
-        EXPECT_EQ(e.x, 16 * x + 8 - app.cameraX);
+        EXPECT_EQ(e.x, 16 * x + 8 - app.play.cameraX);
         EXPECT_EQ(e.rotation, 100000 * 0.25f + 20 * (x + y));
     }
-    EXPECT_EQ(app.player[kPlayerWeapon], 0);
+    EXPECT_EQ(app.play.player[kPlayerWeapon], 0);
 
     world.PutPlayer(16 * x + 8 + 19, 16 * y + 8 - 19);
     Update();
     EXPECT_EQ(Content(x, y), 0);
-    EXPECT_EQ(app.player[kPlayerWeapon], w.kind);
-    EXPECT_EQ(app.player[kPlayerWeaponInterval], w.interval);
-    EXPECT_EQ(app.player[kPlayerShotsLeft], w.shots);
-    EXPECT_EQ(app.player[kPlayerShotCount], w.shots);
-    EXPECT_EQ(app.player[kPlayerBulletParam], w.bullet);
-    EXPECT_EQ(app.player[kPlayerLife], 0);
+    EXPECT_EQ(app.play.player[kPlayerWeapon], w.kind);
+    EXPECT_EQ(app.play.player[kPlayerWeaponInterval], w.interval);
+    EXPECT_EQ(app.play.player[kPlayerShotsLeft], w.shots);
+    EXPECT_EQ(app.play.player[kPlayerShotCount], w.shots);
+    EXPECT_EQ(app.play.player[kPlayerBulletParam], w.bullet);
+    EXPECT_EQ(app.play.player[kPlayerLife], 0);
     EXPECT_EQ(audio.Count(10) + audio.Count(11), 1);
 }
 
@@ -390,18 +390,18 @@ TEST_F(Arena, TakingTheDiskStartsLeavingInAGreenAndCyanBurst) {
     world.PutPlayer(16 * x + 8, 16 * y + 8);
     Update();
     EXPECT_EQ(Content(x, y), 0);
-    EXPECT_EQ(app.player[kPlayerLife], -1);
-    EXPECT_EQ(app.player[kPlayerWeapon], 0) << "no weapon values";
+    EXPECT_EQ(app.play.player[kPlayerLife], -1);
+    EXPECT_EQ(app.play.player[kPlayerWeapon], 0) << "no weapon values";
     EXPECT_EQ(audio.Count(10) + audio.Count(11), 0);
-    EXPECT_EQ(LiveRecords(app.particles, 250), 48);
+    EXPECT_EQ(LiveRecords(app.effects.particles, 250), 48);
     // Every third particle of the burst flies out on one of 16 fixed headings at speed 2..3.
     std::set<int> headings;
     for (int i = 0; i <= 250; ++i) {
-        const ParticleRecord p = ParticleTable(app.particles).At(i);
+        const ParticleRecord p = ParticleTable(app.effects.particles).At(i);
         if (p[kParticleKind] == 0) continue;
         EXPECT_EQ(p[kParticleKind], 5);
         EXPECT_TRUE(p[kParticleColour] == 4 || p[kParticleColour] == 5) << p[kParticleColour];
-        EXPECT_EQ(p[kParticleX], app.player[kPlayerX]);
+        EXPECT_EQ(p[kParticleX], app.play.player[kPlayerX]);
         const float speed = std::hypot(p[kParticleVX], p[kParticleVY]);
         const float heading = std::atan2(p[kParticleVX], -p[kParticleVY]) * 57.29578f;
         const float step = heading / 22.5f;
@@ -431,13 +431,13 @@ TEST_F(Arena, DoorOpensNearClosesFarAndLightsBothSidesWhenOpen) {
         EXPECT_EQ(Wall(kDoorX, kDoorBottomY), 131 - step);
         EXPECT_EQ(audio.Count(7), step >= 2 ? 2 : 0) << step;
         EXPECT_EQ(CountImages(app, 7, static_cast<float>(23 - step)), 1);
-        EXPECT_EQ(app.regionLit[static_cast<size_t>(room2)], 0) << "not yet fully open";
+        EXPECT_EQ(app.world.regionLit[static_cast<size_t>(room2)], 0) << "not yet fully open";
     }
     // Fully open with the player beside it: the room behind lights up.
     Update();
     EXPECT_EQ(Wall(kDoorX, kDoorTopY), 116);
-    EXPECT_EQ(app.regionLit[static_cast<size_t>(room2)], 1);
-    EXPECT_EQ(app.regionLit[static_cast<size_t>(Regions(kDoorX + 1, kDoorTopY))], 1);
+    EXPECT_EQ(app.world.regionLit[static_cast<size_t>(room2)], 1);
+    EXPECT_EQ(app.world.regionLit[static_cast<size_t>(Regions(kDoorX + 1, kDoorTopY))], 1);
 
     // Half open, the player 100 pixels off: it stays as it is.
     app.GridSet(kDoorX, kDoorTopY, kLayerWall, 119);
@@ -473,7 +473,7 @@ TEST_F(Arena, WallsAreDrawnFromTheirPieceNumbers) {
     // The wall between rooms 1 and 2 at x = 504, below the door.
     bool found = false;
     for (const Entry& e : Entries(app))
-        found |= e.slot == 6 && e.x == 16 * kDoorX - app.cameraX && e.y == 16 * 512 - app.cameraY;
+        found |= e.slot == 6 && e.x == 16 * kDoorX - app.play.cameraX && e.y == 16 * 512 - app.play.cameraY;
     EXPECT_TRUE(found);
 }
 
@@ -498,37 +498,37 @@ TEST_F(Arena, TheWindowIsClampedToTheGrid) {
 }
 
 TEST_F(Arena, BackgroundEasesAnEighthOfTheWayAndStartsAFrame) {
-    app.bgRed = app.bgGreen = app.bgBlue = 0;
-    app.bgTargetRed = app.bgTargetGreen = app.bgTargetBlue = 0;
-    app.drawListLength = 150;
-    app.drawAlpha = 0.3f;
-    app.drawRotation = 45;
+    app.draw.bgRed = app.draw.bgGreen = app.draw.bgBlue = 0;
+    app.draw.bgTargetRed = app.draw.bgTargetGreen = app.draw.bgTargetBlue = 0;
+    app.draw.drawListLength = 150;
+    app.draw.drawAlpha = 0.3f;
+    app.draw.drawRotation = 45;
     app.p_DoBG(80, 0, 40, -123);
-    EXPECT_EQ(app.bgRed, 10);
-    EXPECT_EQ(app.bgBlue, 5);
-    EXPECT_EQ(app.clearRed, 10);
-    EXPECT_EQ(app.clearAlpha, 1) << "-123 means an opaque fill";
-    EXPECT_EQ(app.drawListLength, 0);
-    EXPECT_EQ(app.drawAlpha, 1);
-    EXPECT_EQ(app.drawRotation, 0);
+    EXPECT_EQ(app.draw.bgRed, 10);
+    EXPECT_EQ(app.draw.bgBlue, 5);
+    EXPECT_EQ(app.draw.clearRed, 10);
+    EXPECT_EQ(app.draw.clearAlpha, 1) << "-123 means an opaque fill";
+    EXPECT_EQ(app.draw.drawListLength, 0);
+    EXPECT_EQ(app.draw.drawAlpha, 1);
+    EXPECT_EQ(app.draw.drawRotation, 0);
     // Colour arguments below -122 keep the target; the alpha is clamped to 0..1.
     app.p_DoBG(-123, -200, 0, 3);
-    EXPECT_EQ(app.bgTargetRed, 80);
-    EXPECT_EQ(app.bgRed, 10 + 70.0f / 8);
-    EXPECT_EQ(app.bgBlue, 5 - 5.0f / 8);
-    EXPECT_EQ(app.clearAlpha, 1);
+    EXPECT_EQ(app.draw.bgTargetRed, 80);
+    EXPECT_EQ(app.draw.bgRed, 10 + 70.0f / 8);
+    EXPECT_EQ(app.draw.bgBlue, 5 - 5.0f / 8);
+    EXPECT_EQ(app.draw.clearAlpha, 1);
     app.p_DoBG(-123, -123, -123, -0.5f);
-    EXPECT_EQ(app.clearAlpha, 0);
+    EXPECT_EQ(app.draw.clearAlpha, 0);
     app.p_DoBG(-123, -123, -123, 0.25f);
-    EXPECT_EQ(app.clearAlpha, 0.25f);
+    EXPECT_EQ(app.draw.clearAlpha, 0.25f);
 }
 
 TEST_F(Arena, StarsArePlacedFromTheClockWithinTheScreen) {
     app.p_ResetStars(50);
-    EXPECT_EQ(app.starCount, 50);
-    const Array<float> first = app.stars;
+    EXPECT_EQ(app.effects.starCount, 50);
+    const Array<float> first = app.effects.stars;
     for (int i = 0; i <= 50; ++i) {
-        const StarRecord s = StarTable(app.stars).At(i);
+        const StarRecord s = StarTable(app.effects.stars).At(i);
         EXPECT_EQ(s[kStarFrame], std::floor(s[kStarFrame]));
         EXPECT_GE(s[kStarFrame], 0);
         EXPECT_LE(s[kStarFrame], 255);
@@ -543,26 +543,26 @@ TEST_F(Arena, StarsArePlacedFromTheClockWithinTheScreen) {
         EXPECT_GE(s[kStarSpin], -0.5f);
         EXPECT_LT(s[kStarSpin], 0.5f);
     }
-    EXPECT_EQ(StarTable(app.stars).At(51)[kStarDepth], 0) << "star 51 unused";
+    EXPECT_EQ(StarTable(app.effects.stars).At(51)[kStarDepth], 0) << "star 51 unused";
     // Out-of-range counts keep the count; the same clock places the same stars.
     app.p_ResetStars(0);
-    EXPECT_EQ(app.starCount, 50);
-    EXPECT_EQ(app.stars, first);
+    EXPECT_EQ(app.effects.starCount, 50);
+    EXPECT_EQ(app.effects.stars, first);
     app.p_ResetStars(500);
-    EXPECT_EQ(app.starCount, 50);
+    EXPECT_EQ(app.effects.starCount, 50);
     world.host.timeMs += 1;
     app.p_ResetStars(-5);
-    EXPECT_EQ(app.starCount, 50);
-    EXPECT_NE(app.stars, first);
+    EXPECT_EQ(app.effects.starCount, 50);
+    EXPECT_NE(app.effects.stars, first);
 }
 
 TEST_F(Arena, StarsDriftByDepthWrapRoundAndAreQueued) {
     app.p_ResetStars(10);
-    const StarRecord s = StarTable(app.stars).At(0);
+    const StarRecord s = StarTable(app.effects.stars).At(0);
     s[kStarX] = -16.9f;  // about to leave on the left
     s[kStarDepth] = 0.5f;
-    const StarRecord t = StarTable(app.stars).At(1);
-    const StarRecord third = StarTable(app.stars).At(2);
+    const StarRecord t = StarTable(app.effects.stars).At(1);
+    const StarRecord third = StarTable(app.effects.stars).At(2);
     t[kStarY] = 480 + 16.95f;  // about to leave at the bottom
     t[kStarDepth] = 0.4f;
     const float x2 = third[kStarX], depth2 = third[kStarDepth], angle2 = third[kStarAngle] + third[kStarSpin];
@@ -575,8 +575,8 @@ TEST_F(Arena, StarsDriftByDepthWrapRoundAndAreQueued) {
     const float x1 = 656 * tape.U() - 8, d1 = 0.2f + 0.6f * tape.U();
     const int f1 = tape.Rand(0, 255);
 
-    app.drawListLength = 0;
-    app.drawAlpha = 0.3f;
+    app.draw.drawListLength = 0;
+    app.draw.drawAlpha = 0.3f;
     app.p_DoStars(-0.25f, 0.1f);
     EXPECT_FLOAT_EQ(s[kStarX], -16.9f - 0.125f + 672);
     EXPECT_EQ(s[kStarY], y0);
@@ -595,8 +595,8 @@ TEST_F(Arena, StarsDriftByDepthWrapRoundAndAreQueued) {
     EXPECT_EQ(entries[2].alpha, depth2);
     EXPECT_EQ(entries[2].rotation, -angle2);
     EXPECT_EQ(entries[2].x, third[kStarX]);
-    EXPECT_EQ(app.drawAlpha, 1) << "draw state reset";
-    EXPECT_EQ(app.drawRotation, 0);
+    EXPECT_EQ(app.draw.drawAlpha, 1) << "draw state reset";
+    EXPECT_EQ(app.draw.drawRotation, 0);
 }
 
 }  // namespace

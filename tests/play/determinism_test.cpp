@@ -21,9 +21,9 @@ class Determinism : public PlayTest {
     // kills and aliens reaching the player, for 240 updates.
     Outcome Run(int soundSetting) {
         world.Reset();
-        app.settings[Setting::kSoundMode] = soundSetting;
+        app.saved.settings[Setting::kSoundMode] = soundSetting;
         world.PutPlayer(16 * 506, 16 * 507);  // beside the door into room 2
-        app.player[kPlayerShields] = 3;
+        app.play.player[kPlayerShields] = 3;
         world.LightFully(514, 514);
         world.Light(500, 510);                      // room 2 starts lighting up
         app.GridSet(514, 509, kLayerCounter, 0);    // the disk crate breaks at once
@@ -35,20 +35,20 @@ class Determinism : public PlayTest {
         app.GridSet(506, 507, kLayerContent, 304);  // a pickup under the player
         app.p_PlantSeed(510, 512, 3, 2);
         for (int update = 1; update <= 240; ++update) {
-            app.frameCount += 1;
-            app.drawListLength = 0;
-            app.player[kPlayerScreenX] = app.player[kPlayerX] - app.cameraX;
-            app.player[kPlayerScreenY] = app.player[kPlayerY] - app.cameraY;
-            if (app.player[kPlayerSafe] > 0) app.player[kPlayerSafe] -= 1;
+            app.flow.frameCount += 1;
+            app.draw.drawListLength = 0;
+            app.play.player[kPlayerScreenX] = app.play.player[kPlayerX] - app.play.cameraX;
+            app.play.player[kPlayerScreenY] = app.play.player[kPlayerY] - app.play.cameraY;
+            if (app.play.player[kPlayerSafe] > 0) app.play.player[kPlayerSafe] -= 1;
             app.p_DrawArena();
             app.p_DoBlood();
             if (update % 6 == 0) {
                 const int at = app.p_FreeObj(250);
                 if (at >= 0) {
-                    const ObjectRecord s = ObjectTable(app.objects).AtElement(at);
+                    const ObjectRecord s = ObjectTable(app.world.objects).AtElement(at);
                     s[kObjectKind] = update % 12 == 0 ? kShotHoming : kShotWandering;
-                    s[kObjectX] = app.player[kPlayerX];
-                    s[kObjectY] = app.player[kPlayerY];
+                    s[kObjectX] = app.play.player[kPlayerX];
+                    s[kObjectY] = app.play.player[kPlayerY];
                     s[kShotVX] = 6;
                     s[kShotHeading] = 90;
                     s[kShotLife] = 120;
@@ -57,15 +57,15 @@ class Determinism : public PlayTest {
             }
             app.p_DoObjects();
             app.p_DoParticles(1);
-            app.spawnSoundLatch = 0;
+            app.world.spawnSoundLatch = 0;
         }
         Outcome o;
         o.seed = bb_random_Seed;
-        o.score = app.score;
-        o.objects.assign(app.objects.begin(), app.objects.begin() + 2510);
-        o.particles.assign(app.particles.begin(), app.particles.begin() + 2510);
-        o.blood.assign(app.bloodSplats.begin(), app.bloodSplats.begin() + 2510);
-        o.player.assign(app.player.begin(), app.player.begin() + 30);
+        o.score = app.play.score;
+        o.objects.assign(app.world.objects.begin(), app.world.objects.begin() + 2510);
+        o.particles.assign(app.effects.particles.begin(), app.effects.particles.begin() + 2510);
+        o.blood.assign(app.effects.bloodSplats.begin(), app.effects.bloodSplats.begin() + 2510);
+        o.player.assign(app.play.player.begin(), app.play.player.begin() + 30);
         for (int x = 480; x <= 530; ++x)
             for (int y = 495; y <= 530; ++y) o.contents.push_back(app.GridGet(x, y, kLayerContent));
         o.plays = audio.plays.size();

@@ -13,7 +13,7 @@ constexpr int kOpenX = 518, kOpenY = 518;
 
 class Objects : public PlayTest {
   protected:
-    ObjectRecord Record(int i) { return ObjectTable(app.objects).At(i); }
+    ObjectRecord Record(int i) { return ObjectTable(app.world.objects).At(i); }
     // A shot in record i that arrives at world (x, y) on its next step, flying at `heading`.
     ObjectRecord Shot(int i, int kind, float x, float y, float heading, float damage = 2, float speed = 8) {
         const ObjectRecord s = Record(i);
@@ -75,22 +75,22 @@ TEST_P(ShotsAgainstCells, WallsAndDoorsUnlessWellOpenStopTheShotWithSparks) {
     Shot(0, 1, Cell(kOpenX), Cell(kOpenY), 90);
     app.p_DoObjects();
     EXPECT_EQ(Record(0)[kObjectKind], c.stops ? 0 : 1);
-    const int sparks = LiveRecords(app.particles, 250);
+    const int sparks = LiveRecords(app.effects.particles, 250);
     if (c.stops) {
         EXPECT_GE(sparks, 2);
         EXPECT_LE(sparks, 5);
         for (int i = 250; i > 250 - sparks; --i)
-            EXPECT_EQ(ParticleTable(app.particles).At(i)[kParticleColour], 9) << "white";
+            EXPECT_EQ(ParticleTable(app.effects.particles).At(i)[kParticleColour], 9) << "white";
     } else {
         EXPECT_EQ(sparks, 0);
     }
-    EXPECT_EQ(app.score, 0) << "no crate here";
+    EXPECT_EQ(app.play.score, 0) << "no crate here";
     // The shot is drawn where it arrived, with its kind's frame.
     const std::vector<Entry> e = Entries(app);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].slot, 3);
     EXPECT_EQ(e[0].frame, 32);
-    EXPECT_EQ(e[0].x, Cell(kOpenX) - app.cameraX);
+    EXPECT_EQ(e[0].x, Cell(kOpenX) - app.play.cameraX);
     EXPECT_EQ(e[0].rotation, -90);
 }
 
@@ -117,7 +117,7 @@ TEST_P(ShotsAgainstCrates, AnyCellOfACrateDamagesItsAnchor) {
     app.p_DoObjects();
     EXPECT_EQ(Record(0)[kObjectKind], 0);
     EXPECT_EQ(app.GridGet(ax, ay, kLayerCounter), hp - 3);
-    EXPECT_EQ(app.score, 1);
+    EXPECT_EQ(app.play.score, 1);
     ASSERT_EQ(audio.plays.size(), 1u);
     EXPECT_GE(audio.plays[0].sound, 42);
     EXPECT_LE(audio.plays[0].sound, 45);
@@ -134,12 +134,12 @@ TEST_F(Objects, CrateDamageNeedsACrateInsideTheGrid) {
     EXPECT_FALSE(app.p_isCrate(0, 0, 5));
     EXPECT_FALSE(app.p_isCrate(Cell(1023), Cell(500), 5));
     EXPECT_FALSE(app.p_isCrate(-1e30f, 5, 5));
-    EXPECT_EQ(app.score, 0);
+    EXPECT_EQ(app.play.score, 0);
     // A crate part whose anchor is no longer a crate (it was broken) is not a crate.
     app.GridSet(kOpenX, kOpenY, kLayerContent, 253);
     EXPECT_FALSE(app.p_isCrate(Cell(kOpenX), Cell(kOpenY), 5));
     // The sound's draws are made with sound effects off as well.
-    app.settings[Setting::kSoundMode] = Setting::kSoundOff;
+    app.saved.settings[Setting::kSoundMode] = Setting::kSoundOff;
     const int seed = bb_random_Seed;
     EXPECT_TRUE(app.p_isCrate(Cell(514), Cell(509), 1));
     Tape tape(seed);
@@ -181,7 +181,7 @@ class AlienHitPoints : public Objects, public ::testing::WithParamInterface<Vari
 
 TEST_P(AlienHitPoints, AliensDieWhenTheirHitPointsFallBelowTwo) {
     const VariantCase& c = GetParam();
-    app.player[kPlayerSafe] = 1000;  // keep the player out of it
+    app.play.player[kPlayerSafe] = 1000;  // keep the player out of it
     const ObjectRecord a = Alien(1, c.variant, Cell(kOpenX), Cell(kOpenY));
     EXPECT_EQ(a[kAlienHitPoints], 2 * c.variant + 2);
     for (int hit = 1; hit <= c.hits; ++hit) {
@@ -189,7 +189,7 @@ TEST_P(AlienHitPoints, AliensDieWhenTheirHitPointsFallBelowTwo) {
         Shot(0, 1, a[kObjectX], a[kObjectY], 90, c.damage);
         app.p_DoObjects();
         EXPECT_EQ(Record(0)[kObjectKind], 0) << "the shot is spent";
-        EXPECT_EQ(app.score, 5 * hit + (hit == c.hits ? 25 * c.variant : 0));
+        EXPECT_EQ(app.play.score, 5 * hit + (hit == c.hits ? 25 * c.variant : 0));
     }
     EXPECT_EQ(a[kObjectKind], 0) << "dead";
     int sounds1to6 = 0, sounds13to17 = 0;
@@ -201,11 +201,11 @@ TEST_P(AlienHitPoints, AliensDieWhenTheirHitPointsFallBelowTwo) {
     }
     EXPECT_EQ(sounds1to6, c.hits);
     EXPECT_EQ(sounds13to17, c.hits);
-    EXPECT_EQ(LiveRecords(app.bloodSplats, 250), 3 * c.hits);
+    EXPECT_EQ(LiveRecords(app.effects.bloodSplats, 250), 3 * c.hits);
     // Six white sparks per hit and the points for the kill.
     int sparks = 0, numbers = 0;
     for (int i = 0; i <= 250; ++i) {
-        const ParticleRecord p = ParticleTable(app.particles).At(i);
+        const ParticleRecord p = ParticleTable(app.effects.particles).At(i);
         sparks += p[kParticleKind] == 5 ? 1 : 0;
         if (p[kParticleKind] == 99) {
             ++numbers;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Station, AlienHitPoints,
                                            VariantCase{5, 20, 1}));  // 12 -> -8
 
 TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     const ObjectRecord a = Alien(1, 4, Cell(kOpenX), Cell(kOpenY));
     Shot(0, 1, a[kObjectX] + 5, a[kObjectY] - 3, 90, 1);
     const float x = a[kObjectX] + 5, y = a[kObjectY] - 3, h = 90;
@@ -267,7 +267,7 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
     EXPECT_EQ(audio.plays[1].sound, k2);
     EXPECT_EQ(audio.plays[1].rate, 0.6f + 0.8f * u2);
     for (int k = 0; k < 6; ++k) {
-        const ParticleRecord p = ParticleTable(app.particles).At((250 - k));
+        const ParticleRecord p = ParticleTable(app.effects.particles).At((250 - k));
         EXPECT_EQ(p[kParticleKind], 5);
         EXPECT_EQ(p[kParticleX], x);
         EXPECT_EQ(p[kParticleY], y);
@@ -275,16 +275,16 @@ TEST_F(Objects, AHitDrawsSoundsSparksAndBloodInOrder) {
         EXPECT_EQ(p[kParticleLife], sparkLife[k]) << k;
     }
     for (int k = 0; k < 3; ++k) {
-        const BloodRecord b = BloodTable(app.bloodSplats).At((250 - k));
+        const BloodRecord b = BloodTable(app.effects.bloodSplats).At((250 - k));
         EXPECT_EQ(b[kBloodVY], bloodVY[k]) << k;
         EXPECT_EQ(b[kBloodLife], bloodLife[k]) << k;
     }
     EXPECT_EQ(a[kAlienHitPoints], 9);
-    EXPECT_EQ(app.score, 5);
+    EXPECT_EQ(app.play.score, 5);
 }
 
 TEST_F(Objects, HomingShotsLockOnToTheAlienNearestOnBothAxes) {
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     const float x = Cell(514), y = Cell(514);
     // Alien A is 100 pixels off on both axes; B is nearer across but far further down: B never beats A.
     Shot(0, 7, x, y, 0);
@@ -298,7 +298,7 @@ TEST_F(Objects, HomingShotsLockOnToTheAlienNearestOnBothAxes) {
 
     // With B scanned first, A is no better on the x axis and is ignored: the shot turns towards B.
     world.Reset();
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     Shot(0, 7, x, y, 0);
     Alien(1, 1, x - 50, y + 300);
     Alien(2, 1, x + 100, y - 100);
@@ -307,7 +307,7 @@ TEST_F(Objects, HomingShotsLockOnToTheAlienNearestOnBothAxes) {
 
     // A small turn is taken whole; ordinary shots never turn.
     world.Reset();
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     Shot(0, 7, x, y, 0);
     Alien(1, 1, x + 10, y - 200);
     Shot(2, 1, x, y + 40, 0);
@@ -325,7 +325,7 @@ class AlienWalls : public Objects, public ::testing::WithParamInterface<BlockCas
 
 TEST_P(AlienWalls, AWallStopsTheAlienAndPushesItsTargetAway) {
     const BlockCase& c = GetParam();
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     SetWall(kOpenX + c.dx, kOpenY + c.dy, 20);
     const ObjectRecord a = Alien(1, 1, Cell(kOpenX), Cell(kOpenY));
     a[kAlienTargetX] = a[kObjectX] + 200 * static_cast<float>(c.dx);
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Station, AlienWalls,
                                            BlockCase{1, 0, 90}));
 
 TEST_F(Objects, AnOpenDoorLetsTheAlienThrough) {
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     SetWall(kOpenX, kOpenY - 1, 101);  // frame 1: open enough
     const ObjectRecord a = Alien(1, 1, Cell(kOpenX), Cell(kOpenY));
     a[kAlienTargetY] = a[kObjectY] - 200;
@@ -377,15 +377,15 @@ TEST_F(Objects, AnAlienWalksTowardsANewTargetNearThePlayer) {
     const ObjectRecord a = Alien(1, variant, Cell(kOpenX), Cell(kOpenY));
     a[kAlienFacing] = 100;
     world.PutPlayer(Cell(514), Cell(512));
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
 
     // At its target: a new one within 8 x (10 - v) of the player, perhaps thrown out further to the side.
     Tape tape(bb_random_Seed);
     if (tape.U() * 10 < 2) tape.Rand(0, 4);
     tape.U();
     const float r = 8.0f * (10 - variant);
-    float tx = app.player[kPlayerX] - r + 2 * r * tape.U();
-    float ty = app.player[kPlayerY] - r + 2 * r * tape.U();
+    float tx = app.play.player[kPlayerX] - r + 2 * r * tape.U();
+    float ty = app.play.player[kPlayerY] - r + 2 * r * tape.U();
     if (tape.U() * 4 < 2) {
         const float ang = static_cast<float>(static_cast<int>(96 + 160 * tape.U()));
         const float len = static_cast<float>(tape.Rand(0, 360));
@@ -420,15 +420,15 @@ TEST_F(Objects, AnAlienWalksTowardsANewTargetNearThePlayer) {
     EXPECT_EQ(e[1].sizeX, 1);
     EXPECT_EQ(e[1].alpha, 1);
     EXPECT_EQ(e[1].rotation, -facing);
-    EXPECT_EQ(e[1].x, x - app.cameraX);
+    EXPECT_EQ(e[1].x, x - app.play.cameraX);
 }
 
 TEST_F(Objects, ShadowsBySizeAndNoneForTheBiggest) {
-    app.player[kPlayerSafe] = 1000;
+    app.play.player[kPlayerSafe] = 1000;
     const float sizes[7] = {0, 1.2f, 1.2f, 1.1f, 1.1f, 1.1f, 0};
     for (int v = 1; v <= 6; ++v) {
         world.Reset();
-        app.player[kPlayerSafe] = 1000;
+        app.play.player[kPlayerSafe] = 1000;
         Alien(0, v, Cell(kOpenX), Cell(kOpenY));
         app.p_DoObjects();
         const std::vector<Entry> e = Entries(app);
@@ -444,56 +444,56 @@ TEST_F(Objects, ShadowsBySizeAndNoneForTheBiggest) {
 
 TEST_F(Objects, TouchingThePlayerCostsAShieldOrStartsTheDeathOnce) {
     // Shields left: one is lost, 160 updates of safety, and a burst from the player.
-    const ParticleTable particles(app.particles);
+    const ParticleTable particles(app.effects.particles);
     for (int i = 0; i <= 250; ++i) {
         particles.At(i)[kParticleKind] = 5;
         particles.At(i)[kParticleLife] = 1;
         particles.At(i)[kParticleColour] = 9;
     }
-    app.player[kPlayerShields] = 2;
-    Alien(1, 2, app.player[kPlayerX] + 4, app.player[kPlayerY] - 4);
+    app.play.player[kPlayerShields] = 2;
+    Alien(1, 2, app.play.player[kPlayerX] + 4, app.play.player[kPlayerY] - 4);
     app.p_DoObjects();
-    EXPECT_EQ(app.player[kPlayerShields], 1);
-    EXPECT_EQ(app.player[kPlayerSafe], 160);
-    EXPECT_EQ(app.player[kPlayerLife], 0);
+    EXPECT_EQ(app.play.player[kPlayerShields], 1);
+    EXPECT_EQ(app.play.player[kPlayerSafe], 160);
+    EXPECT_EQ(app.play.player[kPlayerLife], 0);
     EXPECT_EQ(audio.Count(20), 1);
     for (int i = 0; i <= 99; ++i) {
         const ParticleRecord p = particles.At(i);
         EXPECT_EQ(p[kParticleKind], 5);
         EXPECT_GE(p[kParticleColour], 1);
         EXPECT_LE(p[kParticleColour], 5);
-        EXPECT_EQ(p[kParticleX], app.player[kPlayerX]);
+        EXPECT_EQ(p[kParticleX], app.play.player[kPlayerX]);
         EXPECT_LT(std::hypot(p[kParticleVX], p[kParticleVY]), 12.0f);
     }
     for (int i = 100; i <= 250; ++i) EXPECT_EQ(particles.At(i)[kParticleColour], 9) << "the rest untouched";
 
     // While the safety counts down, touching does nothing.
-    app.player[kPlayerSafe] = 1;
+    app.play.player[kPlayerSafe] = 1;
     app.p_DoObjects();
-    EXPECT_EQ(app.player[kPlayerShields], 1);
+    EXPECT_EQ(app.play.player[kPlayerShields], 1);
     EXPECT_EQ(audio.Count(20), 1);
 
     // No shields left: the player starts dying, exactly once.
-    app.player[kPlayerSafe] = 0;
-    app.player[kPlayerShields] = 0;
+    app.play.player[kPlayerSafe] = 0;
+    app.play.player[kPlayerShields] = 0;
     app.p_DoObjects();
     app.p_DoObjects();
-    EXPECT_EQ(app.player[kPlayerLife], 1);
-    EXPECT_EQ(app.player[kPlayerShields], 0);
+    EXPECT_EQ(app.play.player[kPlayerLife], 1);
+    EXPECT_EQ(app.play.player[kPlayerShields], 0);
     EXPECT_EQ(audio.Count(19), 1);
 
     // Aliens out of reach (18 pixels on screen) leave the player alone.
     world.Reset();
-    app.player[kPlayerShields] = 2;
-    Alien(1, 2, app.player[kPlayerX] + 30, app.player[kPlayerY]);
+    app.play.player[kPlayerShields] = 2;
+    Alien(1, 2, app.play.player[kPlayerX] + 30, app.play.player[kPlayerY]);
     app.p_DoObjects();
-    EXPECT_EQ(app.player[kPlayerShields], 2);
+    EXPECT_EQ(app.play.player[kPlayerShields], 2);
 }
 
 TEST_F(Objects, AliensFarOffScreenFallOffTheWorld) {
-    Alien(3, 1, app.cameraX - 1700, app.cameraY + 100);
-    Alien(4, 1, app.cameraX + 200, app.cameraY + 480 + 1700);
-    Alien(5, 1, app.cameraX + 200, app.cameraY + 480 + 1500);
+    Alien(3, 1, app.play.cameraX - 1700, app.play.cameraY + 100);
+    Alien(4, 1, app.play.cameraX + 200, app.play.cameraY + 480 + 1700);
+    Alien(5, 1, app.play.cameraX + 200, app.play.cameraY + 480 + 1500);
     testing::internal::CaptureStdout();
     app.p_DoObjects();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -505,8 +505,8 @@ TEST_F(Objects, AliensFarOffScreenFallOffTheWorld) {
 
 TEST_F(Objects, PointsFloatUpAsANumberWhenThereIsRoom) {
     app.p_Gimme(150, 100, 200);
-    EXPECT_EQ(app.score, 150);
-    const ParticleRecord p = ParticleTable(app.particles).At(250);
+    EXPECT_EQ(app.play.score, 150);
+    const ParticleRecord p = ParticleTable(app.effects.particles).At(250);
     EXPECT_EQ(p[kParticleKind], 99);
     EXPECT_EQ(p[kParticleX], 100);
     EXPECT_EQ(p[kParticleY], 200);
@@ -514,10 +514,10 @@ TEST_F(Objects, PointsFloatUpAsANumberWhenThereIsRoom) {
     EXPECT_EQ(p[kParticleLife], 1);
     EXPECT_EQ(p[kParticleColour], 3);
     EXPECT_EQ(p[kParticleValue], 150);
-    for (int i = 0; i <= 250; ++i) ParticleTable(app.particles).At(i)[kParticleKind] = 5;
+    for (int i = 0; i <= 250; ++i) ParticleTable(app.effects.particles).At(i)[kParticleKind] = 5;
     const int seed = bb_random_Seed;
     app.p_Gimme(25, 0, 0);
-    EXPECT_EQ(app.score, 175);
+    EXPECT_EQ(app.play.score, 175);
     EXPECT_EQ(bb_random_Seed, seed);
 }
 
@@ -530,12 +530,12 @@ TEST_F(Objects, FreeRecordsAndReset) {
     Record(3)[kObjectKind] = 0;
     EXPECT_EQ(app.p_FreeObj(10), 30);
     EXPECT_EQ(app.p_FreeObj(5000), 30);
-    app.objects[5099] = 7;
-    app.objects[5100] = 7;
+    app.world.objects[5099] = 7;
+    app.world.objects[5100] = 7;
     app.p_ResetObj();
-    EXPECT_EQ(app.objects[0], 0);
-    EXPECT_EQ(app.objects[5099], 0);
-    EXPECT_EQ(app.objects[5100], 7);
+    EXPECT_EQ(app.world.objects[0], 0);
+    EXPECT_EQ(app.world.objects[5099], 0);
+    EXPECT_EQ(app.world.objects[5100], 7);
 }
 
 }  // namespace

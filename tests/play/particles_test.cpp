@@ -10,8 +10,8 @@ namespace {
 
 class Particles : public PlayTest {
   protected:
-    ParticleRecord Particle(int i) { return ParticleTable(app.particles).At(i); }
-    BloodRecord Blood(int i) { return BloodTable(app.bloodSplats).At(i); }
+    ParticleRecord Particle(int i) { return ParticleTable(app.effects.particles).At(i); }
+    BloodRecord Blood(int i) { return BloodTable(app.effects.bloodSplats).At(i); }
     void FillParticles(int last) {
         for (int i = 0; i <= last; ++i) Particle(i)[kParticleKind] = 5;
     }
@@ -32,7 +32,7 @@ TEST_F(Particles, ANewParticleTakesTheHighestFreeRecord) {
     EXPECT_EQ(app.p_FreeParticle(), 30);
     // Records above particleCount are not part of the pool.
     Particle(3)[kParticleKind] = 5;
-    app.particleCount = 300;
+    app.effects.particleCount = 300;
     EXPECT_EQ(app.p_FreeParticle(), 3000);
 }
 
@@ -101,8 +101,8 @@ TEST_F(Particles, AddParticlePlacesAScoreNumber) {
 }
 
 TEST_F(Particles, DebrisStaysOpaqueAboveLifeOneThenFadesAndIsFreed) {
-    app.cameraX = 1000;
-    app.cameraY = 2000;
+    app.play.cameraX = 1000;
+    app.play.cameraY = 2000;
     app.p_ThrowParticle(1100, 2100, 5, 2, 90, 1);
     const ParticleRecord p = Particle(250);
     p[kParticleLife] = 1.3f;
@@ -112,7 +112,7 @@ TEST_F(Particles, DebrisStaysOpaqueAboveLifeOneThenFadesAndIsFreed) {
     while (p[kParticleKind] != 0) {
         const float x = p[kParticleX] + p[kParticleVX], vx = p[kParticleVX],
                     angle = p[kParticleAngle] + p[kParticleSpin];
-        app.drawListLength = 0;
+        app.draw.drawListLength = 0;
         app.p_DoParticles(1.5f);
         ++updates;
         ASSERT_LT(updates, 300);
@@ -140,8 +140,8 @@ TEST_F(Particles, DebrisStaysOpaqueAboveLifeOneThenFadesAndIsFreed) {
 }
 
 TEST_F(Particles, ScoreNumbersAreTextThatRisesUnturned) {
-    app.p_AddParticle(99, app.cameraX + 300, app.cameraY + 200, 0, -0.25f, 125, 3, 0);
-    app.drawListLength = 0;
+    app.p_AddParticle(99, app.play.cameraX + 300, app.play.cameraY + 200, 0, -0.25f, 125, 3, 0);
+    app.draw.drawListLength = 0;
     app.p_DoParticles(1);
     const std::vector<Entry> e = Entries(app);
     ASSERT_EQ(e.size(), 3u) << "three digits";
@@ -153,7 +153,7 @@ TEST_F(Particles, ScoreNumbersAreTextThatRisesUnturned) {
     }
     EXPECT_EQ(e[0].frame, '1' - 32);
     EXPECT_EQ(e[2].frame, '5' - 32);
-    EXPECT_EQ(Particle(250)[kParticleY], app.cameraY + 200 - 0.25f);
+    EXPECT_EQ(Particle(250)[kParticleY], app.play.cameraY + 200 - 0.25f);
     EXPECT_FLOAT_EQ(Particle(250)[kParticleLife], 0.99f);
     // 100 updates to fade out.
     int updates = 1;
@@ -169,17 +169,17 @@ TEST_F(Particles, ScoreNumbersAreTextThatRisesUnturned) {
 TEST_F(Particles, ResetKeepsTheCountWithinItsRangeAndFreesThePool) {
     FillParticles(499);
     app.p_ResetParticles(0);
-    EXPECT_EQ(app.particleCount, 250);
-    EXPECT_EQ(LiveRecords(app.particles, 250), 0);
+    EXPECT_EQ(app.effects.particleCount, 250);
+    EXPECT_EQ(LiveRecords(app.effects.particles, 250), 0);
     EXPECT_EQ(Particle(251)[kParticleKind], 5) << "records beyond the pool stay";
     app.p_ResetParticles(500);
-    EXPECT_EQ(app.particleCount, 250);
+    EXPECT_EQ(app.effects.particleCount, 250);
     app.p_ResetParticles(499);
-    EXPECT_EQ(app.particleCount, 499);
-    EXPECT_EQ(LiveRecords(app.particles, 499), 0);
+    EXPECT_EQ(app.effects.particleCount, 499);
+    EXPECT_EQ(LiveRecords(app.effects.particles, 499), 0);
     EXPECT_EQ(app.p_FreeParticle(), 4990);
     app.p_ResetParticles(1);
-    EXPECT_EQ(app.particleCount, 1);
+    EXPECT_EQ(app.effects.particleCount, 1);
     EXPECT_EQ(app.p_FreeParticle(), 10);
 }
 
@@ -209,8 +209,8 @@ TEST_F(Particles, BloodTakesTheHighestFreeSplatAndDrawsInOrder) {
 }
 
 TEST_F(Particles, SplatsSlowDownAndFadeOverTheirLastFiftyUnits) {
-    app.cameraX = 500;
-    app.cameraY = 0;
+    app.play.cameraX = 500;
+    app.play.cameraY = 0;
     app.p_ThrowBlood(600, 100, 90, 4);
     const BloodRecord b = Blood(250);
     b[kBloodLife] = 60.8f;
@@ -220,8 +220,8 @@ TEST_F(Particles, SplatsSlowDownAndFadeOverTheirLastFiftyUnits) {
     const float x = b[kBloodX] + b[kBloodVX], vx = b[kBloodVX], spin = b[kBloodSpin],
                 angle = b[kBloodAngle] + b[kBloodSpin];
     const float u1 = tape.U(), u2 = tape.U(), u3 = tape.U(), u4 = tape.U();
-    app.drawListLength = 0;
-    app.drawAlpha = 0.5f;
+    app.draw.drawListLength = 0;
+    app.draw.drawAlpha = 0.5f;
     app.p_DoBlood();
     EXPECT_EQ(b[kBloodX], x);
     EXPECT_EQ(b[kBloodVX], vx * (0.85f + 0.09f * u1));
@@ -239,7 +239,7 @@ TEST_F(Particles, SplatsSlowDownAndFadeOverTheirLastFiftyUnits) {
     EXPECT_EQ(e[0].alpha, 1) << "above 50 fully opaque";
 
     b[kBloodLife] = 30.5f;
-    app.drawListLength = 0;
+    app.draw.drawListLength = 0;
     app.p_DoBlood();
     e = Entries(app);
     ASSERT_EQ(e.size(), 1u);
@@ -249,11 +249,11 @@ TEST_F(Particles, SplatsSlowDownAndFadeOverTheirLastFiftyUnits) {
 
     // Freed on the update its life falls below 1; drawn that update only while still above 0.
     b[kBloodLife] = 1.4f;
-    app.drawListLength = 0;
+    app.draw.drawListLength = 0;
     app.p_DoBlood();
     EXPECT_EQ(b[kBloodShape], 0);
     EXPECT_EQ(Entries(app).size(), 1u);
-    app.drawListLength = 0;
+    app.draw.drawListLength = 0;
     app.p_DoBlood();
     EXPECT_EQ(Entries(app).size(), 0u);
 }

@@ -68,8 +68,8 @@ class GameTest : public ::testing::Test {
     void WriteAllAssets(int hdFactor);
 
     // The draw-list entries queued so far; an entry's Floats are indexed by DrawEntry (game/Names.h).
-    int Entries() const { return app->drawListLength / kDrawEntrySize; }
-    const float* Entry(int i) const { return &app->drawList[static_cast<size_t>(kDrawEntrySize * i)]; }
+    int Entries() const { return app->draw.drawListLength / kDrawEntrySize; }
+    const float* Entry(int i) const { return &app->draw.drawList[static_cast<size_t>(kDrawEntrySize * i)]; }
     // Frames of the entries of one image slot, in order.
     std::vector<int> FramesOfSlot(int slot) const;
     // The saved-state file's text ("" when there is none).
@@ -155,7 +155,7 @@ inline void GameTest::Start(int width, int height) {
 
 inline int GameTest::FinishLoading() {
     int updates = 0;
-    while (app->loadStep != 0 && updates < 100) {
+    while (app->assets.loadStep != 0 && updates < 100) {
         Step();
         ++updates;
     }

@@ -31,7 +31,7 @@ inline uint32_t LcgStep(uint32_t s) {
 inline void FillRows(c_MyApp& app, int y0, int y1, int edge, int wall, int region, int content) {
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            GridCell& c = app.grid.At(x, y);
+            GridCell& c = app.world.grid.At(x, y);
             c = GridCell{};
             c.edge = static_cast<int8_t>(edge);
             c.wall = static_cast<int16_t>(wall);
@@ -45,6 +45,6 @@ inline void FillRows(c_MyApp& app, int y0, int y1, int edge, int wall, int regio
 // clears only the first 500,000 cells, so layer 9 elsewhere keeps counters of an earlier station; nothing
 // reads them.)
 inline void FreshBuild(c_MyApp& app, int n) {
-    std::memset(static_cast<void*>(app.grid.Data()), 0, c_Grid::Bytes());
+    std::memset(static_cast<void*>(app.world.grid.Data()), 0, c_Grid::Bytes());
     app.p_BuildStationNow(n);
 }

@@ -30,9 +30,9 @@ TEST(WallPieces, MaskTableAndNeighbourMasks) {
         if (mask & 4) app.GridSet(x + 1, y, 2, 17);
         if (mask & 8) app.GridSet(x, y + 1, 2, 34);
     }
-    app.levelSeed = 30;
-    app.buildStep = 0;
-    app.regionLit[5] = 1;
+    app.world.levelSeed = 30;
+    app.world.buildStep = 0;
+    app.world.regionLit[5] = 1;
     app.p_ThirdPass();
     for (int mask = 0; mask < 16; ++mask) {
         const int x = 20 + 8 * mask;
@@ -43,16 +43,16 @@ TEST(WallPieces, MaskTableAndNeighbourMasks) {
     EXPECT_EQ(app.GridGet(19, 19, 3), -1);
     EXPECT_EQ(app.GridGet(19, 19, 4), 0);
     // The pass also empties the link records and the lit flags.
-    EXPECT_EQ(app.objects[0], -1.0f);
-    EXPECT_EQ(app.objects[5004], -1.0f);
-    EXPECT_EQ(app.regionLit[5], 0);
+    EXPECT_EQ(app.world.roomLinks[0], -1);
+    EXPECT_EQ(app.world.roomLinks[5004], -1);
+    EXPECT_EQ(app.world.regionLit[5], 0);
 }
 
 TEST(WallPieces, CellsBeyondTheLastColumnCountAsEdges) {
     c_MyApp& app = WorldApp();
     ClearTopBand(app);
-    app.levelSeed = 30;
-    app.buildStep = 0;
+    app.world.levelSeed = 30;
+    app.world.buildStep = 0;
     app.p_ThirdPass();
     EXPECT_EQ(app.GridGet(1023, 100, 4), 4);  // right neighbour at x = 1024 reads 0, an edge
     EXPECT_EQ(app.GridGet(1022, 100, 4), 0);
@@ -72,8 +72,8 @@ TEST(WallPieces, EdgelessStraightRunCostsOneDraw) {
             app.GridSet(301, 100, 2, 21);
             if (!gapInRun) app.GridSet(300, 100, 2, 22);
         }
-        app.levelSeed = 60;
-        app.buildStep = 0;
+        app.world.levelSeed = 60;
+        app.world.buildStep = 0;
         app.p_ThirdPass();
         return static_cast<uint32_t>(bb_random_Seed);
     };
@@ -94,9 +94,9 @@ class DoorTest : public ::testing::Test {
     // columns 10..30; or (vertical) `left` of column 50 and `right` from it, with a wall run in column 50.
     void SetUp() override {
         FillRows(app, 0, 70, kNoEdge, -1, -1, 0);
-        app.levelSeed = 21;
-        app.buildStep = 0;
-        std::fill(app.objects.begin(), app.objects.begin() + 5005, -1.0f);
+        app.world.levelSeed = 21;
+        app.world.buildStep = 0;
+        std::fill(app.world.roomLinks.begin(), app.world.roomLinks.end(), -1);
     }
     void HorizontalWall(int upper, int lower) {
         for (int x = 0; x < 100; ++x) {
@@ -113,7 +113,7 @@ class DoorTest : public ::testing::Test {
     std::vector<int> Record(int r) {
         std::vector<int> slots;
         for (int s = 0; s < 5; ++s)
-            slots.push_back(static_cast<int>(app.objects[static_cast<size_t>(5 * r + s)]));
+            slots.push_back(app.world.roomLinks[static_cast<size_t>(5 * r + s)]);
         return slots;
     }
     int Count(int wall) {
@@ -129,7 +129,7 @@ class DoorTest : public ::testing::Test {
 TEST_F(DoorTest, HorizontalRunGetsExactlyOneDoorAndBothRecords) {
     for (int seed : {21, 22, 23, 24, 25, 26}) {
         SetUp();
-        app.levelSeed = seed;
+        app.world.levelSeed = seed;
         HorizontalWall(7, 9);
         app.p_FourthPass();
         EXPECT_EQ(Count(107), 1) << "seed " << seed;
@@ -147,7 +147,7 @@ TEST_F(DoorTest, HorizontalRunGetsExactlyOneDoorAndBothRecords) {
 TEST_F(DoorTest, VerticalRunGetsExactlyOneDoorAndBothRecords) {
     for (int seed : {21, 22, 23, 24, 25, 26}) {
         SetUp();
-        app.levelSeed = seed;
+        app.world.levelSeed = seed;
         VerticalWall(3, 4);
         app.p_FourthPass();
         EXPECT_EQ(Count(123), 1) << "seed " << seed;
@@ -169,7 +169,7 @@ TEST_F(DoorTest, NoDoorIntoSpaceOrWithinOneRegion) {
 
 TEST_F(DoorTest, AFullLinkRecordStillGetsDoorsAndThenDuplicates) {
     HorizontalWall(7, 9);
-    for (int s = 0; s < 5; ++s) app.objects[static_cast<size_t>(45 + s)] = static_cast<float>(200 + s);
+    for (int s = 0; s < 5; ++s) app.world.roomLinks[static_cast<size_t>(45 + s)] = 200 + s;
     app.p_FourthPass();
     // Nothing records the link on region 9's side, so the second sweep doors every remaining pair.
     EXPECT_GE(Count(107), 2);
@@ -192,11 +192,11 @@ TEST_F(DoorTest, LinkRoomsRecordsBothWaysAndIgnoresWhatDoesNotFit) {
     EXPECT_EQ(Record(12), (std::vector<int>{10030, 15031, -1, -1, -1}));
     EXPECT_EQ(Record(30), (std::vector<int>{12, -1, -1, -1, -1}));
     EXPECT_EQ(Record(31), (std::vector<int>{12, -1, -1, -1, -1}));
-    const std::vector<float> before(app.objects.begin(), app.objects.end());
+    const std::vector<int> before(app.world.roomLinks.begin(), app.world.roomLinks.end());
     // Out of range: negative ends, and records beyond the 1001 the table holds.
     const int ignored[][2] = {{-1, 10030}, {12, -1}, {5001, 3}, {1001, 3}, {4999, 3}, {3, 4999}, {3, 11001}};
     for (const auto& p : ignored) app.p_LinkRooms(p[0], p[1]);
-    EXPECT_EQ(std::vector<float>(app.objects.begin(), app.objects.end()), before);
+    EXPECT_EQ(std::vector<int>(app.world.roomLinks.begin(), app.world.roomLinks.end()), before);
     // A full record stays as it is; the other side is still recorded.
     for (int r = 40; r < 45; ++r) app.p_LinkRooms(20, r);
     app.p_LinkRooms(20, 46);
@@ -224,21 +224,25 @@ TEST(PlantSeed, ClampsAndKeepsExistingContent) {
 
 TEST(BuildDriver, ThirtySixUpdatesWithTheirProgressText) {
     c_MyApp& app = WorldApp();
-    app.level = 4;
+    app.flow.level = 4;
     app.p_ResetGrid();
     app.p_GetLev(4);
-    app.objects[5100] = 42;  // beyond the cleared part
+    app.world.objects[5100] = 42;  // beyond the cleared part
+    app.world.objects[37] = 9;     // a leftover object: the generator keeps out of it until pass 6 clears it
     std::vector<std::string> texts;
     int finishedAt = 0;
     bool spawnersAfterStep1 = false, cratesOnlyAfterStep2 = true;
     for (int update = 1; update <= 40 && !finishedAt; ++update) {
-        texts.push_back(std::to_string(app.buildPass) + ":" + std::to_string(app.buildStep));
-        const int pass = app.buildPass, step = app.buildStep;
+        texts.push_back(std::to_string(app.world.buildPass) + ":" + std::to_string(app.world.buildStep));
+        const int pass = app.world.buildPass, step = app.world.buildStep;
         if (app.p_BuildSlice()) finishedAt = update;
+        if (app.world.buildPass < 6) {
+            ASSERT_EQ(app.world.objects[37], 9.0f) << "pass " << pass << ":" << step;
+        }
         if (pass == 5 && step == 15) {
-            EXPECT_EQ(app.buildPass, 6);
-            for (int i = 0; i < 5100; ++i) ASSERT_EQ(app.objects[static_cast<size_t>(i)], 0.0f) << i;
-            EXPECT_EQ(app.objects[5100], 42.0f);
+            EXPECT_EQ(app.world.buildPass, 6);
+            for (int i = 0; i < 5100; ++i) ASSERT_EQ(app.world.objects[static_cast<size_t>(i)], 0.0f) << i;
+            EXPECT_EQ(app.world.objects[5100], 42.0f);
         }
         if (pass == 6 && step == 1) {
             int spawners = 0, crates = 0;
@@ -249,13 +253,13 @@ TEST(BuildDriver, ThirtySixUpdatesWithTheirProgressText) {
                     crates += c >= 200 && c < 250;
                 }
             }
-            spawnersAfterStep1 = spawners == 6 * app.roomCount + 1;
+            spawnersAfterStep1 = spawners == 6 * app.world.roomCount + 1;
             cratesOnlyAfterStep2 = crates == 0;
         }
     }
     EXPECT_EQ(finishedAt, 36);
-    EXPECT_EQ(app.buildPass, 7);
-    EXPECT_EQ(app.buildStep, 0);
+    EXPECT_EQ(app.world.buildPass, 7);
+    EXPECT_EQ(app.world.buildStep, 0);
     EXPECT_TRUE(spawnersAfterStep1);
     EXPECT_TRUE(cratesOnlyAfterStep2);
     std::vector<std::string> expected;

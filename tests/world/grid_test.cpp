@@ -76,7 +76,7 @@ class MatrixTest : public ::testing::Test {
     void SetUp() override {
         for (int x = 40; x < 50; ++x) {
             for (int y = 40; y < 50; ++y) {
-                GridCell& c = app.grid.At(x, y);
+                GridCell& c = app.world.grid.At(x, y);
                 c = GridCell{};
                 c.wall = -1;
             }
@@ -92,12 +92,12 @@ TEST_F(MatrixTest, ReadsTheNineCellsInReadingOrder) {
         for (int x = 44; x <= 46; ++x) app.GridSet(x, y, 3, code++);
     }
     app.p_GetMatrix(720, 720, 0);
-    EXPECT_EQ(app.cellMatrix[0], 1);
-    for (int i = 1; i <= 9; ++i) EXPECT_EQ(app.cellMatrix[i], 9 + i) << i;
-    EXPECT_EQ(app.cellMatrix[10], 1);
+    EXPECT_EQ(app.world.cellMatrix[0], 1);
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(app.world.cellMatrix[i], 9 + i) << i;
+    EXPECT_EQ(app.world.cellMatrix[10], 1);
     // The cell boundary lies 8 pixels before the centre: 711.9 still belongs to cell 44.
     app.p_GetMatrix(711.9f, 720, 0);
-    EXPECT_EQ(app.cellMatrix[5], 13);
+    EXPECT_EQ(app.world.cellMatrix[5], 13);
 }
 
 TEST_F(MatrixTest, EveryCrateCellReadsThree) {
@@ -105,41 +105,41 @@ TEST_F(MatrixTest, EveryCrateCellReadsThree) {
     app.GridSet(44, 44, 4, 200);
     app.GridSet(45, 46, 4, 300);  // contents of a broken crate are no crate
     app.p_GetMatrix(720, 720, 0);
-    EXPECT_EQ(app.cellMatrix[6], 3);
-    EXPECT_EQ(app.cellMatrix[1], 3);
-    EXPECT_EQ(app.cellMatrix[8], -1);
-    EXPECT_EQ(app.cellMatrix[5], -1);
+    EXPECT_EQ(app.world.cellMatrix[6], 3);
+    EXPECT_EQ(app.world.cellMatrix[1], 3);
+    EXPECT_EQ(app.world.cellMatrix[8], -1);
+    EXPECT_EQ(app.world.cellMatrix[5], -1);
 }
 
 TEST_F(MatrixTest, OutsideTheInnerGridTheMatrixIsAllOne) {
     const float points[][2] = {{0, 0}, {7.9f, 720}, {720, 16376}, {-5000, 720}, {1e30f, 720}, {720, -1e30f}};
     for (const auto& p : points) {
-        for (int i = 0; i <= 10; ++i) app.cellMatrix[i] = -5;
+        for (int i = 0; i <= 10; ++i) app.world.cellMatrix[i] = -5;
         app.p_GetMatrix(p[0], p[1], 7);
         for (int i = 0; i <= 10; ++i)
-            EXPECT_EQ(app.cellMatrix[i], 1) << p[0] << "," << p[1] << " element " << i;
+            EXPECT_EQ(app.world.cellMatrix[i], 1) << p[0] << "," << p[1] << " element " << i;
     }
 }
 
 TEST(LightRoom, LightsOnlyRegionsZeroTo999InsideTheGrid) {
     c_MyApp& app = WorldApp();
-    std::fill(app.regionLit.begin(), app.regionLit.end(), 0);
+    app.p_ResetRegionLight();
     app.GridSet(30, 30, 5, 512);
     app.p_LightRoom(480, 480);
-    EXPECT_EQ(app.regionLit[512], 1);
+    EXPECT_EQ(app.world.regionLit[512], 1);
     app.GridSet(30, 31, 5, -1);
     app.p_LightRoom(480, 496);  // space: nothing to light
     app.GridSet(0, 31, 5, 7);
     app.p_LightRoom(0, 496);  // column 0 is outside 1..1022
-    EXPECT_EQ(app.regionLit[7], 0);
+    EXPECT_EQ(app.world.regionLit[7], 0);
     app.p_LightRoomb(999);
     app.p_LightRoomb(1000);
     app.p_LightRoomb(-1);
-    EXPECT_EQ(app.regionLit[999], 1);
-    EXPECT_EQ(app.regionLit[1000], 0);
+    EXPECT_EQ(app.world.regionLit[999], 1);
     int lit = 0;
-    for (int v : app.regionLit) lit += v;
+    for (int v : app.world.regionLit) lit += v;
     EXPECT_EQ(lit, 2);
+    for (int v : app.world.regionLightUp) EXPECT_EQ(v, 0) << "lighting a region starts no counter";
 }
 
 }  // namespace

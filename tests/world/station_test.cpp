@@ -51,32 +51,32 @@ TEST(StationParameters, ThemeSeedAndRoomCount) {
     const Case cases[] = {{1, 1}, {2, 1}, {3, 2}, {17, 6}, {18, 1}, {999, 4}};
     for (const Case& c : cases) {
         app.p_GetLev(c.station);
-        EXPECT_EQ(app.levelTheme, c.theme) << c.station;
-        EXPECT_EQ(app.levelSeed, 3 * c.station);
-        EXPECT_EQ(app.buildPass, 1);
-        EXPECT_EQ(app.buildStep, 0);
-        EXPECT_EQ(app.corridorCount, app.roomCount);
+        EXPECT_EQ(app.world.levelTheme, c.theme) << c.station;
+        EXPECT_EQ(app.world.levelSeed, 3 * c.station);
+        EXPECT_EQ(app.world.buildPass, 1);
+        EXPECT_EQ(app.world.buildStep, 0);
+        EXPECT_EQ(app.world.corridorCount, app.world.roomCount);
         const std::set<int> allowed = c.station == 1 ? std::set<int>{3} : std::set<int>{5, 8, 11, 14};
-        EXPECT_EQ(allowed.count(app.roomCount), 1u) << c.station << " has " << app.roomCount;
+        EXPECT_EQ(allowed.count(app.world.roomCount), 1u) << c.station << " has " << app.world.roomCount;
     }
     // The player and the camera start in the centre of cell 514.
-    EXPECT_EQ(app.player[kPlayerX], 8224.0f);
-    EXPECT_EQ(app.player[kPlayerY], 8224.0f);
-    EXPECT_EQ(app.player[kPlayerWeapon], 1.0f);
-    EXPECT_EQ(app.cameraX, 8224.0f - 320.0f);
-    EXPECT_EQ(app.cameraTargetY, 8224.0f - 240.0f);
+    EXPECT_EQ(app.play.player[kPlayerX], 8224.0f);
+    EXPECT_EQ(app.play.player[kPlayerY], 8224.0f);
+    EXPECT_EQ(app.play.player[kPlayerWeapon], 1.0f);
+    EXPECT_EQ(app.play.cameraX, 8224.0f - 320.0f);
+    EXPECT_EQ(app.play.cameraTargetY, 8224.0f - 240.0f);
 }
 
 TEST(StationParameters, SameStationWhateverTheRandomStateBefore) {
     c_MyApp& app = WorldApp();
     bb_random_Seed = 1;
     app.p_GetLev(321);
-    const std::vector<int> blocks(app.blockMap.begin(), app.blockMap.end());
-    const int rooms = app.roomCount, state = bb_random_Seed;
+    const std::vector<int> blocks(app.world.blockMap.begin(), app.world.blockMap.end());
+    const int rooms = app.world.roomCount, state = bb_random_Seed;
     bb_random_Seed = -98765;
     app.p_GetLev(321);
-    EXPECT_EQ(std::vector<int>(app.blockMap.begin(), app.blockMap.end()), blocks);
-    EXPECT_EQ(app.roomCount, rooms);
+    EXPECT_EQ(std::vector<int>(app.world.blockMap.begin(), app.world.blockMap.end()), blocks);
+    EXPECT_EQ(app.world.roomCount, rooms);
     EXPECT_EQ(bb_random_Seed, state);
 
     bb_random_Seed = 5;
@@ -91,27 +91,27 @@ TEST(StationParameters, SameStationWhateverTheRandomStateBefore) {
 TEST(StationParameters, RebuildingOverAnotherStationRewritesEveryLayerButTheCounter) {
     c_MyApp& app = WorldApp();
     FreshBuild(app, 12);
-    const uint64_t counters = StationLayerHash(app.grid, 9);
+    const uint64_t counters = StationLayerHash(app.world.grid, 9);
     uint64_t fresh[6];
-    for (int k = 0; k < 6; ++k) fresh[k] = StationLayerHash(app.grid, k);
+    for (int k = 0; k < 6; ++k) fresh[k] = StationLayerHash(app.world.grid, k);
     FreshBuild(app, 999);
     app.p_BuildStationNow(12);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(StationLayerHash(app.grid, k), fresh[k]) << "layer " << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(StationLayerHash(app.world.grid, k), fresh[k]) << "layer " << k;
     // Counters of station 999's crates and spawners beyond the cleared part of the grid remain.
-    EXPECT_NE(StationLayerHash(app.grid, 9), counters);
+    EXPECT_NE(StationLayerHash(app.world.grid, 9), counters);
 }
 
 TEST(StationOne, ThreeRoomsTwoCorridorsAndTheDiskCrateAboveTheStart) {
     c_MyApp& app = WorldApp();
     app.p_BuildStationNow(1);
-    EXPECT_EQ(app.roomCount, 3);
-    EXPECT_EQ(app.levelTheme, 1);
-    EXPECT_EQ(app.corridorCount, 3);
-    std::set<int> values(app.blockMap.begin(), app.blockMap.begin() + 256 * 256);
+    EXPECT_EQ(app.world.roomCount, 3);
+    EXPECT_EQ(app.world.levelTheme, 1);
+    EXPECT_EQ(app.world.corridorCount, 3);
+    std::set<int> values(app.world.blockMap.begin(), app.world.blockMap.begin() + 256 * 256);
     // Corridor 100 runs from room 1 to room 2, which cover all of it here; corridor 101 joins rooms 2 and 3,
     // and the last room has none of its own.
     EXPECT_EQ(values, (std::set<int>{-1, 1, 2, 3, 101}));
-    EXPECT_EQ(app.blockMap[128 * 256 + 128], 1);
+    EXPECT_EQ(app.world.blockMap[128 * 256 + 128], 1);
     EXPECT_EQ(app.GridGet(514, 509, 4), 200);
     EXPECT_EQ(app.GridGet(514, 510, 4), 251);
     EXPECT_EQ(app.GridGet(515, 509, 4), 252);
@@ -142,7 +142,7 @@ TEST(Stations, RoomOneIsQuietAndEachHasOneDiskCrate) {
                 crates += content >= 200 && content <= 249;
                 if (content > 100 && content < 200) {
                     ++spawners;
-                    EXPECT_LE(content - 100, app.levelTheme) << station;
+                    EXPECT_LE(content - 100, app.world.levelTheme) << station;
                     EXPECT_EQ(app.GridGet(x, y, 9), 4);
                 }
                 if (region >= 100) corridors.insert(region);
@@ -150,12 +150,12 @@ TEST(Stations, RoomOneIsQuietAndEachHasOneDiskCrate) {
         }
         EXPECT_EQ(disks, 1) << station;
         // Parts of crates placed after the spawners may cover a few of them.
-        EXPECT_LE(spawners, std::min(6 * app.roomCount, 200) + 1) << station;
-        EXPECT_GT(spawners, std::min(6 * app.roomCount, 200) / 2) << station;
-        EXPECT_EQ(crates, std::min(5 * (app.roomCount + app.corridorCount), 200) + 1) << station;
+        EXPECT_LE(spawners, std::min(6 * app.world.roomCount, 200) + 1) << station;
+        EXPECT_GT(spawners, std::min(6 * app.world.roomCount, 200) / 2) << station;
+        EXPECT_EQ(crates, std::min(5 * (app.world.roomCount + app.world.corridorCount), 200) + 1) << station;
         // Only rooms 1 .. roomCount - 1 carve corridors.
-        EXPECT_EQ(corridors.count(100 + app.roomCount - 1), 0u) << station;
-        for (const int id : corridors) EXPECT_LT(id, 100 + app.roomCount - 1) << station;
+        EXPECT_EQ(corridors.count(100 + app.world.roomCount - 1), 0u) << station;
+        for (const int id : corridors) EXPECT_LT(id, 100 + app.world.roomCount - 1) << station;
     }
 }
 
@@ -184,7 +184,7 @@ TEST(Stations, SummaryHashesAreFnv1aOverLittleEndianInts) {
             for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
         }
     }
-    EXPECT_EQ(StationLayerHash(app.grid, 5), h);
+    EXPECT_EQ(StationLayerHash(app.world.grid, 5), h);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     EXPECT_NE(StationSummary(app).find(std::string("layer 5 ") + hex + "\n"), std::string::npos);

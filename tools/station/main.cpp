@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     if (wantPng) {
         std::string error;
-        if (!WriteStationPng(DrawStationMap(app->grid), pngPath, error)) {
+        if (!WriteStationPng(DrawStationMap(app->world.grid), pngPath, error)) {
             std::fprintf(stderr, "vexmoor-station: %s\n", error.c_str());
             return 1;
         }

@@ -24,10 +24,10 @@ String CodedWithLine() {
 }
 
 int Progress(const c_MyApp& app, int row) {
-    return StationScores(app.scoreTable, row + 1).State();
+    return StationScores(app.saved.scoreTable, row + 1).State();
 }
 int EndedGames(const c_MyApp& app, int row) {
-    return StationScores(app.scoreTable, row + 1).Unfinished();
+    return StationScores(app.saved.scoreTable, row + 1).Unfinished();
 }
 
 // Station 1 is always open; every other one opens once the station before it has progress.
@@ -54,89 +54,89 @@ bool AnyOf(c_MyApp& app, std::initializer_list<int> controls, int useStick, int 
 constexpr int kAnyPad = -2;
 
 void SetBothLatches(c_MyApp& app, int value) {
-    app.clickLatch = value;
-    app.controlLatch = value;
+    app.input.clickLatch = value;
+    app.input.controlLatch = value;
 }
 
 void DrawBestScores(c_MyApp& app, float W, float H) {
     const int lineHeight =
-        static_cast<int>(1.5f * static_cast<float>(app.imageSizes[3 * app.currentFont + 1]));
+        static_cast<int>(1.5f * static_cast<float>(app.assets.imageSizes[3 * app.draw.currentFont + 1]));
     int n = lineHeight > 0 ? static_cast<int>((H - 90 - H / 2) / static_cast<float>(lineHeight)) : 1;
     n = std::clamp(n, 1, 4);
     String text = n == 1 ? String("Highscore") : String("Top ") + String(n);
-    const auto station = StationScores(app.scoreTable, app.level);
+    const auto station = StationScores(app.saved.scoreTable, app.flow.level);
     // Line breaks in game texts are the two characters backslash and n.
     for (int k = 0; k < n; ++k) text += String("\\n") + app.p_rstr(station.Place(k), 11, String(" "));
     app.p_SetSize(1.5f);
     app.p_SetCol(255, 200, 100, 1);
-    app.p_Text(W - app.panelWidth - 4.0f * static_cast<float>(app.menuIntro) + 20, 60, text, 0, 0, 0);
+    app.p_Text(W - app.menu.panelWidth - 4.0f * static_cast<float>(app.menu.menuIntro) + 20, 60, text, 0, 0, 0);
 }
 
 // Draws the dial and its rows and handles drag, spin selection and row touches; returns 1 when a touch
 // on the selected row asks for activation.
 int Dial(c_MyApp& app, float H, bool panelOpen) {
-    const float intro = static_cast<float>(app.menuIntro);
+    const float intro = static_cast<float>(app.menu.menuIntro);
     const float cx = 12 * intro + 38, cy = H - 64 - 8 * intro;
-    const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
+    const bool latched = app.input.clickLatch != 0 || app.input.controlLatch != 0;
     int activate = 0;
 
     app.p_ResetDraw();
     app.p_SetSize(0.5f);
-    app.p_Alpha(app.menuFocus == 0 ? 0.8f : 0.25f);
+    app.p_Alpha(app.menu.menuFocus == 0 ? 0.8f : 0.25f);
     app.p_DrawImg(Slot::kCircle, cx, cy, 1);
 
     // The options gear turns while it has the focus; its layers turn at different speeds.
-    if (app.menuFocus == 0) app.gearAngle = std::fmod(app.gearAngle + 0.3f, 360.0f);
+    if (app.menu.menuFocus == 0) app.menu.gearAngle = std::fmod(app.menu.gearAngle + 0.3f, 360.0f);
     app.p_SetSize(1.5f);
-    app.p_SetRot(app.gearAngle);
+    app.p_SetRot(app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, cx, cy, 8);
-    app.p_SetRot(-2 * app.gearAngle);
+    app.p_SetRot(-2 * app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, cx, cy, 9);
-    app.p_SetRot(4 * app.gearAngle);
+    app.p_SetRot(4 * app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, cx, cy, 10);
     const bool onGear = app.p_MouseIn_Centered(cx, cy, 64, 64) != 0;
     if (onGear && !latched && !panelOpen) {
-        app.optionsOpen = 1;
-        app.clickLatch = 1;
+        app.menu.optionsOpen = 1;
+        app.input.clickLatch = 1;
         app.p_PlaySFX(Sfx::kTick);
-        app.menuFocus = 0;
+        app.menu.menuFocus = 0;
     }
 
     app.p_SetSize(1.5625f);
-    app.p_Alpha(app.menuFocus == 1 ? 0.8f : 0.25f);
-    app.p_SetRot(app.scrollShown);
+    app.p_Alpha(app.menu.menuFocus == 1 ? 0.8f : 0.25f);
+    app.p_SetRot(app.menu.scrollShown);
     app.p_DrawImg(Slot::kCircle, cx, cy, 3);
 
     // Dragging spins the dial; a press that moves more than a few pixels is a drag, not a click.
-    if (app.pointerDown == 0) app.dragLastX = -1;
-    if (app.p_MouseIn_Centered(cx, cy, 500, 500) != 0 && !onGear && app.clickLatch <= 0) {
-        if (app.dragLastX == -1) {
-            app.dragLastX = app.pointerX;
-            app.dragLastY = app.pointerY;
+    if (app.input.pointerDown == 0) app.menu.dragLastX = -1;
+    if (app.p_MouseIn_Centered(cx, cy, 500, 500) != 0 && !onGear && app.input.clickLatch <= 0) {
+        if (app.menu.dragLastX == -1) {
+            app.menu.dragLastX = app.input.pointerX;
+            app.menu.dragLastY = app.input.pointerY;
         }
         const float d =
-            static_cast<float>((app.dragLastX - app.pointerX) + (app.dragLastY - app.pointerY)) * 0.25f;
-        app.scrollVelocity = std::clamp(app.scrollVelocity - d, -40.0f, 40.0f);
+            static_cast<float>((app.menu.dragLastX - app.input.pointerX) + (app.menu.dragLastY - app.input.pointerY)) * 0.25f;
+        app.menu.scrollVelocity = std::clamp(app.menu.scrollVelocity - d, -40.0f, 40.0f);
         if (std::fabs(d) > 1) SetBothLatches(app, -1);
-        app.menuFocus = 1;
-        app.dragLastX = app.pointerX;
-        app.dragLastY = app.pointerY;
+        app.menu.menuFocus = 1;
+        app.menu.dragLastX = app.input.pointerX;
+        app.menu.dragLastY = app.input.pointerY;
     }
 
-    const int selectedBefore = app.menuRow;
-    const bool spinning = std::fabs(app.scrollVelocity) > 0.05f;
-    const bool settled = std::fabs(app.scrollShown - app.menuScroll) < 2;
+    const int selectedBefore = app.menu.menuRow;
+    const bool spinning = std::fabs(app.menu.scrollVelocity) > 0.05f;
+    const bool settled = std::fabs(app.menu.scrollShown - app.menu.menuScroll) < 2;
     for (int r = selectedBefore - 3; r <= selectedBefore + 3; ++r) {
         if (r < 0 || r >= kStations) continue;
-        const float yd = 32.0f * static_cast<float>(r) + 48 + app.scrollShown;
+        const float yd = 32.0f * static_cast<float>(r) + 48 + app.menu.scrollShown;
         const float off = std::fabs(yd - 45);
         const float radius = (off <= 45 ? 1.5f * (45 - off) : 0.0f) + 116;
         const float x = cx + radius * std::sin(yd * kDegToRad);
         const float y = cy - radius * std::cos(yd * kDegToRad);
-        const float size = r == app.menuRow ? 1.75f : 0.75f;
+        const float size = r == app.menu.menuRow ? 1.75f : 0.75f;
 
         app.p_SetRot((yd - 55) / 2);
-        app.p_SetCol(255, 255, 255, app.menuFocus == 1 ? 1.0f : 0.3f);
+        app.p_SetCol(255, 255, 255, app.menu.menuFocus == 1 ? 1.0f : 0.3f);
         app.p_SetSize(size);
         app.p_DrawImg(Slot::kButtons, x, y, static_cast<float>(StateFrame(app, r)));
         app.p_SetSize(size * 1.5f);
@@ -150,90 +150,90 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         if (spinning) {
             // A row passing the top of the dial becomes the selection, except right next to a touched row.
             if (yd > 30 && yd < 60 && r != selectedBefore &&
-                !(app.rowTouched == 1 && std::abs(r - selectedBefore) <= 1)) {
-                app.menuRow = r;
+                !(app.menu.rowTouched == 1 && std::abs(r - selectedBefore) <= 1)) {
+                app.menu.menuRow = r;
                 app.p_PlaySFX(Sfx::kTick);
             }
             // The dial springs back from beyond either end of the list.
-            if (r == kLastRow && (yd < 30 || yd > 200)) app.scrollVelocity = 4;
-            if (r == 0 && yd > 60 && yd < 200) app.scrollVelocity = -4;
+            if (r == kLastRow && (yd < 30 || yd > 200)) app.menu.scrollVelocity = 4;
+            if (r == 0 && yd > 60 && yd < 200) app.menu.scrollVelocity = -4;
         }
 
-        if (app.pointerDown > 0 && app.rowTouched == 0 && settled && !panelOpen) {
-            if (r == app.menuRow && app.clickLatch == 0 && app.p_MouseIn_Radius(x, y, 64, 64) != 0) {
-                app.menuFocus = 1;
-                app.menuScroll = -32.0f * static_cast<float>(r);
-                app.clickLatch = 1;
+        if (app.input.pointerDown > 0 && app.menu.rowTouched == 0 && settled && !panelOpen) {
+            if (r == app.menu.menuRow && app.input.clickLatch == 0 && app.p_MouseIn_Radius(x, y, 64, 64) != 0) {
+                app.menu.menuFocus = 1;
+                app.menu.menuScroll = -32.0f * static_cast<float>(r);
+                app.input.clickLatch = 1;
                 app.p_PlaySFX(Sfx::kConfirm);
                 activate = 1;
-            } else if (r != app.menuRow && app.clickLatch <= 0 && app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
-                app.menuRow = r;
-                app.menuFocus = 1;
-                app.clickLatch = -1;
-                app.rowTouched = 1;
-                app.menuScroll = -32.0f * static_cast<float>(r);
+            } else if (r != app.menu.menuRow && app.input.clickLatch <= 0 && app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
+                app.menu.menuRow = r;
+                app.menu.menuFocus = 1;
+                app.input.clickLatch = -1;
+                app.menu.rowTouched = 1;
+                app.menu.menuScroll = -32.0f * static_cast<float>(r);
                 app.p_PlaySFX(Sfx::kTick);
             }
         }
     }
-    app.stationLocked = Locked(app, app.menuRow) ? 1 : 0;
+    app.menu.stationLocked = Locked(app, app.menu.menuRow) ? 1 : 0;
     app.p_ResetDraw();
     return activate;
 }
 
 void Credits(c_MyApp& app, float W, float H) {
-    app.creditsOffset -= 0.3f;
-    if (AnyOf(app, {kControlDown, kControlUp}, 1, kAnyPad)) app.creditsOffset -= 1.5f;
-    if (app.creditsOffset < -16) {
-        app.creditsOffset += 16;
-        app.creditsLine += 1;
+    app.menu.creditsOffset -= 0.3f;
+    if (AnyOf(app, {kControlDown, kControlUp}, 1, kAnyPad)) app.menu.creditsOffset -= 1.5f;
+    if (app.menu.creditsOffset < -16) {
+        app.menu.creditsOffset += 16;
+        app.menu.creditsLine += 1;
     }
 
     app.p_ResetDraw();
     const int available = Length(bb_Orvantide_CreditText);
     for (int i = -3; i <= 4; ++i) {
-        int index = (app.creditsLine + i) % kCreditLines;
+        int index = (app.menu.creditsLine + i) % kCreditLines;
         if (index < 0) index += kCreditLines;
         const float fi = static_cast<float>(i);
-        const float t = (16 * fi + app.creditsOffset) / 40;
+        const float t = (16 * fi + app.menu.creditsOffset) / 40;
         const float u = std::max(std::fabs(t) - 0.3f, 0.0f);
         app.p_Alpha(std::max(1 - u, 0.0f));
         if (index < available)
-            app.p_Text(2 * W - 160 - app.panelWidth,
-                       H / 2 + 24 - 24 * std::min(u, 1.0f) + 16 * fi + app.creditsOffset,
+            app.p_Text(2 * W - 160 - app.menu.panelWidth,
+                       H / 2 + 24 - 24 * std::min(u, 1.0f) + 16 * fi + app.menu.creditsOffset,
                        bb_Orvantide_CreditText[index], 0.8f, 0.8f, 0);
     }
 
     app.p_Alpha(1);
-    const float sx = 2 * W - 20 - app.panelWidth;
+    const float sx = 2 * W - 20 - app.menu.panelWidth;
     app.p_Text(sx, 16, String("Debug Stats"), 2, 1, 0);
     app.p_Text(sx, 32, String("Engine"), 2, 1, 0);
     app.p_Text(sx, 44, String(static_cast<int>(W)) + "x" + String(static_cast<int>(H)), 2, 1, 0);
     app.p_Text(sx, 60, String("Screen"), 2, 1, 0);
     app.p_Text(sx, 72, String(bb_app_DeviceWidth()) + "x" + String(bb_app_DeviceHeight()), 2, 1, 0);
     app.p_Text(sx, 88, String("FPS"), 2, 1, 0);
-    app.p_Text(sx, 100, String(app.updateFps) + " : " + String(app.renderFps), 2, 1, 0);
+    app.p_Text(sx, 100, String(app.timing.updateFps) + " : " + String(app.timing.renderFps), 2, 1, 0);
 
     app.p_Alpha(0.3f);
     for (int k = 0; k <= 10; ++k) {
         app.p_Ink(k, 1);
         const float a =
-            4 * (6 * static_cast<float>(k) - app.creditsOffset / 16 + static_cast<float>(app.creditsLine)) *
+            4 * (6 * static_cast<float>(k) - app.menu.creditsOffset / 16 + static_cast<float>(app.menu.creditsLine)) *
             kDegToRad;
-        app.p_Oval(2 * W - 150 - app.panelWidth + 100 * std::sin(a), H / 2 - 100 * std::cos(a), 32, 32);
+        app.p_Oval(2 * W - 150 - app.menu.panelWidth + 100 * std::sin(a), H / 2 - 100 * std::cos(a), 32, 32);
     }
 
-    const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
+    const bool latched = app.input.clickLatch != 0 || app.input.controlLatch != 0;
     if (!latched &&
         (AnyOf(app, {kControlFire, kControlStrafe, kControlStand, kControlExtra1}, 1, kAnyPad) ||
-         app.pointerDown > 0)) {
-        app.menuPanelB = 0;
+         app.input.pointerDown > 0)) {
+        app.menu.menuPanelB = 0;
         app.p_PlaySFX(Sfx::kTick);
         SetBothLatches(app, 1);
     }
 
     app.p_ResetDraw();
-    const float bx = 0.3f * W + W - app.panelWidth, by = H - 64;
+    const float bx = 0.3f * W + W - app.menu.panelWidth, by = H - 64;
     app.p_DrawImg(Slot::kButtons, bx, by, 12);
     app.p_Text(bx + 32, by + 16, String("Coded in"), 0, 0, 0);
     app.p_Text(bx + 32, by + 16 + 28, CodedWithLine(), 0, 0, 0);
@@ -242,57 +242,57 @@ void Credits(c_MyApp& app, float W, float H) {
 // The title, the right panel with its touch, the start button and the best scores. Returns true when a
 // touch on the focused panel or a press of the start button asks for activation.
 bool DrawPanel(c_MyApp& app, float W, float H, bool panelOpen) {
-    const float intro = static_cast<float>(app.menuIntro);
+    const float intro = static_cast<float>(app.menu.menuIntro);
     bool activate = false;
 
     app.p_SetSize(1.5f);
     app.p_Alpha(1);
-    app.p_DrawImg(Slot::kLogo, (W - app.panelWidth) / 2, 12 * intro + 80, 0);
+    app.p_DrawImg(Slot::kLogo, (W - app.menu.panelWidth) / 2, 12 * intro + 80, 0);
 
-    const float px = W - app.panelWidth - 8 * intro;
-    app.p_SetCol(255, 255, 255, app.menuFocus == 2 ? 1.0f : 0.2f);
+    const float px = W - app.menu.panelWidth - 8 * intro;
+    app.p_SetCol(255, 255, 255, app.menu.menuFocus == 2 ? 1.0f : 0.2f);
     app.p_Rect(px - 2, -128, 3, H + 128);
-    app.p_SetCol(0, 0, 0, app.menuFocus == 2 ? 0.75f : 0.45f);
-    app.p_Rect(px, -128, app.panelWidth + 32, H + 128);
-    const bool panelTouched = app.p_MouseIn(px, -128, app.panelWidth + 32, H) != 0;
+    app.p_SetCol(0, 0, 0, app.menu.menuFocus == 2 ? 0.75f : 0.45f);
+    app.p_Rect(px, -128, app.menu.panelWidth + 32, H + 128);
+    const bool panelTouched = app.p_MouseIn(px, -128, app.menu.panelWidth + 32, H) != 0;
     if (panelTouched) {
-        const bool latched = app.clickLatch != 0 || app.controlLatch != 0;
-        if (app.menuFocus != 2 && !latched) {
-            app.menuFocus = 2;
+        const bool latched = app.input.clickLatch != 0 || app.input.controlLatch != 0;
+        if (app.menu.menuFocus != 2 && !latched) {
+            app.menu.menuFocus = 2;
             app.p_PlaySFX(Sfx::kTick);
-            app.clickLatch = 1;
-            app.controlLatch = 1;
-        } else if (app.menuFocus == 2 && !latched && !panelOpen && app.optionsOpen == 0) {
+            app.input.clickLatch = 1;
+            app.input.controlLatch = 1;
+        } else if (app.menu.menuFocus == 2 && !latched && !panelOpen && app.menu.optionsOpen == 0) {
             activate = true;
         }
     }
 
     // The start button is invisible unless the dial has the focus, but it can always be pressed.
-    const float startX = W - app.panelWidth / 2, startY = H - 48;
+    const float startX = W - app.menu.panelWidth / 2, startY = H - 48;
     app.p_SetSize(3);
-    app.p_SetCol(100, 255, 100, app.menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
+    app.p_SetCol(100, 255, 100, app.menu.menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
     app.p_DrawImg(Slot::kIcons, startX, startY, 3);
-    if (app.clickLatch == 0 && app.controlLatch == 0 && app.optionsOpen == 0 && app.menuPanelB == 0 &&
+    if (app.input.clickLatch == 0 && app.input.controlLatch == 0 && app.menu.optionsOpen == 0 && app.menu.menuPanelB == 0 &&
         app.p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
-        app.menuFocus = 1;
-        app.clickLatch = 1;
+        app.menu.menuFocus = 1;
+        app.input.clickLatch = 1;
         app.p_PlaySFX(Sfx::kConfirm);
         activate = true;
     }
 
-    if (app.optionsOpen == 0 && app.menuPanelB == 0) DrawBestScores(app, W, H);
+    if (app.menu.optionsOpen == 0 && app.menu.menuPanelB == 0) DrawBestScores(app, W, H);
     return activate;
 }
 
 // The dial's scroll: the spin slows down, and the shown scroll eases towards its target.
 void EaseScroll(c_MyApp& app) {
-    if (app.scrollVelocity != 0) {
-        app.menuScroll += app.scrollVelocity;
-        app.scrollVelocity *= 0.75f;
-        if (std::fabs(app.scrollVelocity) < 1) app.scrollVelocity = 0;
+    if (app.menu.scrollVelocity != 0) {
+        app.menu.menuScroll += app.menu.scrollVelocity;
+        app.menu.scrollVelocity *= 0.75f;
+        if (std::fabs(app.menu.scrollVelocity) < 1) app.menu.scrollVelocity = 0;
     }
-    app.scrollShown += (app.menuScroll - app.scrollShown) / 8;
-    if (std::fabs(app.menuScroll - app.scrollShown) < 0.5f) app.scrollShown = app.menuScroll;
+    app.menu.scrollShown += (app.menu.menuScroll - app.menu.scrollShown) / 8;
+    if (std::fabs(app.menu.menuScroll - app.menu.scrollShown) < 0.5f) app.menu.scrollShown = app.menu.menuScroll;
 }
 
 // Keys: joystick 0 together with the keyboard, sticks included. Up and down move the selected row with a
@@ -300,38 +300,38 @@ void EaseScroll(c_MyApp& app) {
 bool MenuKeys(c_MyApp& app, bool panelOpen) {
     const bool up = app.p_PlayKey(kControlUp, 1, 0) != 0, down = app.p_PlayKey(kControlDown, 1, 0) != 0;
     if (up || down) {
-        // A held direction repeats: player entries 21 and 22 are free in the menu and time the repeat.
-        app.player[21] -= 1;
-        if (app.player[21] < 0) app.controlLatch = 0;
+        // A held direction repeats, sooner each time.
+        app.menu.menuRepeatCountdown -= 1;
+        if (app.menu.menuRepeatCountdown < 0) app.input.controlLatch = 0;
     } else {
-        app.player[21] = 0;
-        app.player[22] = 30;
+        app.menu.menuRepeatCountdown = 0;
+        app.menu.menuRepeatInterval = 30;
     }
-    const bool free = app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0;
-    if (free && app.menuFocus == 1 && app.player[21] < 1 &&
-        ((up && app.menuRow > 0) || (down && app.menuRow < kLastRow))) {
-        app.menuRow += (up && app.menuRow > 0) ? -1 : 1;
-        app.player[21] = app.player[22];
-        app.player[22] = std::max(app.player[22] - 12, 3.0f);
+    const bool free = app.input.controlLatch == 0 && app.input.clickLatch == 0 && !panelOpen && app.menu.optionsOpen == 0;
+    if (free && app.menu.menuFocus == 1 && app.menu.menuRepeatCountdown < 1 &&
+        ((up && app.menu.menuRow > 0) || (down && app.menu.menuRow < kLastRow))) {
+        app.menu.menuRow += (up && app.menu.menuRow > 0) ? -1 : 1;
+        app.menu.menuRepeatCountdown = app.menu.menuRepeatInterval;
+        app.menu.menuRepeatInterval = std::max(app.menu.menuRepeatInterval - 12, 3.0f);
         SetBothLatches(app, 1);
         app.p_PlaySFX(Sfx::kTick);
-        app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
+        app.menu.menuScroll = -32.0f * static_cast<float>(app.menu.menuRow);
     }
-    if (app.controlLatch == 0 && app.clickLatch == 0 && !panelOpen && app.optionsOpen == 0) {
+    if (app.input.controlLatch == 0 && app.input.clickLatch == 0 && !panelOpen && app.menu.optionsOpen == 0) {
         if (app.p_PlayKey(kControlLeft, 1, 0) != 0) {
-            app.menuFocus = std::max(app.menuFocus - 1, 0);
+            app.menu.menuFocus = std::max(app.menu.menuFocus - 1, 0);
             SetBothLatches(app, 1);
             app.p_PlaySFX(Sfx::kTick);
         } else if (app.p_PlayKey(kControlRight, 1, 0) != 0) {
-            app.menuFocus = std::min(app.menuFocus + 1, 2);
+            app.menu.menuFocus = std::min(app.menu.menuFocus + 1, 2);
             SetBothLatches(app, 1);
             app.p_PlaySFX(Sfx::kTick);
         }
     }
-    if (app.controlLatch == 0 && !panelOpen && app.optionsOpen == 0 &&
+    if (app.input.controlLatch == 0 && !panelOpen && app.menu.optionsOpen == 0 &&
         AnyOf(app, {kControlFire, kControlStrafe, kControlStand}, 1, 0)) {
         app.p_PlaySFX(Sfx::kConfirm);
-        app.controlLatch = 1;
+        app.input.controlLatch = 1;
         return true;
     }
     return false;
@@ -340,32 +340,32 @@ bool MenuKeys(c_MyApp& app, bool panelOpen) {
 // Activation of the focused part: the options gear opens the box, the dial starts the selected station
 // (unless it is locked), the right panel opens the credits.
 void Activate(c_MyApp& app) {
-    if (app.menuFocus == 0) {
-        app.optionsOpen = 1;
+    if (app.menu.menuFocus == 0) {
+        app.menu.optionsOpen = 1;
         SetBothLatches(app, 1);
         app.p_PlaySFX(Sfx::kTick);
-    } else if (app.menuFocus == 1) {
+    } else if (app.menu.menuFocus == 1) {
         SetBothLatches(app, 1);
-        if (app.stationLocked == 1) {
+        if (app.menu.stationLocked == 1) {
             app.p_PlaySFX(Sfx::kRefused);
         } else {
             // The scheme that started the game decides how play reads its input.
-            if (app.pointerDown > 0) {
-                app.controlMode = 2;
+            if (app.input.pointerDown > 0) {
+                app.input.controlMode = 2;
             } else if (AnyOf(app,
                              {kControlFire, kControlStrafe, kControlStand, kControlExtra1, kControlExtra2,
                               kControlExtra3},
                              1, -1)) {
-                app.controlMode = 0;
+                app.input.controlMode = 0;
             } else {
-                app.controlMode = 1;
+                app.input.controlMode = 1;
             }
-            app.menuScroll = -32.0f * static_cast<float>(app.menuRow);
-            app.mode = kModeLoadGame;
+            app.menu.menuScroll = -32.0f * static_cast<float>(app.menu.menuRow);
+            app.flow.mode = kModeLoadGame;
             app.p_PlaySFX(Sfx::kStart);
         }
     } else {
-        app.menuPanelB = 1;
+        app.menu.menuPanelB = 1;
         SetBothLatches(app, 1);
         app.p_PlaySFX(Sfx::kTick);
     }
@@ -378,28 +378,28 @@ void Activate(c_MyApp& app) {
 int c_MyApp::p_Menu() {
     const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
     p_DoBG(160, 0, 0, -123);
-    if (menuIntro < 0) menuIntro = static_cast<int>(static_cast<float>(menuIntro) + 0.25f);
-    panelWidth = panelSlide + 140;
+    if (menu.menuIntro < 0) menu.menuIntro = static_cast<int>(static_cast<float>(menu.menuIntro) + 0.25f);
+    menu.panelWidth = menu.panelSlide + 140;
 
     // Back on the menu leaves the game at once, unless the press was already used.
-    if (controlLatch == 0 && clickLatch == 0 && p_PlayKeyAll(kControlBack, 1) != 0) bbError(String());
-    if (clickLatch == 0) rowTouched = 0;
+    if (input.controlLatch == 0 && input.clickLatch == 0 && p_PlayKeyAll(kControlBack, 1) != 0) bbError(String());
+    if (input.clickLatch == 0) menu.rowTouched = 0;
 
-    const bool panelOpen = menuPanelA == 1 || menuPanelB == 1;
+    const bool panelOpen = menu.menuPanelA == 1 || menu.menuPanelB == 1;
     bool activate = DrawPanel(*this, W, H, panelOpen);
     EaseScroll(*this);
-    if (optionsOpen == 0 && menuPanelB == 0 && Dial(*this, H, panelOpen) != 0) activate = true;
+    if (menu.optionsOpen == 0 && menu.menuPanelB == 0 && Dial(*this, H, panelOpen) != 0) activate = true;
     if (MenuKeys(*this, panelOpen)) activate = true;
 
-    level = std::clamp(menuRow + 1, 1, kStations);
+    flow.level = std::clamp(menu.menuRow + 1, 1, kStations);
 
-    if (activate && optionsOpen == 0 && menuPanelB == 0) Activate(*this);
+    if (activate && menu.optionsOpen == 0 && menu.menuPanelB == 0) Activate(*this);
 
     p_ResetDraw();
-    p_SetSize(menuFocus == 2 ? 0.35f : 0.25f);
-    p_DrawImg(Slot::kMakerLogo, W - panelWidth / 2, 32, 0);
+    p_SetSize(menu.menuFocus == 2 ? 0.35f : 0.25f);
+    p_DrawImg(Slot::kMakerLogo, W - menu.panelWidth / 2, 32, 0);
 
-    if (menuPanelB == 1) Credits(*this, W, H);
+    if (menu.menuPanelB == 1) Credits(*this, W, H);
     p_ResetDraw();
     return 0;
 }

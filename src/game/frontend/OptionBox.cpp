@@ -44,21 +44,21 @@ String StickLabel(const char* side, int value) {
 String RowLabel(const c_MyApp& app, int row) {
     switch (row) {
         case 1:
-            return SoundLabel(app.settings[Setting::kSoundMode]);
+            return SoundLabel(app.saved.settings[Setting::kSoundMode]);
         case 2:
             return String(bb_Orvantide_iCadeControls == 1 ? "iCade : On" : "iCade : Off");
         // The display row names the mode it switches to.
         case 3:
-            return String(app.fullscreen == 1 ? "Windowed" : "Fullscreen");
+            return String(app.draw.fullscreen == 1 ? "Windowed" : "Fullscreen");
         case 4:
-            return StickLabel("Left", app.settings[Setting::kLeftStickY]);
+            return StickLabel("Left", app.saved.settings[Setting::kLeftStickY]);
         default:
-            return StickLabel("Right", app.settings[Setting::kRightStickY]);
+            return StickLabel("Right", app.saved.settings[Setting::kRightStickY]);
     }
 }
 
 void CloseBox(c_MyApp& app) {
-    app.optionsOpen = 0;
+    app.menu.optionsOpen = 0;
     app.p_PlaySFX(Sfx::kTick);
     // Changed settings reach the saved file when the box closes.
     app.p_Save();
@@ -69,14 +69,14 @@ void CloseBox(c_MyApp& app) {
 void ActOnRow(c_MyApp& app, int row) {
     switch (row) {
         case 1: {
-            int& sound = app.settings[Setting::kSoundMode];
+            int& sound = app.saved.settings[Setting::kSoundMode];
             if (bb_Orvantide_HasMusicStream == 0) {
                 sound = 1 - sound;
             } else {
                 sound = (sound + 1) % Setting::kSoundModes;
                 if (sound == Setting::kSoundOff || sound == Setting::kSoundEffects) {
                     app.p_StopTune();
-                } else if (app.mode >= kModePlay) {
+                } else if (app.flow.mode >= kModePlay) {
                     app.p_PlayTune(String("-1"), 1);
                 }
             }
@@ -88,14 +88,14 @@ void ActOnRow(c_MyApp& app, int row) {
             app.p_iCade(bb_Orvantide_iCadeControls);
             app.p_PlaySFX(Sfx::kTick);
             // Every virtual button goes, the back key's count included.
-            for (int i = 0; i < Length(app.virtualButtons); ++i) app.virtualButtons[i] = 0;
+            for (int i = 0; i < Length(app.input.virtualButtons); ++i) app.input.virtualButtons[i] = 0;
             break;
         case 3:
             app.p_PlaySFX(Sfx::kTick);
             app.p_FullscreenFlip();
             break;
         default: {
-            int& value = app.settings[row == 4 ? Setting::kLeftStickY : Setting::kRightStickY];
+            int& value = app.saved.settings[row == 4 ? Setting::kLeftStickY : Setting::kRightStickY];
             // In 64 bits, so that a saved INT_MAX flips to 0 like any other odd value instead of overflowing.
             value = static_cast<int>((static_cast<int64_t>(value) + 1) % 2);
             app.p_PlaySFX(Sfx::kTick);
@@ -106,27 +106,27 @@ void ActOnRow(c_MyApp& app, int row) {
 
 // The back button: the gear's three layers at the box's left, turning; true while it is pressed.
 bool BackButton(c_MyApp& app, float gx) {
-    app.gearAngle += 0.2f;
+    app.menu.gearAngle += 0.2f;
     app.p_SetCol(255, 255, 255, 1);
-    app.p_SetSize(app.optionsItem == 0 ? 2.0f : 1.5f);
-    app.p_SetRot(-0.66f * app.gearAngle);
+    app.p_SetSize(app.menu.optionsItem == 0 ? 2.0f : 1.5f);
+    app.p_SetRot(-0.66f * app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, gx, 60, 8);
-    app.p_SetRot(0.33f * app.gearAngle);
+    app.p_SetRot(0.33f * app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, gx, 60, 9);
-    app.p_SetRot(app.gearAngle);
+    app.p_SetRot(app.menu.gearAngle);
     return app.p_Button(Slot::kButtons, gx, 60, 10) != 0;
 }
 
 // Row k at height y: its bar, touch and label, and its action when touched or fired while selected.
 void Row(c_MyApp& app, int k, float y, float W) {
-    if (app.optionsItem == k) {
+    if (app.menu.optionsItem == k) {
         app.p_SetCol(0, 180, 255, 0.5f);
     } else {
         app.p_SetCol(0, 0, 160, 0.5f);
     }
     const bool touched = app.p_Touch(84, y - 2, W - 168, 24) != 0;
-    if (touched) app.optionsItem = k;
-    const bool act = touched || (app.optionsItem == k &&
+    if (touched) app.menu.optionsItem = k;
+    const bool act = touched || (app.menu.optionsItem == k &&
                                  AnyActive(app, {kControlFire, kControlStrafe, kControlStand, kControlExtra1,
                                                  kControlExtra2, kControlExtra3}));
 
@@ -135,30 +135,30 @@ void Row(c_MyApp& app, int k, float y, float W) {
     app.p_Text(100, y, RowLabel(app, k), 0, 0, 0);
     if (k == 1) {
         const int highest = bb_Orvantide_HasMusicStream == 0 ? Setting::kSoundAll : Setting::kSoundMusic;
-        int& sound = app.settings[Setting::kSoundMode];
+        int& sound = app.saved.settings[Setting::kSoundMode];
         if (sound < 0 || sound > highest) sound = Setting::kSoundOff;
     }
 
-    if (act && app.optionsPointerLatch == 0 && app.optionsKeyLatch == 0) {
+    if (act && app.menu.optionsPointerLatch == 0 && app.menu.optionsKeyLatch == 0) {
         ActOnRow(app, k);
-        app.optionsPointerLatch = 1;
-        app.optionsKeyLatch = 1;
+        app.menu.optionsPointerLatch = 1;
+        app.menu.optionsKeyLatch = 1;
     }
 }
 
 // Controls move the selection, or close the box from the back button; the first that applies.
 void MoveSelection(c_MyApp& app) {
-    if (app.optionsKeyLatch != 0) return;
-    if (AnyActive(app, {kControlExtra3, kControlFire, kControlStrafe}) && app.optionsItem == 0) {
-        app.optionsKeyLatch = 1;
+    if (app.menu.optionsKeyLatch != 0) return;
+    if (AnyActive(app, {kControlExtra3, kControlFire, kControlStrafe}) && app.menu.optionsItem == 0) {
+        app.menu.optionsKeyLatch = 1;
         CloseBox(app);
-    } else if (AnyActive(app, {kControlUp, kControlLeft}) && app.optionsItem > 0) {
-        app.optionsItem -= 1;
-        app.optionsKeyLatch = 1;
+    } else if (AnyActive(app, {kControlUp, kControlLeft}) && app.menu.optionsItem > 0) {
+        app.menu.optionsItem -= 1;
+        app.menu.optionsKeyLatch = 1;
         app.p_PlaySFX(Sfx::kTick);
-    } else if (AnyActive(app, {kControlDown, kControlRight}) && app.optionsItem < kRows) {
-        app.optionsItem += 1;
-        app.optionsKeyLatch = 1;
+    } else if (AnyActive(app, {kControlDown, kControlRight}) && app.menu.optionsItem < kRows) {
+        app.menu.optionsItem += 1;
+        app.menu.optionsKeyLatch = 1;
         app.p_PlaySFX(Sfx::kTick);
     }
 }
@@ -167,26 +167,26 @@ void MoveSelection(c_MyApp& app) {
 
 int c_MyApp::p_OptionBox() {
     const float W = bb_Orvantide_jscrw, H = bb_Orvantide_jscrh;
-    const float top = static_cast<float>((kFullyOpen - optionsSlide) * 24);
+    const float top = static_cast<float>((kFullyOpen - menu.optionsSlide) * 24);
 
     p_ResetDraw();
-    controlLatch = 1;
-    clickLatch = 1;
+    input.controlLatch = 1;
+    input.clickLatch = 1;
     // The box ignores input while it slides.
-    if (optionsSlide != kFullyOpen) {
-        optionsKeyLatch = 1;
-        optionsPointerLatch = 1;
+    if (menu.optionsSlide != kFullyOpen) {
+        menu.optionsKeyLatch = 1;
+        menu.optionsPointerLatch = 1;
     }
 
     p_SetCol(150, 75, 0, 0.85f);
     p_Rect(50, top, W - 100, H);
 
-    const float gx = static_cast<float>(12 * optionsSlide - 260);
+    const float gx = static_cast<float>(12 * menu.optionsSlide - 260);
     const bool backHit = BackButton(*this, gx);
-    if ((AnyActive(*this, {99}) || backHit) && optionsPointerLatch == 0 && optionsKeyLatch == 0) {
+    if ((AnyActive(*this, {99}) || backHit) && menu.optionsPointerLatch == 0 && menu.optionsKeyLatch == 0) {
         CloseBox(*this);
-        controlLatch = 1;
-        clickLatch = 1;
+        input.controlLatch = 1;
+        input.clickLatch = 1;
     }
 
     p_ResetDraw();
@@ -196,11 +196,11 @@ int c_MyApp::p_OptionBox() {
     for (int k = 1; k <= kRows; ++k) Row(*this, k, top + 130 + 40 * static_cast<float>(k - 1), W);
     MoveSelection(*this);
 
-    if (pointerDown == 0) optionsPointerLatch = 0;
+    if (input.pointerDown == 0) menu.optionsPointerLatch = 0;
     if (!AnyActive(*this, {kControlUp, kControlLeft, kControlRight, kControlDown, kControlFire,
                            kControlStrafe, kControlStand, kControlExtra1, kControlExtra2, kControlExtra3,
                            kControlICadeO, kControlICadeL, kControlBack}))
-        optionsKeyLatch = 0;
+        menu.optionsKeyLatch = 0;
     p_ResetDraw();
     return 0;
 }

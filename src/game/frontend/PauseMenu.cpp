@@ -21,8 +21,8 @@ bool Active(c_MyApp& app, int control) {
 
 // A control action: needs the control latch free and takes it.
 bool TakeControl(c_MyApp& app, int control) {
-    if (app.controlLatch != 0 || !Active(app, control)) return false;
-    app.controlLatch = 1;
+    if (app.input.controlLatch != 0 || !Active(app, control)) return false;
+    app.input.controlLatch = 1;
     return true;
 }
 
@@ -33,23 +33,23 @@ void Highlight(c_MyApp& app, float x, float y) {
 }
 
 void Resume(c_MyApp& app) {
-    app.paused = 1;
-    app.pauseChoice = -1;
+    app.pause.paused = 1;
+    app.pause.pauseChoice = -1;
     app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
 }
 
 void Quit(c_MyApp& app) {
-    app.paused = 0;
-    app.pauseChoice = -1;
-    app.pauseSlide = -64;
-    app.gameEnded = 1;
-    app.gameOutcome = -1;
-    app.clickLatch = 1;
+    app.pause.paused = 0;
+    app.pause.pauseChoice = -1;
+    app.pause.pauseSlide = -64;
+    app.flow.gameEnded = 1;
+    app.flow.gameOutcome = -1;
+    app.input.clickLatch = 1;
     app.p_PlaySFX(Sfx::kConfirm, 0.5f, 0.5f, 0);
 }
 
 void Select(c_MyApp& app, int item, float rate) {
-    app.pauseItem = item;
+    app.pause.pauseItem = item;
     app.p_PlaySFX(Sfx::kTick, rate, 0.5f, 0);
 }
 
@@ -57,16 +57,16 @@ void Select(c_MyApp& app, int item, float rate) {
 void Buttons(c_MyApp& app, float W, float H) {
     app.p_ResetDraw();
     app.p_SetSize(2);
-    const int bx = static_cast<int>(64 - (H * 0.5f - static_cast<float>(app.pauseSlide)));
+    const int bx = static_cast<int>(64 - (H * 0.5f - static_cast<float>(app.pause.pauseSlide)));
     const float x = static_cast<float>(bx);
-    const bool wide = app.landscape != 0;
-    const float rowY = static_cast<float>(app.pauseSlide - 96);
+    const bool wide = app.draw.landscape != 0;
+    const float rowY = static_cast<float>(app.pause.pauseSlide - 96);
 
-    if (app.p_Button(Slot::kIcons, x, 196, kFrameResume) != 0 && app.clickLatch == 0) {
-        app.clickLatch = 1;
+    if (app.p_Button(Slot::kIcons, x, 196, kFrameResume) != 0 && app.input.clickLatch == 0) {
+        app.input.clickLatch = 1;
         Resume(app);
     }
-    if (app.pauseItem == 0) {
+    if (app.pause.pauseItem == 0) {
         Highlight(app, x, 196);
         if (TakeControl(app, kControlFire)) {
             Resume(app);
@@ -81,8 +81,8 @@ void Buttons(c_MyApp& app, float W, float H) {
     const float quitY = wide ? 96 : rowY;
     app.p_SetSize(2);
     app.p_SetCol(255, 255, 255, 1);
-    if (app.p_Button(Slot::kIcons, quitX, quitY, kFrameQuit) != 0 && app.clickLatch == 0) Quit(app);
-    if (app.pauseItem == -1) {
+    if (app.p_Button(Slot::kIcons, quitX, quitY, kFrameQuit) != 0 && app.input.clickLatch == 0) Quit(app);
+    if (app.pause.pauseItem == -1) {
         Highlight(app, quitX, quitY);
         // By keys both latches are taken, so that the held key does not reach the menu either.
         if (TakeControl(app, kControlFire)) {
@@ -96,20 +96,20 @@ void Buttons(c_MyApp& app, float W, float H) {
     const float gearY = wide ? 296 : rowY;
     app.p_SetSize(1);
     app.p_SetCol(255, 255, 255, 1);
-    if (app.optionsOpen == 0) app.gearAngle += 0.2f;
-    app.p_SetRot(-0.66f * app.gearAngle);
+    if (app.menu.optionsOpen == 0) app.menu.gearAngle += 0.2f;
+    app.p_SetRot(-0.66f * app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, gearX, gearY, 8);
-    app.p_SetRot(0.33f * app.gearAngle);
+    app.p_SetRot(0.33f * app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, gearX, gearY, 9);
-    if (app.p_Button(Slot::kButtons, gearX, gearY, 10) != 0 && app.clickLatch == 0) {
-        app.optionsOpen = 1;
-        app.clickLatch = 1;
+    if (app.p_Button(Slot::kButtons, gearX, gearY, 10) != 0 && app.input.clickLatch == 0) {
+        app.menu.optionsOpen = 1;
+        app.input.clickLatch = 1;
         app.p_PlaySFX(Sfx::kTick, 1, 1);
     }
-    if (app.pauseItem == 1) {
+    if (app.pause.pauseItem == 1) {
         Highlight(app, gearX, gearY);
         if (TakeControl(app, kControlFire)) {
-            app.optionsOpen = 1;
+            app.menu.optionsOpen = 1;
             app.p_PlaySFX(Sfx::kConfirm, 1, 0.5f);
         } else if (TakeControl(app, kControlUp)) {
             Select(app, 0, 0.8f);
@@ -122,35 +122,35 @@ void Buttons(c_MyApp& app, float W, float H) {
 void Pattern(c_MyApp& app, float W, float H) {
     const float cx = W * 0.5f + 96, cy = H * 0.5f;
     const float R = std::min(H * 0.45f, (W - 96) * 0.45f);
-    app.spiroAngleA = std::fmod(app.spiroAngleA + 1, 360.0f);
-    app.spiroAngleB = std::fmod(app.spiroAngleB + app.spiroSpeed, 360.0f);
-    app.spiroHue = std::fmod(app.spiroHue + 1.5f, 360.0f);
+    app.effects.spiroAngleA = std::fmod(app.effects.spiroAngleA + 1, 360.0f);
+    app.effects.spiroAngleB = std::fmod(app.effects.spiroAngleB + app.effects.spiroSpeed, 360.0f);
+    app.effects.spiroHue = std::fmod(app.effects.spiroHue + 1.5f, 360.0f);
 
-    const float r = app.spiroRadius;
-    const float a = app.spiroAngleA * D2R, b = app.spiroAngleB * D2R;
+    const float r = app.effects.spiroRadius;
+    const float a = app.effects.spiroAngleA * D2R, b = app.effects.spiroAngleB * D2R;
     const float px = cx + (R - r) * std::sin(a) + r * std::sin(b);
     const float py = cy - (R - r) * std::cos(a) - r * std::cos(b);
 
     // Held controls reshape the pattern every update, without the latch.
-    if (Active(app, 0)) app.spiroRadius -= 1;
-    if (Active(app, 8)) app.spiroRadius += 1;
-    app.spiroRadius = std::clamp(app.spiroRadius, 0.0f, std::max(R, 0.0f));
-    if (Active(app, 3)) app.spiroSpeed -= 0.25f;
-    if (Active(app, 5)) app.spiroSpeed += 0.25f;
-    app.spiroSpeed = std::clamp(app.spiroSpeed, 0.0f, kMaxSpiroSpeed);
+    if (Active(app, 0)) app.effects.spiroRadius -= 1;
+    if (Active(app, 8)) app.effects.spiroRadius += 1;
+    app.effects.spiroRadius = std::clamp(app.effects.spiroRadius, 0.0f, std::max(R, 0.0f));
+    if (Active(app, 3)) app.effects.spiroSpeed -= 0.25f;
+    if (Active(app, 5)) app.effects.spiroSpeed += 0.25f;
+    app.effects.spiroSpeed = std::clamp(app.effects.spiroSpeed, 0.0f, kMaxSpiroSpeed);
 
     app.p_SetCol(100, 255, 100, 0.8f);
     app.p_Text(W - 8, H - 8,
-               String(static_cast<int>(app.spiroSpeed)) + ":" + String(static_cast<int>(app.spiroRadius)), 2,
+               String(static_cast<int>(app.effects.spiroSpeed)) + ":" + String(static_cast<int>(app.effects.spiroRadius)), 2,
                2, 0);
 
-    float* trail = &app.spiroTrail[0];
+    float* trail = &app.effects.spiroTrail[0];
     trail[2 * (kTrailPairs - 1)] = px;
     trail[2 * (kTrailPairs - 1) + 1] = py;
     auto channel = [](float v) { return static_cast<float>(std::clamp(static_cast<int>(v), 0, 255)); };
     for (int k = 0; k <= kTrailPairs - 2; ++k) {
         const float fk = static_cast<float>(k);
-        const float h = (app.spiroHue + 2 * fk) * D2R;
+        const float h = (app.effects.spiroHue + 2 * fk) * D2R;
         app.p_SetCol(channel(fk + fk * std::sin(h)), channel(fk + fk * std::cos(h)),
                      channel(fk - fk * std::cos(h)), 1);
         float* p = &trail[2 * k];
@@ -173,17 +173,17 @@ int c_MyApp::p_PauseMenu() {
     p_DoBG(-123, -123, -123, -123);
 
     p_ResetDraw();
-    p_SetCol(0, 0, 0, std::fabs(static_cast<float>(pauseSlide)) / (H * 0.8f));
+    p_SetCol(0, 0, 0, std::fabs(static_cast<float>(pause.pauseSlide)) / (H * 0.8f));
     p_Rect(0, 0, W, H);
 
-    if (pauseChoice == 1) {
-        if (static_cast<float>(pauseSlide) < H * 0.5f) pauseSlide += kSlideStep;
-    } else if (pauseChoice == -1) {
-        if (pauseSlide <= -64) {
-            paused = 0;
+    if (pause.pauseChoice == 1) {
+        if (static_cast<float>(pause.pauseSlide) < H * 0.5f) pause.pauseSlide += kSlideStep;
+    } else if (pause.pauseChoice == -1) {
+        if (pause.pauseSlide <= -64) {
+            pause.paused = 0;
         } else {
-            pauseSlide -= kSlideStep;
-            if (pauseSlide < -32) paused = 0;
+            pause.pauseSlide -= kSlideStep;
+            if (pause.pauseSlide < -32) pause.paused = 0;
         }
     }
 
@@ -199,17 +199,17 @@ int c_MyApp::p_ShowBadges() {
     const float H = bb_Orvantide_jscrh;
     p_ResetDraw();
     for (int s = 0; s < kBadgeSlots; ++s) {
-        if (badgePopupTimers[s] <= 0) continue;
-        const int t = badgePopupTimers[s] + 1;
-        badgePopupTimers[s] = t;
+        if (pause.badgePopupTimers[s] <= 0) continue;
+        const int t = pause.badgePopupTimers[s] + 1;
+        pause.badgePopupTimers[s] = t;
         // In by 16 pixels per update, out again after 230 updates; drawn once more when it ends.
         int x = 16 * t - 160;
         if (t > 230) x = (240 - t) * 16 - 160;
         x = std::min(x, 0);
-        if (t > 240) badgePopupTimers[s] = 0;
+        if (t > 240) pause.badgePopupTimers[s] = 0;
         const float fx = static_cast<float>(x);
         const float y = H - 34.0f * static_cast<float>(s + 1);
-        const int id = badgePopupIds[s];
+        const int id = pause.badgePopupIds[s];
 
         p_SetCol(0, 0, 80, 0.8f);
         p_Rect(fx, y, 160, 32);

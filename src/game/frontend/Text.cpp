@@ -50,10 +50,10 @@ void ButtonFrame(int letter, int controlMode, int& frame, int& adj) {
 int c_MyApp::p_Text(float x, float y, const String& text, float alignX, float alignY, int fontOffset) {
     const String t = String(" ") + text;
     const int n = t.Length();
-    const int W = imageSizes[3 * currentFont];
-    const int H = imageSizes[3 * currentFont + 1];
-    const float sx = drawSizeX, sy = drawSizeY;
-    const float theta = -drawRotation * kDegToRad;
+    const int W = assets.imageSizes[3 * draw.currentFont];
+    const int H = assets.imageSizes[3 * draw.currentFont + 1];
+    const float sx = draw.drawSizeX, sy = draw.drawSizeY;
+    const float theta = -draw.drawRotation * kDegToRad;
     const float c = std::cos(theta), s = std::sin(theta);
 
     // The width spans the leading space and every character but the last; an escape counts as one
@@ -83,7 +83,7 @@ int c_MyApp::p_Text(float x, float y, const String& text, float alignX, float al
             if (i + 1 >= n) break;
             i += 1;
             ch = t[i];
-            ButtonFrame(ch, controlMode, frame, adj);
+            ButtonFrame(ch, input.controlMode, frame, adj);
         } else {
             frame = ch - 32;
             adj = TextAdvance(ch);
@@ -98,7 +98,7 @@ int c_MyApp::p_Text(float x, float y, const String& text, float alignX, float al
         }
         i += 1;
         if (frame >= 1 && frame <= 127)
-            p_DrawImg(currentFont + fontOffset, penX, penY, static_cast<float>(frame));
+            p_DrawImg(draw.currentFont + fontOffset, penX, penY, static_cast<float>(frame));
         if (!escaped && ch == 0) continue;
         penX += c * static_cast<float>(W + adj) * sx;
         penY += s * static_cast<float>(W + adj) * sx;

@@ -114,7 +114,7 @@ float c_MyApp::p_StickY(int stick, int joy) {
     if (joy < 0 || joy >= kPads || stick < 0 || stick > 1) return 0;
     const float y = bb_input_JoyY(stick, joy);
     // Setting 0 (the default) turns the pad's downward axis into up-is-negative screen space.
-    return settings[Setting::kLeftStickY + stick] == 0 ? -y : y;
+    return saved.settings[Setting::kLeftStickY + stick] == 0 ? -y : y;
 }
 
 int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
@@ -139,7 +139,7 @@ int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
         }
     }
     for (const int* s = src->slots; *s >= 0; ++s) {
-        const int v = virtualButtons[*s];
+        const int v = input.virtualButtons[*s];
         if (v == 0) continue;
         // In iCade mode the keyboard-only reading of 13..15 tells a latched press (2) from a tap (1).
         if (icade && !pad && control >= kControlExtra1 && control <= kControlExtra3) return v;
@@ -160,12 +160,12 @@ int c_MyApp::p_iCade(int on) {
         bb_Orvantide_iCadeControls = 1;
         // Whatever was typed before the switch is not controller input.
         do {
-            lastChar = bb_input_GetChar();
-        } while (lastChar != 0);
+            input.lastChar = bb_input_GetChar();
+        } while (input.lastChar != 0);
     } else if (on == 0) {
         bb_input_DisableKeyboard();
         bb_Orvantide_iCadeControls = 0;
-        for (int i = 0; i <= kVirtualLastMomentary; ++i) virtualButtons[i] = 0;
+        for (int i = 0; i <= kVirtualLastMomentary; ++i) input.virtualButtons[i] = 0;
     }
     return 0;
 }
@@ -173,13 +173,13 @@ int c_MyApp::p_iCade(int on) {
 int c_MyApp::p_iCadeDecode() {
     if (bb_Orvantide_iCadeControls != 1) return 0;
     for (;;) {
-        lastChar = bb_input_GetChar();
-        if (lastChar == 0) break;
-        if (lastChar < 0) continue;
-        const int c = (lastChar >= 'a' && lastChar <= 'z') ? lastChar - 'a' + 'A' : lastChar;
+        input.lastChar = bb_input_GetChar();
+        if (input.lastChar == 0) break;
+        if (input.lastChar < 0) continue;
+        const int c = (input.lastChar >= 'a' && input.lastChar <= 'z') ? input.lastChar - 'a' + 'A' : input.lastChar;
         for (const ICadePair& p : kICadePairs) {
-            if (c == p.press) virtualButtons[p.slot] = 2;
-            if (c == p.release) virtualButtons[p.slot] = 0;
+            if (c == p.press) input.virtualButtons[p.slot] = 2;
+            if (c == p.release) input.virtualButtons[p.slot] = 0;
         }
     }
     return 0;
@@ -187,7 +187,7 @@ int c_MyApp::p_iCadeDecode() {
 
 int c_MyApp::p_ClearMomentary() {
     for (int i = 0; i <= kVirtualLastMomentary; ++i)
-        if (virtualButtons[i] == 1) virtualButtons[i] = 0;
+        if (input.virtualButtons[i] == 1) input.virtualButtons[i] = 0;
     return 0;
 }
 
@@ -203,48 +203,48 @@ int c_MyApp::p_ControlLatch() {
             break;
         }
     }
-    if (!pressed) controlLatch = 0;
-    if ((!pressed || controlLatch == 0) && clickLatch == 0 && mode == kModeMenu &&
+    if (!pressed) input.controlLatch = 0;
+    if ((!pressed || input.controlLatch == 0) && input.clickLatch == 0 && flow.mode == kModeMenu &&
         p_PlayKeyAll(kControlBack, 1) != 0) {
         // Back on the menu first closes an open panel; the options box closes itself.
-        if (menuPanelA == 1 || optionsOpen == 1 || menuPanelB == 1) {
-            menuPanelA = 0;
-            menuPanelB = 0;
-            controlLatch = 1;
-            clickLatch = 1;
+        if (menu.menuPanelA == 1 || menu.optionsOpen == 1 || menu.menuPanelB == 1) {
+            menu.menuPanelA = 0;
+            menu.menuPanelB = 0;
+            input.controlLatch = 1;
+            input.clickLatch = 1;
         }
     }
     // While the options box is open nothing underneath reacts.
-    if (optionsOpen == 1) {
-        controlLatch = 1;
-        clickLatch = 1;
+    if (menu.optionsOpen == 1) {
+        input.controlLatch = 1;
+        input.clickLatch = 1;
     }
     return 0;
 }
 
 int c_MyApp::p_AnalogueControl() {
-    moveX = 0;
-    moveY = 0;
+    play.moveX = 0;
+    play.moveY = 0;
     const float x = p_StickX(0, 0), y = p_StickY(0, 0);
     if (std::fabs(x) > kDeadZone || std::fabs(y) > kDeadZone) {
-        moveX = x;
-        moveY = y;
+        play.moveX = x;
+        play.moveY = y;
     }
     // A held direction overrides the stick on its axis; the opposite one first decays the old ramp.
-    RampTowards(p_PlayKey(kControlUp, 0, 0) != 0, -kRampPush, keyRampY, moveY);
-    RampTowards(p_PlayKey(kControlDown, 0, 0) != 0, kRampPush, keyRampY, moveY);
-    RampTowards(p_PlayKey(kControlLeft, 0, 0) != 0, -kRampPush, keyRampX, moveX);
-    RampTowards(p_PlayKey(kControlRight, 0, 0) != 0, kRampPush, keyRampX, moveX);
-    moveX = std::clamp(moveX, -1.0f, 1.0f);
-    moveY = std::clamp(moveY, -1.0f, 1.0f);
-    keyRampX = std::clamp(keyRampX, -1.0f, 1.0f);
-    keyRampY = std::clamp(keyRampY, -1.0f, 1.0f);
+    RampTowards(p_PlayKey(kControlUp, 0, 0) != 0, -kRampPush, play.keyRampY, play.moveY);
+    RampTowards(p_PlayKey(kControlDown, 0, 0) != 0, kRampPush, play.keyRampY, play.moveY);
+    RampTowards(p_PlayKey(kControlLeft, 0, 0) != 0, -kRampPush, play.keyRampX, play.moveX);
+    RampTowards(p_PlayKey(kControlRight, 0, 0) != 0, kRampPush, play.keyRampX, play.moveX);
+    play.moveX = std::clamp(play.moveX, -1.0f, 1.0f);
+    play.moveY = std::clamp(play.moveY, -1.0f, 1.0f);
+    play.keyRampX = std::clamp(play.keyRampX, -1.0f, 1.0f);
+    play.keyRampY = std::clamp(play.keyRampY, -1.0f, 1.0f);
 
-    if (bb_Orvantide_DebugMode == 1 && (std::fabs(moveX) > 0.05f || std::fabs(moveY) > 0.05f)) {
+    if (bb_Orvantide_DebugMode == 1 && (std::fabs(play.moveX) > 0.05f || std::fabs(play.moveY) > 0.05f)) {
         const float cx = bb_Orvantide_jscrw - 64, cy = bb_Orvantide_jscrh - 64;
         p_SetCol(0, 180, 250, 0.5f);
         p_Oval(cx, cy, 12, 12);
-        p_Oval(cx + moveX * 52, cy + moveY * 52, 8, 8);
+        p_Oval(cx + play.moveX * 52, cy + play.moveY * 52, 8, 8);
     }
     p_ResetDraw();
     return 0;

@@ -28,7 +28,7 @@ int WrapFrame(float v, int m) {
 
 // The cell codes below 100 block the player; negative codes (nothing there) do not.
 bool Open(c_MyApp& app, int i) {
-    return !app.p_isSolid(app.cellMatrix[static_cast<size_t>(i)], 1);
+    return !app.p_isSolid(app.world.cellMatrix[static_cast<size_t>(i)], 1);
 }
 
 // A blocked direction stops that component; a free diagonal cell beside the blocking one nudges the other
@@ -42,7 +42,7 @@ void Slide(c_MyApp& app, float& along, float& across, int negativeSide, int posi
 
 // Walls around the player's cell: above, below, left, right, each on the values the previous test left.
 void SlideAlongWalls(c_MyApp& app, float& vx, float& vy) {
-    app.p_GetMatrix(app.player[kPlayerX], app.player[kPlayerY], 1);
+    app.p_GetMatrix(app.play.player[kPlayerX], app.play.player[kPlayerY], 1);
     if (!Open(app, 2) && vy < 0) Slide(app, vy, vx, 1, 3);
     if (!Open(app, 8) && vy > 0) Slide(app, vy, vx, 7, 9);
     if (!Open(app, 4) && vx < 0) Slide(app, vx, vy, 1, 7);
@@ -52,11 +52,11 @@ void SlideAlongWalls(c_MyApp& app, float& vx, float& vy) {
 // Leaving the station with the disk: the game is won at once, and the player dissolves into green and
 // cyan sparks.
 void Leave(c_MyApp& app) {
-    const PlayerRecord P(app.player.data());
+    const PlayerRecord P(app.play.player.data());
     if (P[kPlayerLife] == -2) app.p_PlaySFX(Sfx::kStart, 1);
     P[kPlayerLife] -= 1;
-    app.gameEnded = 1;
-    app.gameOutcome = 2;
+    app.flow.gameEnded = 1;
+    app.flow.gameOutcome = 2;
     for (int i = 0; i < 5; ++i) {
         const int speed = app.p_Rand(8, 12);
         const int colour = app.p_Rand(4, 5);
@@ -69,9 +69,9 @@ void Leave(c_MyApp& app) {
 
 // Dying: a burst of red, orange and yellow for ten updates; the game ends sixty updates in.
 void Die(c_MyApp& app) {
-    const PlayerRecord P(app.player.data());
+    const PlayerRecord P(app.play.player.data());
     P[kPlayerLife] += 1;
-    if (P[kPlayerLife] > 60) app.gameEnded = 1;
+    if (P[kPlayerLife] > 60) app.flow.gameEnded = 1;
     if (P[kPlayerLife] < 12) {
         for (int i = 0; i < 16; ++i) {
             const float a = bb_random_Rnd();
@@ -85,7 +85,7 @@ void Die(c_MyApp& app) {
 
 // Shadow, invulnerability glow and body at the player's screen position, with the current rotation.
 void DrawPlayer(c_MyApp& app, int frame) {
-    const PlayerRecord P(app.player.data());
+    const PlayerRecord P(app.play.player.data());
     app.p_SetSize(1.1f);
     app.p_Alpha(0.75f);
     app.p_DrawImg(Slot::kPlayerShadow, P[kPlayerScreenX], P[kPlayerScreenY], static_cast<float>(frame));
@@ -105,8 +105,8 @@ void DrawPlayer(c_MyApp& app, int frame) {
 void PutBullet(c_MyApp& app, float kind, float gx, float gy, float heading) {
     const int at = app.p_FreeObj(kLastShotRecord);
     if (at < 0) return;
-    const PlayerRecord P(app.player.data());
-    const ObjectRecord o = ObjectTable(app.objects).AtElement(at);
+    const PlayerRecord P(app.play.player.data());
+    const ObjectRecord o = ObjectTable(app.world.objects).AtElement(at);
     o[kObjectKind] = kind;
     o[kObjectX] = gx;
     o[kObjectY] = gy;
@@ -120,17 +120,17 @@ void PutBullet(c_MyApp& app, float kind, float gx, float gy, float heading) {
 }  // namespace
 
 int c_MyApp::p_DoPlayer() {
-    const PlayerRecord P(player.data());
+    const PlayerRecord P(play.player.data());
 
     if (P[kPlayerSafe] > 0) {
         P[kPlayerSafe] -= 1;
         if (P[kPlayerSafe] < 0) P[kPlayerSafe] = 0;
     }
     // This update draws where the player stood before moving.
-    P[kPlayerScreenX] = P[kPlayerX] - cameraX;
-    P[kPlayerScreenY] = P[kPlayerY] - cameraY;
+    P[kPlayerScreenX] = P[kPlayerX] - play.cameraX;
+    P[kPlayerScreenY] = P[kPlayerY] - play.cameraY;
 
-    float vx = moveX * kTopSpeed, vy = moveY * kTopSpeed;
+    float vx = play.moveX * kTopSpeed, vy = play.moveY * kTopSpeed;
     if (P[kPlayerLife] != 0) vx = vy = 0;
     const bool fireKey = p_PlayKey(kControlFire, 1, 0) != 0;
     const bool strafeKey = p_PlayKey(kControlStrafe, 1, 0) != 0;
@@ -156,13 +156,13 @@ int c_MyApp::p_DoPlayer() {
         P[kPlayerY] += vy;
     }
 
-    if (pointerDown > 0) {
-        P[kPlayerAim] = std::atan2(static_cast<float>(pointerX) - P[kPlayerScreenX],
-                                   -(static_cast<float>(pointerY) - P[kPlayerScreenY])) *
+    if (input.pointerDown > 0) {
+        P[kPlayerAim] = std::atan2(static_cast<float>(input.pointerX) - P[kPlayerScreenX],
+                                   -(static_cast<float>(input.pointerY) - P[kPlayerScreenY])) *
                         kR2D;
         fire = true;
     }
-    if (controlMode == 1) {
+    if (input.controlMode == 1) {
         const float rx = p_StickX(1, 0), ry = p_StickY(1, 0);
         if (std::sqrt(rx * rx + ry * ry) > kStickAim) {
             P[kPlayerAim] = std::atan2(rx, -ry) * kR2D;
@@ -172,7 +172,7 @@ int c_MyApp::p_DoPlayer() {
 
     const int turn = std::clamp(m_WhichWayDoIGo(P[kPlayerBody], P[kPlayerAim], 0, 359), -kMaxTurn, kMaxTurn);
     P[kPlayerBody] += static_cast<float>(turn);
-    drawRotation = -P[kPlayerBody];
+    draw.drawRotation = -P[kPlayerBody];
 
     int frame = WrapFrame(P[kPlayerWalk], 4);
     if (P[kPlayerPose] > 0) {
@@ -211,7 +211,7 @@ int c_MyApp::p_DoPlayer() {
 }
 
 int c_MyApp::p_Shoot() {
-    const PlayerRecord P(player.data());
+    const PlayerRecord P(play.player.data());
     // The gun sits 5 pixels to the right of the facing direction.
     const float g = (P[kPlayerBody] + 90) * D2R;
     const float gx = P[kPlayerX] + 5 * std::sin(g), gy = P[kPlayerY] - 5 * std::cos(g);

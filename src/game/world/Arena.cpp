@@ -30,13 +30,13 @@ int WindowCentre(float c) {
 
 // Lit flag of a region; space and out-of-table regions are never lit.
 int RegionLit(const c_MyApp& app, int region) {
-    return region >= 0 && region <= 999 ? app.regionLit[static_cast<size_t>(region)] : 0;
+    return region >= 0 && region <= 999 ? app.world.regionLit[static_cast<size_t>(region)] : 0;
 }
 
-// Light-up counter of a region (the upper half of the table); a region without one never flickers.
+// Light-up counter of a region; a region without one never flickers.
 int LightUpCounter(const c_MyApp& app, int region) {
-    const int at = 1000 + region;
-    return at >= 0 && at < Length(app.regionLit) ? app.regionLit[static_cast<size_t>(at)] : kLitDone;
+    return region >= 0 && region < Length(app.world.regionLightUp) ? app.world.regionLightUp[static_cast<size_t>(region)]
+                                                               : kLitDone;
 }
 
 // One cell in the window, with where it is on screen.
@@ -51,12 +51,12 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
     const int ms = bb_app_Millisecs();
     int frame = (7 * c.y + c.x + ms / 64) % 64;
     if (frame < 0) frame += 64;
-    app.drawAlpha = 0.5f;
+    app.draw.drawAlpha = 0.5f;
     app.p_DrawImg(Slot::kSwirl, c.sx, c.sy, static_cast<float>(frame));
-    app.drawAlpha = 1;
-    app.drawRotation = 0;
+    app.draw.drawAlpha = 1;
+    app.draw.drawRotation = 0;
 
-    GridCell& g = app.grid.At(c.x, c.y);
+    GridCell& g = app.world.grid.At(c.x, c.y);
     const int code = g.content;
     const int kind = (code - 100) / 10;
     const int variant = code % 10;
@@ -67,14 +67,14 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
             fires = true;
             break;
         case 1:
-            fires = app.frameCount % 60 == 0;
+            fires = app.flow.frameCount % 60 == 0;
             break;
         case 2:
-            fires = app.frameCount % 20 == 0;
+            fires = app.flow.frameCount % 20 == 0;
             break;
         case 4:
         case 5:
-            fires = app.frameCount % 10 == 0;
+            fires = app.flow.frameCount % 10 == 0;
             break;
         default:
             break;
@@ -82,11 +82,11 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
     if (fires) {
         const int at = app.p_FreeObj(kLastSpawnRecord);
         if (at >= 0) {
-            if (app.spawnSoundLatch == 0) {
+            if (app.world.spawnSoundLatch == 0) {
                 app.p_PlaySFX(Sfx::kSpawnerWakes, 1, 1, 0);
-                app.spawnSoundLatch = 1;
+                app.world.spawnSoundLatch = 1;
             }
-            const ObjectRecord o = ObjectTable(app.objects).AtElement(at);
+            const ObjectRecord o = ObjectTable(app.world.objects).AtElement(at);
             const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
             o[kObjectKind] = static_cast<float>(kAlienKindBase + variant);
             o[kObjectX] = o[kAlienTargetX] = wx;
@@ -111,24 +111,24 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
 
 // What a broken crate left: a spawner waking up, or a pickup the player can walk over.
 void CrateContentStep(c_MyApp& app, const Cell& c) {
-    GridCell& g = app.grid.At(c.x, c.y);
+    GridCell& g = app.world.grid.At(c.x, c.y);
     const int p = g.content - 300;
     if (p >= 16 && p <= 21) {
         g.content = 0;
-        const int variant = app.p_Rand(1, static_cast<float>(app.levelTheme));
+        const int variant = app.p_Rand(1, static_cast<float>(app.world.levelTheme));
         app.p_PlantSeed(c.x, c.y, p - 16, variant);
         return;
     }
     if (p >= 22 && p <= 27) {
         g.content = 0;
-        app.p_PlantSeed(c.x, c.y, p - 22, app.levelTheme);
+        app.p_PlantSeed(c.x, c.y, p - 22, app.world.levelTheme);
         return;
     }
     const float cx = c.sx + 8, cy = c.sy + 8;  // the crate's centre
-    app.drawRotation = static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
+    app.draw.drawRotation = static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
     app.p_DrawImg(Slot::kGfx, cx, cy, static_cast<float>(p));
-    app.drawRotation = 0;
-    const PlayerRecord player(app.player.data());
+    app.draw.drawRotation = 0;
+    const PlayerRecord player(app.play.player.data());
     if (!(std::fabs(player[kPlayerScreenX] - cx) < 20 && std::fabs(player[kPlayerScreenY] - cy) < 20)) return;
     g.content = 0;
     if (p > 0) app.p_PlaySFX(app.p_Rand(Sfx::kPickupFirst, Sfx::kPickupLast), 1, 1, 0);
@@ -159,35 +159,35 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
 // A crate: drawn (with the disk mark and, on the first station, its hints), broken once its hit points are
 // gone.
 void CrateStep(c_MyApp& app, const Cell& c) {
-    GridCell& g = app.grid.At(c.x, c.y);
+    GridCell& g = app.world.grid.At(c.x, c.y);
     const int code = g.content;
-    if (code == 200 && app.level == 1) {
-        app.drawSizeX = app.drawSizeY = 1.5f;
+    if (code == 200 && app.flow.level == 1) {
+        app.draw.drawSizeX = app.draw.drawSizeY = 1.5f;
         app.p_Text(c.sx + 8, c.sy - 24, String("Find the Disk Crate"));
         app.p_Text(c.sx + 8, c.sy + 40, String("Shoot the Disk Crate"));
-        app.drawSizeX = app.drawSizeY = 1;
+        app.draw.drawSizeX = app.draw.drawSizeY = 1;
     }
-    app.drawRotation = static_cast<float>(90 * (c.x + c.y));
-    app.drawSizeX = app.drawSizeY = 2;
-    app.drawAlpha = 1;
+    app.draw.drawRotation = static_cast<float>(90 * (c.x + c.y));
+    app.draw.drawSizeX = app.draw.drawSizeY = 2;
+    app.draw.drawAlpha = 1;
     app.p_DrawImg(Slot::kCrates, c.sx + 8, c.sy + 8, static_cast<float>((code - 200) % 8));
-    app.drawRotation = 30;
-    app.drawSizeX = app.drawSizeY = 0.4f;
+    app.draw.drawRotation = 30;
+    app.draw.drawSizeX = app.draw.drawSizeY = 0.4f;
     if (code == 200) app.p_DrawImg(Slot::kGfx, c.sx + 4, c.sy + 4, 0);
-    app.drawAlpha = 1;
-    app.drawSizeX = app.drawSizeY = 1;
-    app.drawRotation = 0;
+    app.draw.drawAlpha = 1;
+    app.draw.drawSizeX = app.draw.drawSizeY = 1;
+    app.draw.drawRotation = 0;
     if (g.counter >= 1) return;
 
     g.content = static_cast<int16_t>(code + 100);
-    app.score += 50;
+    app.play.score += 50;
     const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
     app.p_AddParticle(kParticleNumber, wx + 8, wy, 0, -0.25f, 50, 3, 0);
     // Types 7..15 and 28..31 are empty crates.
     if ((g.content > 306 && g.content < 316) || g.content > 327) g.content = 0;
-    app.grid.Set(c.x + 1, c.y, kLayerContent, 0);
-    app.grid.Set(c.x, c.y + 1, kLayerContent, 0);
-    app.grid.Set(c.x + 1, c.y + 1, kLayerContent, 0);
+    app.world.grid.Set(c.x + 1, c.y, kLayerContent, 0);
+    app.world.grid.Set(c.x, c.y + 1, kLayerContent, 0);
+    app.world.grid.Set(c.x + 1, c.y + 1, kLayerContent, 0);
     for (int k = 0; k <= 15; ++k) {
         const float a = 22.5f * static_cast<float>(k);
         app.p_ThrowParticle(wx + 8, wy + 8, kParticleDebris, kWhite, a, bb_random_Rnd() + 1.5f);
@@ -200,10 +200,10 @@ void CrateStep(c_MyApp& app, const Cell& c) {
 // A door half: opens a frame per update while the player is near, closes once the player is far, and
 // when fully open with the player beside it lights the rooms around it.
 void DoorStep(c_MyApp& app, const Cell& c) {
-    GridCell& g = app.grid.At(c.x, c.y);
+    GridCell& g = app.world.grid.At(c.x, c.y);
     const int code = g.wall;
-    const float dx = std::fabs(app.player[kPlayerScreenX] - c.sx),
-                dy = std::fabs(app.player[kPlayerScreenY] - c.sy);
+    const float dx = std::fabs(app.play.player[kPlayerScreenX] - c.sx),
+                dy = std::fabs(app.play.player[kPlayerScreenY] - c.sy);
     const bool near = dx < 64 && dy < 64;
     const bool far = !(dx < 160 && dy < 160);
     const int frame = (code - 100) % 8;
@@ -240,11 +240,11 @@ void ReEnter(c_MyApp& app, const StarRecord star, StarEntry along, float span) {
 void c_MyApp::p_ResetStars(int count) {
     p_SeedRnd(bb_app_Millisecs());
     if (count > 0 && count < 500) {
-        starCount = count;
+        effects.starCount = count;
     } else {
-        count = starCount;
+        count = effects.starCount;
     }
-    const StarTable table(stars);
+    const StarTable table(effects.stars);
     for (int i = 0; i <= count; ++i) {
         const StarRecord star = table.At(i);
         star[kStarFrame] = static_cast<float>(p_Rand(0, 255));
@@ -262,8 +262,8 @@ void c_MyApp::p_DoStars(float dx, float dy) {
     const float os = bb_Orvantide_overscan;
     const float m = os + 16;
     const float spanX = bb_Orvantide_jscrw + 2 * os + 32, spanY = bb_Orvantide_jscrh + 2 * os + 32;
-    const StarTable table(stars);
-    for (int i = 0; i <= std::min(starCount, 499); ++i) {
+    const StarTable table(effects.stars);
+    for (int i = 0; i <= std::min(effects.starCount, 499); ++i) {
         const StarRecord star = table.At(i);
         star[kStarX] += dx * star[kStarDepth];
         star[kStarY] += dy * star[kStarDepth];
@@ -284,8 +284,8 @@ void c_MyApp::p_DoStars(float dx, float dy) {
             ReEnter(*this, star, kStarX, bb_Orvantide_jscrw);
         }
         star[kStarAngle] += star[kStarSpin];
-        drawAlpha = star[kStarDepth];
-        drawRotation = -star[kStarAngle];
+        draw.drawAlpha = star[kStarDepth];
+        draw.drawRotation = -star[kStarAngle];
         p_DrawImg(Slot::kParts, star[kStarX], star[kStarY], star[kStarFrame]);
     }
     p_ResetDraw();
@@ -293,26 +293,26 @@ void c_MyApp::p_DoStars(float dx, float dy) {
 
 void c_MyApp::p_DrawArena() {
     for (int r = 0; r <= 999; ++r) {
-        int& counter = regionLit[static_cast<size_t>(1000 + r)];
-        if (regionLit[static_cast<size_t>(r)] == 1 && counter < kLitDone) counter += p_Rand(1, 2);
+        int& counter = world.regionLightUp[static_cast<size_t>(r)];
+        if (world.regionLit[static_cast<size_t>(r)] == 1 && counter < kLitDone) counter += p_Rand(1, 2);
     }
 
-    const int px = WindowCentre(player[kPlayerX]), py = WindowCentre(player[kPlayerY]);
+    const int px = WindowCentre(play.player[kPlayerX]), py = WindowCentre(play.player[kPlayerY]);
     const int x0 = std::clamp(px - kWindow, 0, c_Grid::kSize - 1),
               x1 = std::clamp(px + kWindow, 0, c_Grid::kSize - 1);
     const int y0 = std::clamp(py - kWindow, 0, c_Grid::kSize - 1),
               y1 = std::clamp(py + kWindow, 0, c_Grid::kSize - 1);
     const auto cellAt = [this](int x, int y) {
-        const int region = grid.At(x, y).region;
-        return Cell{x, y, static_cast<float>(16 * x) - cameraX, static_cast<float>(16 * y) - cameraY,
+        const int region = world.grid.At(x, y).region;
+        return Cell{x, y, static_cast<float>(16 * x) - play.cameraX, static_cast<float>(16 * y) - play.cameraY,
                     region > -1 ? RegionLit(*this, region) : 0};
     };
 
     // Floor: one tile per 4 x 4 block, drawn from its light cell, slightly enlarged so that tiles overlap.
-    drawSizeX = drawSizeY = 1.0666667f;
+    draw.drawSizeX = draw.drawSizeY = 1.0666667f;
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            const GridCell& g = grid.At(x, y);
+            const GridCell& g = world.grid.At(x, y);
             const Cell c = cellAt(x, y);
             if (g.light > 0 && g.light < 32) {
                 int style = g.light - 1;
@@ -321,9 +321,9 @@ void c_MyApp::p_DrawArena() {
                 if (c.lit == 0) p_DrawImg(Slot::kTile, c.sx, c.sy, 0);
                 // A room lighting up flickers: the dark tile shows through now and then.
                 if (LightUpCounter(*this, g.region) < kLitDone && bb_random_Rnd() * 8 < 6) {
-                    drawAlpha = 0.2f + bb_random_Rnd() * 0.4f;
+                    draw.drawAlpha = 0.2f + bb_random_Rnd() * 0.4f;
                     p_DrawImg(Slot::kTile, c.sx, c.sy, 0);
-                    drawAlpha = 1;
+                    draw.drawAlpha = 1;
                 }
             }
             if (g.region > -1 && g.content > 100 && g.content < 200 && c.lit == 1) SpawnerStep(*this, c);
@@ -331,10 +331,10 @@ void c_MyApp::p_DrawArena() {
     }
 
     // Walls, crate contents, crates and doors.
-    drawSizeX = drawSizeY = 1;
+    draw.drawSizeX = draw.drawSizeY = 1;
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            const GridCell& g = grid.At(x, y);
+            const GridCell& g = world.grid.At(x, y);
             const Cell c = cellAt(x, y);
             if (g.wall > -1 && g.wall < 100) p_DrawImg(Slot::kWalls, c.sx, c.sy, static_cast<float>(g.wall));
             if (g.content > 299 && g.content < 400 && c.lit == 1) CrateContentStep(*this, c);

@@ -7,9 +7,9 @@
 namespace {
 
 constexpr int kBlocks = 256;        // the block map is 256 × 256 blocks of 4 × 4 cells
-constexpr int kStyleCount = 257;    // room-style table: one entry per block-map value 0..256
-constexpr int kLinkRecords = 1001;  // link records 0..1000 of 5 slots each
-constexpr int kLinkSlots = 5;
+constexpr int kStyleCount = c_WorldState::kRoomStyles;
+constexpr int kLinkRecords = c_WorldState::kLinkRecords;
+constexpr int kLinkSlots = c_WorldState::kLinkSlots;
 constexpr int kLinkAbove = 10000;  // slot value: a door to the region (value - 10000) above
 constexpr int kLinkLeft = 15000;   // slot value: a door to the region (value - 15000) on the left
 
@@ -29,14 +29,14 @@ constexpr int kPieceByMask[16] = {-1, 10, 9, 3, 11, -2, 2, 7, 8, 1, -2, 5, 0, 6,
 }  // namespace
 
 int& c_MyApp::BlockAt(int bx, int by) {
-    return blockMap[static_cast<size_t>(by * kBlocks + bx)];
+    return world.blockMap[static_cast<size_t>(by * kBlocks + bx)];
 }
 
 void c_MyApp::p_BlockMapPass() {
     static const int kStepX[5] = {0, 1, 0, -1, 0};
     static const int kStepY[5] = {0, 0, 1, 0, -1};
     int cx = 128, cy = 128;
-    for (int k = 1; k <= roomCount; ++k) {
+    for (int k = 1; k <= world.roomCount; ++k) {
         p_Rand(1, 15);  // drawn and unused, but part of the sequence
         // The room: up to three rectangles round the build centre; earlier rooms are never overwritten.
         const int parts = p_Rand(0, 2);
@@ -65,7 +65,7 @@ void c_MyApp::p_BlockMapPass() {
             const int len = p_Rand(6, 14);
             const int ex = std::min(240, std::max(16, cx + len * kStepX[d]));
             const int ey = std::min(240, std::max(16, cy + len * kStepY[d]));
-            if (k < roomCount) {  // the last room stays a dead end
+            if (k < world.roomCount) {  // the last room stays a dead end
                 int x0 = std::min(cx, ex), x1 = std::max(cx, ex);
                 int y0 = std::min(cy, ey), y1 = std::max(cy, ey);
                 if (width < 5) {
@@ -80,26 +80,26 @@ void c_MyApp::p_BlockMapPass() {
                 for (int by = y0; by <= y1; ++by) {
                     for (int bx = x0; bx <= x1; ++bx) {
                         int& b = BlockAt(bx, by);
-                        if (b == -1) b = 100 + corridorCount;
+                        if (b == -1) b = 100 + world.corridorCount;
                     }
                 }
             }
             cx = ex;
             cy = ey;
         }
-        corridorCount += 1;
-        if (corridorCount > 500) corridorCount = 0;
+        world.corridorCount += 1;
+        if (world.corridorCount > 500) world.corridorCount = 0;
     }
 }
 
 void c_MyApp::p_SecondPass() {
-    p_SeedRnd(levelSeed + 3);
-    for (int i = 0; i < kStyleCount; ++i) objects[static_cast<size_t>(i)] = static_cast<float>(p_Rand(1, 16));
-    p_SeedRnd(levelSeed + 12345 * buildStep + 7);
-    const Band band = BandOf(buildStep, 256, 0);
+    p_SeedRnd(world.levelSeed + 3);
+    for (int i = 0; i < kStyleCount; ++i) world.roomStyles[static_cast<size_t>(i)] = p_Rand(1, 16);
+    p_SeedRnd(world.levelSeed + 12345 * world.buildStep + 7);
+    const Band band = BandOf(world.buildStep, 256, 0);
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = band.y0; y <= band.y1; ++y) {
-            GridCell& c = grid.At(x, y);
+            GridCell& c = world.grid.At(x, y);
             const int b = BlockAt(x >> 2, y >> 2);
             c.area = -1;
             c.light = 0;
@@ -112,7 +112,7 @@ void c_MyApp::p_SecondPass() {
                 const int style = b > 99 ? 0 : b;  // corridors share style 0
                 c.area = static_cast<int8_t>(style);
                 if ((x & 3) == 2 && (y & 3) == 2) {
-                    c.light = static_cast<int8_t>(objects[static_cast<size_t>(style)]);
+                    c.light = static_cast<int8_t>(world.roomStyles[static_cast<size_t>(style)]);
                 }
             }
         }
@@ -120,15 +120,15 @@ void c_MyApp::p_SecondPass() {
 }
 
 void c_MyApp::p_SecondBPass() {
-    p_SeedRnd(levelSeed + 123456 * buildStep + 7);
-    const Band band = BandOf(buildStep, 256, 1);
+    p_SeedRnd(world.levelSeed + 123456 * world.buildStep + 7);
+    const Band band = BandOf(world.buildStep, 256, 1);
     for (int x = 1; x < c_Grid::kSize; ++x) {
         for (int y = band.y0; y <= band.y1; ++y) {
-            GridCell& c = grid.At(x, y);
+            GridCell& c = world.grid.At(x, y);
             const int v = c.area;
-            const bool left = grid.At(x - 1, y).area != v;
-            const bool up = grid.At(x, y - 1).area != v;
-            const bool diagonal = grid.At(x - 1, y - 1).area != v;
+            const bool left = world.grid.At(x - 1, y).area != v;
+            const bool up = world.grid.At(x, y - 1).area != v;
+            const bool diagonal = world.grid.At(x - 1, y - 1).area != v;
             int edge = -1;
             if (left && !up) edge = p_Rand(16, 31);
             if (up) edge = p_Rand(32, 47);
@@ -139,17 +139,17 @@ void c_MyApp::p_SecondBPass() {
 }
 
 void c_MyApp::p_ThirdPass() {
-    p_SeedRnd(levelSeed + 12345 * buildStep + 3);
-    const Band band = BandOf(buildStep, 256, 1);
+    p_SeedRnd(world.levelSeed + 12345 * world.buildStep + 3);
+    const Band band = BandOf(world.buildStep, 256, 1);
     for (int x = 1; x < c_Grid::kSize; ++x) {
         for (int y = band.y0; y <= band.y1; ++y) {
             // Neighbours beyond the last column and row read 0, which counts as an edge.
             int mask = 0;
-            if (grid.Get(x - 1, y, kLayerEdge) > -1) mask += 1;
-            if (grid.Get(x, y - 1, kLayerEdge) > -1) mask += 2;
-            if (grid.Get(x + 1, y, kLayerEdge) > -1) mask += 4;
-            if (grid.Get(x, y + 1, kLayerEdge) > -1) mask += 8;
-            GridCell& c = grid.At(x, y);
+            if (world.grid.Get(x - 1, y, kLayerEdge) > -1) mask += 1;
+            if (world.grid.Get(x, y - 1, kLayerEdge) > -1) mask += 2;
+            if (world.grid.Get(x + 1, y, kLayerEdge) > -1) mask += 4;
+            if (world.grid.Get(x, y + 1, kLayerEdge) > -1) mask += 8;
+            GridCell& c = world.grid.At(x, y);
             const int own = c.edge;
             c.wall = static_cast<int16_t>(own);
             c.content = static_cast<int16_t>(mask);
@@ -162,24 +162,24 @@ void c_MyApp::p_ThirdPass() {
             if (own > -1) c.wall = static_cast<int16_t>(piece);
         }
     }
-    std::fill(objects.begin(), objects.begin() + kLinkRecords * kLinkSlots, -1.0f);
-    std::fill(regionLit.begin(), regionLit.begin() + 2001, 0);
+    std::fill(world.roomLinks.begin(), world.roomLinks.end(), -1);
+    p_ResetRegionLight();
 }
 
 bool c_MyApp::LinkRecordHolds(int record, int value) const {
     if (record < 0 || record >= kLinkRecords) return false;
     for (int s = 0; s < kLinkSlots; ++s) {
-        if (static_cast<int>(objects[static_cast<size_t>(record * kLinkSlots + s)]) == value) return true;
+        if (world.roomLinks[static_cast<size_t>(record * kLinkSlots + s)] == value) return true;
     }
     return false;
 }
 
 void c_MyApp::LinkRecordAdd(int record, int value) {
     for (int s = 0; s < kLinkSlots; ++s) {
-        float& slot = objects[static_cast<size_t>(record * kLinkSlots + s)];
-        if (static_cast<int>(slot) == value) return;
-        if (slot == -1.0f) {
-            slot = static_cast<float>(value);
+        int& slot = world.roomLinks[static_cast<size_t>(record * kLinkSlots + s)];
+        if (slot == value) return;
+        if (slot == -1) {
+            slot = value;
             return;
         }
     }
@@ -188,7 +188,7 @@ void c_MyApp::LinkRecordAdd(int record, int value) {
 
 void c_MyApp::p_LinkRooms(int a, int b) {
     if (a < 0 || a > 5000 || b < 0) return;
-    // Only records 0..1000 exist in the scratch table; anything beyond would land outside it.
+    // Only records 0..1000 exist; anything beyond would land outside the table.
     const int back = b % 5000;
     if (a >= kLinkRecords || back >= kLinkRecords) return;
     LinkRecordAdd(a, b);
@@ -196,41 +196,41 @@ void c_MyApp::p_LinkRooms(int a, int b) {
 }
 
 void c_MyApp::p_FourthPass() {
-    p_SeedRnd(levelSeed + 12345 * buildStep + 69);
-    const Band band = BandOf(buildStep, 64, 1);
+    p_SeedRnd(world.levelSeed + 12345 * world.buildStep + 69);
+    const Band band = BandOf(world.buildStep, 64, 1);
     // First sweep: each candidate becomes a door with probability 0.6; second sweep: every pair of regions
     // still unlinked in a direction gets a door at its first remaining candidate.
     for (const int w : {6, 11}) {
         for (int x = 1; x < c_Grid::kSize; ++x) {
             for (int y = band.y0; y <= band.y1; ++y) {
-                GridCell& c = grid.At(x, y);
+                GridCell& c = world.grid.At(x, y);
                 if (c.light == 1) c.light = 2;
                 const float n = bb_random_Rnd() * 10.0f;
                 const bool chance = static_cast<float>(w) > n;
 
                 // A door in a horizontal wall: this cell and the one to its right.
-                const int right = grid.Get(x + 1, y, kLayerWall);
+                const int right = world.grid.Get(x + 1, y, kLayerWall);
                 if (c.wall > 31 && c.wall < 48 && right > 31 && right < 48) {
                     const int q = c.region;
-                    const int r = grid.Get(x, y - 1, kLayerRegion);
-                    if (q == grid.Get(x + 1, y, kLayerRegion) && q > -1 &&
-                        grid.Get(x, y + 1, kLayerRegion) > -1 && r > -1 && r != q &&
+                    const int r = world.grid.Get(x, y - 1, kLayerRegion);
+                    if (q == world.grid.Get(x + 1, y, kLayerRegion) && q > -1 &&
+                        world.grid.Get(x, y + 1, kLayerRegion) > -1 && r > -1 && r != q &&
                         !LinkRecordHolds(q, r + kLinkAbove) && chance) {
                         c.wall = 107;
-                        grid.Set(x + 1, y, kLayerWall, 115);
+                        world.grid.Set(x + 1, y, kLayerWall, 115);
                         p_LinkRooms(q, r + kLinkAbove);
                     }
                 }
                 // A door in a vertical wall: this cell and the one below (tested on the updated wall).
-                const int below = grid.Get(x, y + 1, kLayerWall);
+                const int below = world.grid.Get(x, y + 1, kLayerWall);
                 if (c.wall > 15 && c.wall < 32 && below > 15 && below < 32) {
                     const int p = c.region;
-                    const int r = grid.Get(x - 1, y, kLayerRegion);
-                    if (p == grid.Get(x, y + 1, kLayerRegion) && p > -1 &&
-                        grid.Get(x + 1, y, kLayerRegion) > -1 && r > -1 && r != p &&
+                    const int r = world.grid.Get(x - 1, y, kLayerRegion);
+                    if (p == world.grid.Get(x, y + 1, kLayerRegion) && p > -1 &&
+                        world.grid.Get(x + 1, y, kLayerRegion) > -1 && r > -1 && r != p &&
                         !LinkRecordHolds(p, r + kLinkLeft) && chance) {
                         c.wall = 123;
-                        grid.Set(x, y + 1, kLayerWall, 131);
+                        world.grid.Set(x, y + 1, kLayerWall, 131);
                         p_LinkRooms(p, r + kLinkLeft);
                     }
                 }
@@ -240,33 +240,33 @@ void c_MyApp::p_FourthPass() {
 }
 
 void c_MyApp::p_FifthPass() {
-    p_SeedRnd(levelSeed + 88);
-    const int count = std::min(6 * roomCount, 200);
+    p_SeedRnd(world.levelSeed + 88);
+    const int count = std::min(6 * world.roomCount, 200);
     for (int i = 0; i <= count; ++i) {
         int x, y;
         for (;;) {
             x = p_Rand(2, 1022);
             y = p_Rand(2, 1022);
-            const GridCell& c = grid.At(x, y);
+            const GridCell& c = world.grid.At(x, y);
             // Free floor away from walls, outside room 1 where the player starts.
             if (c.content <= 0 && c.wall <= 0 && c.region >= 2) break;
         }
-        const int v = std::min(6, std::max(1, p_Rand(1, static_cast<float>(levelTheme))));
-        GridCell& c = grid.At(x, y);
+        const int v = std::min(6, std::max(1, p_Rand(1, static_cast<float>(world.levelTheme))));
+        GridCell& c = world.grid.At(x, y);
         c.content = static_cast<int16_t>(100 + v);
         c.counter = 4;
     }
 }
 
 bool c_MyApp::CrateFits(int x, int y) const {
-    const GridCell& c = grid.At(x, y);
+    const GridCell& c = world.grid.At(x, y);
     return c.content == 0 && c.region >= 2 && c.wall <= 0;
 }
 
 bool c_MyApp::CrateAnchorAccepted(int a, int b) const {
     if (!c_Grid::InRange(a, b) || !CrateFits(a, b)) return false;
-    const auto wall = [&](int x, int y) { return grid.Get(x, y, kLayerWall); };
-    const auto content = [&](int x, int y) { return grid.Get(x, y, kLayerContent); };
+    const auto wall = [&](int x, int y) { return world.grid.Get(x, y, kLayerWall); };
+    const auto content = [&](int x, int y) { return world.grid.Get(x, y, kLayerContent); };
     const auto isPiece = [](int v) { return v > 0 && v < 64; };
     const auto isCrate = [](int v) { return v > 199 && v < 300; };
     const auto isDoor = [](int v) { return v > 99 && v < 164; };
@@ -294,15 +294,15 @@ bool c_MyApp::CrateAnchorAccepted(int a, int b) const {
 }
 
 void c_MyApp::p_FifthPassB() {
-    p_SeedRnd(levelSeed + 88);
+    p_SeedRnd(world.levelSeed + 88);
     p_PlaySFX(Sfx::kCratesPlaced, 1, 1, 0);
-    const int count = std::min(5 * (roomCount + corridorCount), 200);
+    const int count = std::min(5 * (world.roomCount + world.corridorCount), 200);
     for (int n = 0; n <= count; ++n) {
         int a = 0, b = 0;
         for (;;) {
             const int x = p_Rand(4, 1020);
             const int y = p_Rand(4, 1020);
-            if (level == 1 && n == 0) {
+            if (flow.level == 1 && n == 0) {
                 // Station 1 puts the disk crate just above the player's start, to teach the goal.
                 a = 514;
                 b = 509;
@@ -321,31 +321,31 @@ void c_MyApp::p_FifthPassB() {
             }
             if (found) break;
         }
-        GridCell& c = grid.At(a, b);
+        GridCell& c = world.grid.At(a, b);
         c.counter = p_Rand(4, 7);
         // Earlier stations keep to the plainer crate types; each later draw replaces the one before.
         int type = p_Rand(1, 31);
-        if (level <= 11) type = p_Rand(1, 22);
-        if (level <= 9) type = p_Rand(1, 19);
-        if (level <= 7) type = p_Rand(1, 17);
-        if (level <= 3) type = p_Rand(1, 15);
+        if (flow.level <= 11) type = p_Rand(1, 22);
+        if (flow.level <= 9) type = p_Rand(1, 19);
+        if (flow.level <= 7) type = p_Rand(1, 17);
+        if (flow.level <= 3) type = p_Rand(1, 15);
         c.content = static_cast<int16_t>(n == 0 ? 200 : 200 + type);
-        grid.Set(a, b + 1, kLayerContent, 251);
-        grid.Set(a + 1, b, kLayerContent, 252);
-        grid.Set(a + 1, b + 1, kLayerContent, 253);
+        world.grid.Set(a, b + 1, kLayerContent, 251);
+        world.grid.Set(a + 1, b, kLayerContent, 252);
+        world.grid.Set(a + 1, b + 1, kLayerContent, 253);
     }
 }
 
 void c_MyApp::p_PlantSeed(int x, int y, int kind, int variant) {
     variant = std::min(6, std::max(1, variant));
     kind = std::min(10, std::max(0, kind));
-    if (grid.Get(x, y, kLayerContent) > 0) return;
-    grid.Set(x, y, kLayerContent, 100 + 10 * kind + variant);
-    grid.Set(x, y, kLayerCounter, kind == 3 ? 0 : 4);
+    if (world.grid.Get(x, y, kLayerContent) > 0) return;
+    world.grid.Set(x, y, kLayerContent, 100 + 10 * kind + variant);
+    world.grid.Set(x, y, kLayerCounter, kind == 3 ? 0 : 4);
 }
 
 int c_MyApp::p_BuildSlice() {
-    switch (buildPass) {
+    switch (world.buildPass) {
         case 2:
             p_SecondPass();
             break;
@@ -359,28 +359,28 @@ int c_MyApp::p_BuildSlice() {
             p_FourthPass();
             break;
         case 6:
-            if (buildStep == 1) p_FifthPass();
-            if (buildStep == 2) p_FifthPassB();
+            if (world.buildStep == 1) p_FifthPass();
+            if (world.buildStep == 2) p_FifthPassB();
             break;
         default:
             break;  // pass 1 already ran inside p_GetLev
     }
-    buildStep += 1;
-    if (buildStep == (buildPass == 5 ? 16 : 4)) {
-        buildStep = 0;
-        buildPass += 1;
-        // The link records are done with; spawners and crates find a clean object table.
-        if (buildPass == 6) std::fill(objects.begin(), objects.begin() + 5100, 0.0f);
-        if (buildPass == 7) return 1;
+    world.buildStep += 1;
+    if (world.buildStep == (world.buildPass == 5 ? 16 : 4)) {
+        world.buildStep = 0;
+        world.buildPass += 1;
+        // Spawners, crates and then play start from a clean object table.
+        if (world.buildPass == 6) std::fill(world.objects.begin(), world.objects.begin() + 5100, 0.0f);
+        if (world.buildPass == 7) return 1;
     }
     return 0;
 }
 
 void c_MyApp::p_BuildStationNow(int n) {
-    level = n;
-    std::fill(objects.begin(), objects.begin() + 5100, 0.0f);
+    flow.level = n;
+    std::fill(world.objects.begin(), world.objects.begin() + 5100, 0.0f);
     p_ResetGrid();
     p_GetLev(n);
-    std::fill(objects.begin(), objects.begin() + 10901, 0.0f);
-    while (buildPass <= 6) p_BuildSlice();
+    std::fill(world.objects.begin(), world.objects.begin() + 10901, 0.0f);
+    while (world.buildPass <= 6) p_BuildSlice();
 }

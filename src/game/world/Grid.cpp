@@ -1,6 +1,7 @@
 // The station grid's storage and the grid queries of the game: clearing, solidity, neighbourhood, lighting.
 #include "game/world/Grid.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +32,7 @@ void c_Grid::ClearRowOrderPrefix(int count) {
 
 void c_MyApp::p_ResetGrid() {
     // The original clears the first 5,000,000 Floats of its grid: 500,000 whole cells in row order.
-    grid.ClearRowOrderPrefix(500000);
+    world.grid.ClearRowOrderPrefix(500000);
 }
 
 bool c_MyApp::p_isSolid(int code, int mode) {
@@ -48,16 +49,16 @@ bool c_MyApp::p_isSolid(int code, int mode) {
 }
 
 void c_MyApp::p_GetMatrix(float x, float y, int unused) {
-    for (int i = 0; i <= 10; ++i) cellMatrix[static_cast<size_t>(i)] = 1;
+    for (int i = 0; i <= 10; ++i) world.cellMatrix[static_cast<size_t>(i)] = 1;
     const int cx = GridCellOf(x);
     const int cy = GridCellOf(y);
     if (cx < 1 || cx > 1022 || cy < 1 || cy > 1022) return;
     int i = 1;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            const GridCell& c = grid.At(cx + dx, cy + dy);
+            const GridCell& c = world.grid.At(cx + dx, cy + dy);
             // Every cell of a crate reads as code 3 so that it blocks like a wall.
-            cellMatrix[static_cast<size_t>(i++)] = (c.content > 199 && c.content < 300) ? 3 : c.wall;
+            world.cellMatrix[static_cast<size_t>(i++)] = (c.content > 199 && c.content < 300) ? 3 : c.wall;
         }
     }
 }
@@ -66,9 +67,14 @@ void c_MyApp::p_LightRoom(float x, float y) {
     const int cx = GridCellOf(x);
     const int cy = GridCellOf(y);
     if (cx < 1 || cx > 1022 || cy < 1 || cy > 1022) return;
-    p_LightRoomb(grid.At(cx, cy).region);
+    p_LightRoomb(world.grid.At(cx, cy).region);
 }
 
 void c_MyApp::p_LightRoomb(int region) {
-    if (region >= 0 && region <= 999) regionLit[static_cast<size_t>(region)] = 1;
+    if (region >= 0 && region <= 999) world.regionLit[static_cast<size_t>(region)] = 1;
+}
+
+void c_MyApp::p_ResetRegionLight() {
+    std::fill(world.regionLit.begin(), world.regionLit.end(), 0);
+    std::fill(world.regionLightUp.begin(), world.regionLightUp.begin() + 1001, 0);
 }

@@ -46,7 +46,7 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
     int cx = GridCellOf(x), cy = GridCellOf(y);
     if (cx < 1 || cx > 1022 || cy < 1 || cy > 1022) return false;
     // The three other cells of a 2 x 2 crate point back at its top-left anchor.
-    switch (grid.At(cx, cy).content) {
+    switch (world.grid.At(cx, cy).content) {
         case 251:
             cy -= 1;
             break;
@@ -60,10 +60,10 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
         default:
             break;
     }
-    GridCell& anchor = grid.At(cx, cy);
+    GridCell& anchor = world.grid.At(cx, cy);
     if (anchor.content < 200 || anchor.content > 249) return false;
     anchor.counter -= damage;
-    score += 1;
+    play.score += 1;
     const float u = bb_random_Rnd();
     const int sound = p_Rand(Sfx::kCrateHitFirst, Sfx::kCrateHitLast);
     p_PlaySFX(sound, 0.75f + 0.5f * u, 1, 0);
@@ -71,21 +71,21 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
 }
 
 void c_MyApp::p_Gimme(int points, float x, float y) {
-    score += points;
+    play.score += points;
     p_AddParticle(kParticleNumber, x, y, 0, -0.25f, points, 3, 0);
 }
 
 int c_MyApp::p_FreeObj(int n) {
     if (n < 0) return -1;
     n = std::min(n, kLastRecord);
-    const ObjectTable table(objects);
+    const ObjectTable table(world.objects);
     for (int i = 0; i <= n; ++i)
         if (table.At(i)[kObjectKind] == kObjectFree) return kRecord * i;
     return -1;
 }
 
 void c_MyApp::p_ResetObj() {
-    std::fill(objects.begin(), objects.begin() + 5100, 0.0f);
+    std::fill(world.objects.begin(), world.objects.begin() + 5100, 0.0f);
 }
 
 namespace {
@@ -96,7 +96,7 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
     s[kObjectY] += s[kShotVY];
     app.p_GetMatrix(s[kObjectX], s[kObjectY], 0);
     const float damage = s[kShotDamage];
-    app.drawRotation = -s[kShotHeading];
+    app.draw.drawRotation = -s[kShotHeading];
     const int kind = static_cast<int>(s[kObjectKind]);
     if (kind == kShotWandering) {
         // The plasma shot wanders.
@@ -104,12 +104,12 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
         s[kShotVX] = 8 * std::sin(s[kShotHeading] * D2R);
         s[kShotVY] = -8 * std::cos(s[kShotHeading] * D2R);
     }
-    app.p_DrawImg(Slot::kGfx, s[kObjectX] - app.cameraX, s[kObjectY] - app.cameraY,
+    app.p_DrawImg(Slot::kGfx, s[kObjectX] - app.play.cameraX, s[kObjectY] - app.play.cameraY,
                   static_cast<float>(31 + kind));
     s[kShotLife] -= 1;
     if (s[kShotLife] < 0) s[kObjectKind] = kObjectFree;
 
-    if (BlocksMovement(app.cellMatrix[5])) {
+    if (BlocksMovement(app.world.cellMatrix[5])) {
         s[kObjectKind] = kObjectFree;
         const int sparks = app.p_Rand(1, 4);
         for (int k = 0; k <= sparks; ++k) {
@@ -125,7 +125,7 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
     const bool homing = kind == kShotHoming;
     float bestDx = 2500, bestDy = 2500;
     int lockX = 0, lockY = 0;
-    const ObjectTable table(app.objects);
+    const ObjectTable table(app.world.objects);
     for (int j = 0; j <= kLastObject; ++j) {
         const ObjectRecord a = table.At(j);
         if (a[kObjectKind] <= kAlienKindBase) continue;
@@ -146,7 +146,7 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
             const float u2 = bb_random_Rnd();
             const int k2 = app.p_Rand(Sfx::kAlienCryFirst, Sfx::kAlienCryLast);
             app.p_PlaySFX(k2, 0.6f + 0.8f * u2, 1, 0);
-            app.score += 5;
+            app.play.score += 5;
             a[kAlienFrame] = static_cast<float>(app.p_Rand(5, 6));
             const float h = s[kShotHeading], x = s[kObjectX], y = s[kObjectY];
             for (int k = 0; k < 3; ++k) {
@@ -180,7 +180,7 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
 // One update of the alien in record a.
 void AlienStep(c_MyApp& app, const ObjectRecord a) {
     const int v = static_cast<int>(a[kObjectKind]) % 10;
-    const PlayerRecord player(app.player.data());
+    const PlayerRecord player(app.play.player.data());
 
     if (bb_random_Rnd() * 10 < 2) a[kAlienFrame] = static_cast<float>(app.p_Rand(0, 4));
 
@@ -222,7 +222,7 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
                            {4, &vx, -1, &a[kAlienTargetX]},
                            {6, &vx, 1, &a[kAlienTargetX]}};
     for (const Side& side : sides) {
-        if (BlocksMovement(app.cellMatrix[static_cast<size_t>(side.cell)]) &&
+        if (BlocksMovement(app.world.cellMatrix[static_cast<size_t>(side.cell)]) &&
             *side.velocity * side.towards > 0) {
             *side.velocity = 0;
             *side.target -= side.towards * push;
@@ -230,16 +230,16 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
     }
     a[kObjectX] += vx;
     a[kObjectY] += vy;
-    const float sx = a[kObjectX] - app.cameraX, sy = a[kObjectY] - app.cameraY;
+    const float sx = a[kObjectX] - app.play.cameraX, sy = a[kObjectY] - app.play.cameraY;
 
-    app.drawRotation = -a[kAlienFacing];
+    app.draw.drawRotation = -a[kAlienFacing];
     if (v >= 1 && v <= 5) {
-        app.drawSizeX = app.drawSizeY = v <= 2 ? 1.2f : 1.1f;
-        app.drawAlpha = 0.75f;
+        app.draw.drawSizeX = app.draw.drawSizeY = v <= 2 ? 1.2f : 1.1f;
+        app.draw.drawAlpha = 0.75f;
         app.p_DrawImg(Slot::kAliens, sx, sy, static_cast<float>(8 * v - 1));
     }
-    app.drawSizeX = app.drawSizeY = 1;
-    app.drawAlpha = 1;
+    app.draw.drawSizeX = app.draw.drawSizeY = 1;
+    app.draw.drawAlpha = 1;
     app.p_DrawImg(Slot::kAliens, sx, sy, static_cast<float>(bbTruncClampTo2e9(a[kAlienFrame]) + 8 * v - 8));
 
     // Touching the player costs a shield, or with none left starts the player's death.
@@ -247,13 +247,13 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
         player[kPlayerSafe] < 1 && player[kPlayerLife] == 0) {
         if (player[kPlayerShields] < 1) {
             app.p_PlaySFX(Sfx::kPlayerDies, 1, 1, 0);
-            app.player[kPlayerLife] = 1;
+            app.play.player[kPlayerLife] = 1;
         } else {
-            app.player[kPlayerShields] -= 1;
+            app.play.player[kPlayerShields] -= 1;
             app.p_PlaySFX(Sfx::kShieldLost, 1, 1, 0);
-            app.player[kPlayerSafe] = 160;
-            const ParticleTable particles(app.particles);
-            for (int i = 0; i <= 99; ++i) particles.At(i)[kParticleKind] = kParticleFree;
+            app.play.player[kPlayerSafe] = 160;
+            // The burst takes the place of whatever the first hundred particles were doing.
+            app.p_FreeParticles(99);
             for (int k = 0; k < 100; ++k) {
                 const float sp = bb_random_Rnd();
                 const float an = bb_random_Rnd();
@@ -277,7 +277,7 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
 }  // namespace
 
 void c_MyApp::p_DoObjects() {
-    const ObjectTable table(objects);
+    const ObjectTable table(world.objects);
     for (int i = 0; i <= kLastObject; ++i) {
         const ObjectRecord o = table.At(i);
         const float kind = o[kObjectKind];

@@ -22,13 +22,13 @@ int HighestFree(const Array<float>& pool, int last, Entry kind) {
 }
 
 int ParticleLast(const c_MyApp& app) {
-    return std::min(app.particleCount, kParticleMax);
+    return std::min(app.effects.particleCount, kParticleMax);
 }
 
 }  // namespace
 
 int c_MyApp::p_FreeParticle() {
-    return HighestFree(particles, ParticleLast(*this), kParticleKind);
+    return HighestFree(effects.particles, ParticleLast(*this), kParticleKind);
 }
 
 namespace {
@@ -37,7 +37,7 @@ namespace {
 ParticleRecord NewParticle(c_MyApp& app, int kind, float x, float y, float vx, float vy) {
     const int at = app.p_FreeParticle();
     if (at < 0) return ParticleRecord();
-    const ParticleRecord p = ParticleTable(app.particles).AtElement(at);
+    const ParticleRecord p = ParticleTable(app.effects.particles).AtElement(at);
     p[kParticleKind] = static_cast<float>(kind);
     p[kParticleX] = x;
     p[kParticleY] = y;
@@ -73,14 +73,18 @@ void c_MyApp::p_AddParticle(int kind, float x, float y, float vx, float vy, int 
 }
 
 void c_MyApp::p_ResetParticles(int count) {
-    if (count >= 1 && count <= kParticleMax) particleCount = count;
-    const ParticleTable table(particles);
-    for (int i = 0; i <= ParticleLast(*this); ++i) table.At(i)[kParticleKind] = kParticleFree;
+    if (count >= 1 && count <= kParticleMax) effects.particleCount = count;
+    p_FreeParticles(ParticleLast(*this));
+}
+
+void c_MyApp::p_FreeParticles(int last) {
+    const ParticleTable table(effects.particles);
+    for (int i = 0; i <= last; ++i) table.At(i)[kParticleKind] = kParticleFree;
 }
 
 void c_MyApp::p_DoParticles(float size) {
     p_ResetDraw();
-    const ParticleTable table(particles);
+    const ParticleTable table(effects.particles);
     for (int i = 0; i <= ParticleLast(*this); ++i) {
         const ParticleRecord p = table.At(i);
         const int kind = static_cast<int>(p[kParticleKind]);
@@ -88,7 +92,7 @@ void c_MyApp::p_DoParticles(float size) {
         p[kParticleX] += p[kParticleVX];
         p[kParticleY] += p[kParticleVY];
         p[kParticleAngle] += p[kParticleSpin];
-        drawRotation = kind == kParticleNumber ? 0 : -p[kParticleAngle];
+        draw.drawRotation = kind == kParticleNumber ? 0 : -p[kParticleAngle];
         if (kind == kParticleDebris) {
             // Debris slides to a stop.
             p[kParticleVX] *= 0.98f;
@@ -96,13 +100,13 @@ void c_MyApp::p_DoParticles(float size) {
             p[kParticleSpin] *= 0.98f;
         }
         // Fully opaque while the life is above 1, then fading with it.
-        drawAlpha = p[kParticleLife] > 1 ? 1 : p[kParticleLife];
-        drawSizeX = drawSizeY = size;
+        draw.drawAlpha = p[kParticleLife] > 1 ? 1 : p[kParticleLife];
+        draw.drawSizeX = draw.drawSizeY = size;
         p_Ink(static_cast<int>(p[kParticleColour]), 1);
         if (kind == kParticleDebris)
-            p_DrawImg(Slot::kDebris, p[kParticleX] - cameraX, p[kParticleY] - cameraY, p[kParticleValue]);
+            p_DrawImg(Slot::kDebris, p[kParticleX] - play.cameraX, p[kParticleY] - play.cameraY, p[kParticleValue]);
         if (kind == kParticleNumber)
-            p_Text(p[kParticleX] - cameraX, p[kParticleY] - cameraY,
+            p_Text(p[kParticleX] - play.cameraX, p[kParticleY] - play.cameraY,
                    String(static_cast<int>(p[kParticleValue])));
         p[kParticleLife] -= 0.01f;
         if (p[kParticleLife] < 0) p[kParticleKind] = kParticleFree;
@@ -110,9 +114,9 @@ void c_MyApp::p_DoParticles(float size) {
 }
 
 void c_MyApp::p_ThrowBlood(float x, float y, float angle, float speed) {
-    const int at = HighestFree(bloodSplats, kBloodLast, kBloodShape);
+    const int at = HighestFree(effects.bloodSplats, kBloodLast, kBloodShape);
     if (at < 0) return;
-    const BloodRecord b = BloodTable(bloodSplats).AtElement(at);
+    const BloodRecord b = BloodTable(effects.bloodSplats).AtElement(at);
     b[kBloodShape] = static_cast<float>(p_Rand(1, 16));  // splat shape + 1
     b[kBloodX] = x;
     b[kBloodY] = y;
@@ -125,8 +129,8 @@ void c_MyApp::p_ThrowBlood(float x, float y, float angle, float speed) {
 
 void c_MyApp::p_DoBlood() {
     p_ResetDraw();
-    drawSizeX = drawSizeY = 2;
-    const BloodTable table(bloodSplats);
+    draw.drawSizeX = draw.drawSizeY = 2;
+    const BloodTable table(effects.bloodSplats);
     for (int i = 0; i <= kBloodLast; ++i) {
         const BloodRecord b = table.At(i);
         if (b[kBloodShape] <= 0) continue;
@@ -139,9 +143,9 @@ void c_MyApp::p_DoBlood() {
         b[kBloodSpin] *= 0.9f + 0.09f * bb_random_Rnd();
         b[kBloodLife] -= 0.5f + 0.35f * bb_random_Rnd();
         if (b[kBloodLife] > 0) {
-            drawAlpha = std::min(b[kBloodLife] * 0.02f, 1.0f);
-            drawRotation = b[kBloodAngle];
-            p_DrawImg(Slot::kBlood, b[kBloodX] - cameraX, b[kBloodY] - cameraY, b[kBloodShape] - 1);
+            draw.drawAlpha = std::min(b[kBloodLife] * 0.02f, 1.0f);
+            draw.drawRotation = b[kBloodAngle];
+            p_DrawImg(Slot::kBlood, b[kBloodX] - play.cameraX, b[kBloodY] - play.cameraY, b[kBloodShape] - 1);
         }
         if (b[kBloodLife] < 1) b[kBloodShape] = 0;
     }

@@ -73,10 +73,10 @@ uint64_t StationCellsHash(const c_Grid& grid) {
 }
 
 std::string StationSummary(const c_MyApp& app) {
-    const c_Grid& g = app.grid;
-    std::string out = Line("station", {app.level}) + Line("theme", {app.levelTheme}) +
-                      Line("rooms", {app.roomCount}) + Line("corridors", {app.corridorCount}) +
-                      Line("seed", {app.levelSeed});
+    const c_Grid& g = app.world.grid;
+    std::string out = Line("station", {app.flow.level}) + Line("theme", {app.world.levelTheme}) +
+                      Line("rooms", {app.world.roomCount}) + Line("corridors", {app.world.corridorCount}) +
+                      Line("seed", {app.world.levelSeed});
     // Each group in cell order: x ascending, then y ascending.
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = 0; y < c_Grid::kSize; ++y) {
