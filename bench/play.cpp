@@ -99,8 +99,8 @@ void BM_ParticlesAndBloodFull(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i <= 250; ++i) {
-            app.p_ThrowParticle(app.play.player[kPlayerX], app.play.player[kPlayerY], kParticleDebris, 9, kNoValue,
-                                kNoValue);
+            app.p_ThrowParticle(app.play.player[kPlayerX], app.play.player[kPlayerY], kParticleDebris, 9,
+                                kNoValue, kNoValue);
             app.p_ThrowBlood(app.play.player[kPlayerX], app.play.player[kPlayerY], 3.0f * i, 2);
         }
         state.ResumeTiming();

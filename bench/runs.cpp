@@ -38,7 +38,8 @@ struct Game {
     // Back to the menu, and station 1 started from its dial with the enter key, as a player does.
     void StartStation1() {
         app->flow.mode = kModeToMenu;
-        for (int n = 0; n < 200 && (app->flow.mode != kModeMenu || app->input.inputDelay > 0 || app->flow.gameOverTimer > 0);
+        for (int n = 0; n < 200 && (app->flow.mode != kModeMenu || app->input.inputDelay > 0 ||
+                                    app->flow.gameOverTimer > 0);
              ++n)
             Tick();
         app->menu.menuFocus = 1;
@@ -72,8 +73,14 @@ void BM_PlayUpdate(benchmark::State& state) {
     g.host->SetDelegate(g.delegate);
     delete recorder;
 }
-BENCHMARK(BM_PlayUpdate)->ArgName("recording")->Arg(0)->Arg(1)->Iterations(600)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayUpdate)
+    ->ArgName("recording")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // What recording adds to one update, at its worst: a clock line (the real clock is off the steady 60 Hz
 // in most updates), a key event, and the play check.

@@ -32,7 +32,8 @@ Snapshot BuildUpTo(c_MyApp& app, int station, int pass, int step) {
     std::memset(static_cast<void*>(app.world.grid.Data()), 0, c_Grid::Bytes());
     app.flow.level = station;
     app.p_GetLev(station);
-    while (app.world.buildPass < pass || (app.world.buildPass == pass && app.world.buildStep < step)) app.p_BuildSlice();
+    while (app.world.buildPass < pass || (app.world.buildPass == pass && app.world.buildStep < step))
+        app.p_BuildSlice();
     Snapshot s;
     s.cells.assign(app.world.grid.Data(), app.world.grid.Data() + c_Grid::kCells);
     s.objects = app.world.objects;

@@ -41,9 +41,15 @@ double Clock(clockid_t id) {
     clock_gettime(id, &ts);
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
-double Wall() { return Clock(CLOCK_MONOTONIC); }
-double ProcessCpu() { return Clock(CLOCK_PROCESS_CPUTIME_ID); }
-double ThreadCpu() { return Clock(CLOCK_THREAD_CPUTIME_ID); }
+double Wall() {
+    return Clock(CLOCK_MONOTONIC);
+}
+double ProcessCpu() {
+    return Clock(CLOCK_PROCESS_CPUTIME_ID);
+}
+double ThreadCpu() {
+    return Clock(CLOCK_THREAD_CPUTIME_ID);
+}
 
 // A line of /proc/self/status in MiB.
 double StatusMiB(const char* key) {
@@ -126,8 +132,8 @@ GLFWwindow* OpenWindow(int w, int h) {
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window, &fw, &fh);
     if (fw != w || fh != h) {
-        std::fprintf(stderr, "bench_frame: asked for a %dx%d window, got %dx%d (the screen is too small)\n", w, h,
-                     fw, fh);
+        std::fprintf(stderr, "bench_frame: asked for a %dx%d window, got %dx%d (the screen is too small)\n",
+                     w, h, fw, fh);
         return nullptr;
     }
     glfwMakeContextCurrent(window);
@@ -156,9 +162,17 @@ std::vector<InputEvent> Session() {
         int update, code;
         bool down;
     };
-    const Key keys[] = {{80, 39, true},  {84, 39, false},  {100, 13, true},  {104, 13, false},
-                        {150, 37, true}, {180, 37, false}, {180, 38, true},  {230, 38, false},
-                        {230, 37, true}, {380, 37, false}, {kPauseAt - kShift, 27, true},
+    const Key keys[] = {{80, 39, true},
+                        {84, 39, false},
+                        {100, 13, true},
+                        {104, 13, false},
+                        {150, 37, true},
+                        {180, 37, false},
+                        {180, 38, true},
+                        {230, 38, false},
+                        {230, 37, true},
+                        {380, 37, false},
+                        {kPauseAt - kShift, 27, true},
                         {kPauseAt - kShift + 4, 27, false}};
     std::vector<InputEvent> events;
     for (const Key& k : keys) {
@@ -277,7 +291,9 @@ std::string ExeDir() {
     return path.substr(0, path.find_last_of('/'));
 }
 
-double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
 
 }  // namespace
 
@@ -290,31 +306,33 @@ int main() {
         int w, h;
     };
     const Size sizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
-    std::printf("bench_frame: the game against a bare clear-and-swap run (ratio game/bare), %d run(s)\n", runs);
+    std::printf("bench_frame: the game against a bare clear-and-swap run (ratio game/bare), %d run(s)\n",
+                runs);
     for (int run = 1; run <= runs; ++run) {
         for (const Size s : sizes) {
             Result bare, game;
             const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
             if (only && size != only) continue;
-            if (!InChild(bare, s.w, s.h, true, dataDir) || !InChild(game, s.w, s.h, false, dataDir) || !bare.ok ||
-                !game.ok) {
+            if (!InChild(bare, s.w, s.h, true, dataDir) || !InChild(game, s.w, s.h, false, dataDir) ||
+                !bare.ok || !game.ok) {
                 std::printf("run %d %dx%d: could not run (no X display?)\n", run, s.w, s.h);
                 return 1;
             }
             const Phase& b = bare.phase[0];
-            std::printf("run %d %4dx%-4d start-to-menu %.3f s (bare first frame %.3f s); longest frame after "
-                        "the menu %.1f ms (bare %.1f ms, x%.1f)\n",
-                        run, s.w, s.h, game.startToMenuS, bare.startToMenuS, game.longestAfterMenuMs,
-                        bare.longestAfterMenuMs, Ratio(game.longestAfterMenuMs, bare.longestAfterMenuMs));
+            std::printf(
+                "run %d %4dx%-4d start-to-menu %.3f s (bare first frame %.3f s); longest frame after "
+                "the menu %.1f ms (bare %.1f ms, x%.1f)\n",
+                run, s.w, s.h, game.startToMenuS, bare.startToMenuS, game.longestAfterMenuMs,
+                bare.longestAfterMenuMs, Ratio(game.longestAfterMenuMs, bare.longestAfterMenuMs));
             for (int i = 0; i < kPhases; ++i) {
                 const Phase& p = game.phase[i];
-                std::printf("  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms  "
-                            "pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  "
-                            "VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
-                            kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs,
-                            p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels),
-                            p.longestMs, p.rssMiB, b.rssMiB, Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB,
-                            Ratio(p.hwmMiB, b.hwmMiB));
+                std::printf(
+                    "  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms  "
+                    "pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  "
+                    "VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
+                    kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs,
+                    p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels), p.longestMs, p.rssMiB, b.rssMiB,
+                    Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB, Ratio(p.hwmMiB, b.hwmMiB));
             }
             std::fflush(stdout);
         }

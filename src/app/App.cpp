@@ -50,8 +50,12 @@ c_App::c_App() {
     if (bb_app__game) bb_app__game->SetDelegate(bb_app__delegate);
 }
 
-int c_App::p_OnClose() { bb_app_EndApp(); }
-int c_App::p_OnBack() { bb_app_EndApp(); }
+int c_App::p_OnClose() {
+    bb_app_EndApp();
+}
+int c_App::p_OnBack() {
+    bb_app_EndApp();
+}
 
 void c_GameDelegate::StartGame() {
     graphics = new gxtkGraphics();
@@ -106,12 +110,18 @@ void c_GameDelegate::KeyEvent(int event, int data) {
     }
 }
 
-void c_GameDelegate::MouseEvent(int event, int data, float x, float y) { input->p_MouseEvent(event, data, x, y); }
-void c_GameDelegate::TouchEvent(int event, int data, float x, float y) { input->p_TouchEvent(event, data, x, y); }
+void c_GameDelegate::MouseEvent(int event, int data, float x, float y) {
+    input->p_MouseEvent(event, data, x, y);
+}
+void c_GameDelegate::TouchEvent(int event, int data, float x, float y) {
+    input->p_TouchEvent(event, data, x, y);
+}
 void c_GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
     input->p_MotionEvent(event, data, x, y, z);
 }
-void c_GameDelegate::DiscardGraphics() { graphics->DiscardGraphics(); }
+void c_GameDelegate::DiscardGraphics() {
+    graphics->DiscardGraphics();
+}
 
 int bb_app_ValidateDeviceWindow(bool notify) {
     int w = bb_app__game->GetDeviceWidth();
@@ -124,8 +134,12 @@ int bb_app_ValidateDeviceWindow(bool notify) {
     return 0;
 }
 
-int bb_app_DeviceWidth() { return bb_app__devWidth; }
-int bb_app_DeviceHeight() { return bb_app__devHeight; }
+int bb_app_DeviceWidth() {
+    return bb_app__devWidth;
+}
+int bb_app_DeviceHeight() {
+    return bb_app__devHeight;
+}
 
 int bb_app_SetUpdateRate(int rate) {
     bb_app__updateRate = rate;
@@ -133,11 +147,19 @@ int bb_app_SetUpdateRate(int rate) {
     return 0;
 }
 
-int bb_app_Millisecs() { return bb_app__game->AppMillisecs(); }
-String bb_app_LoadState() { return bb_app__game->LoadState(); }
-int bb_app_SaveState(const String& text) { return bb_app__game->SaveState(text); }
+int bb_app_Millisecs() {
+    return bb_app__game->AppMillisecs();
+}
+String bb_app_LoadState() {
+    return bb_app__game->LoadState();
+}
+int bb_app_SaveState(const String& text) {
+    return bb_app__game->SaveState(text);
+}
 
-void bb_app_EndApp() { bbError(String()); }
+void bb_app_EndApp() {
+    bbError(String());
+}
 
 int bb_app_EnumDisplayModes() {
     Array<BBDisplayMode> modes = bb_app__game->GetDisplayModes();
@@ -167,10 +189,22 @@ float bb_random_Rnd() {
     return static_cast<float>(s >> 8) * 5.9604645e-8f;
 }
 
-float bb_random_Rnd2(float low, float high) { return low + (high - low) * bb_random_Rnd(); }
-float bb_random_Rnd3(float range) { return bb_random_Rnd() * range; }
+float bb_random_Rnd2(float low, float high) {
+    return low + (high - low) * bb_random_Rnd();
+}
+float bb_random_Rnd3(float range) {
+    return bb_random_Rnd() * range;
+}
 
-int bb_math_Abs(int x) { return x >= 0 ? x : -x; }
-float bb_math_Abs2(float x) { return x >= 0 ? x : -x; }
-int bb_math_Max(int a, int b) { return a > b ? a : b; }
-float bb_math_Max2(float a, float b) { return a > b ? a : b; }
+int bb_math_Abs(int x) {
+    return x >= 0 ? x : -x;
+}
+float bb_math_Abs2(float x) {
+    return x >= 0 ? x : -x;
+}
+int bb_math_Max(int a, int b) {
+    return a > b ? a : b;
+}
+float bb_math_Max2(float a, float b) {
+    return a > b ? a : b;
+}

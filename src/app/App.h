@@ -11,7 +11,7 @@ class gxtkAudio;
 class c_InputDevice;
 
 class c_DisplayMode {
-public:
+  public:
     int width = 0, height = 0;
     c_DisplayMode() = default;
     static c_DisplayMode* m_new(int width, int height);
@@ -19,7 +19,7 @@ public:
 
 // Base of the game class; every callback does nothing here.
 class c_App {
-public:
+  public:
     // Registers this object as the one application and installs the delegate in the host.
     c_App();
     virtual ~c_App() = default;
@@ -35,7 +35,7 @@ public:
 };
 
 class c_GameDelegate : public BBGameDelegate {
-public:
+  public:
     gxtkGraphics* graphics = nullptr;
     gxtkAudio* audio = nullptr;
     c_InputDevice* input = nullptr;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/AudioReaders.h"
 #include "audio/MusicStream.h"
 #include "core/Error.h"
+#include "host/AudioReaders.h"
 #include "host/BBGame.h"
 
 gxtkAudio* gxtkAudio::audio = nullptr;
@@ -71,8 +71,8 @@ gxtkAudio::gxtkAudio() {
     }
     // A streamed tune's thread must be gone before OpenAL shuts down at the program's exit.
     static const bool stopsAtExit = std::atexit([] {
-        if (gxtkAudio::audio) gxtkAudio::audio->StopStream();
-    }) == 0;
+                                        if (gxtkAudio::audio) gxtkAudio::audio->StopStream();
+                                    }) == 0;
     (void)stopsAtExit;
     // Position gives direction only (panning), never distance attenuation.
     alDistanceModel(AL_NONE);

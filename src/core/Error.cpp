@@ -1,19 +1,24 @@
 // Fatal errors and status printing; the signal path uses only async-signal-safe calls.
 #include "core/Error.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 void (*exitHook)() = nullptr;
 int exitCode = 0;
+}  // namespace
+
+void bbSetExitHook(void (*hook)()) {
+    exitHook = hook;
 }
 
-void bbSetExitHook(void (*hook)()) { exitHook = hook; }
-
-int bbExitingCode() { return exitCode; }
+int bbExitingCode() {
+    return exitCode;
+}
 
 void bbExit(int code) {
     exitCode = code;

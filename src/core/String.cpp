@@ -46,12 +46,15 @@ String String::FromUtf8(const std::string& bytes) {
         if (c < 0x80) {
             out.push_back(static_cast<Char>(c));
             i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < n && (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80) {
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < n &&
+                   (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80) {
             out.push_back(static_cast<Char>(((c & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
             i += 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < n && (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80 &&
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < n &&
+                   (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80 &&
                    (static_cast<unsigned char>(bytes[i + 2]) & 0xC0) == 0x80) {
-            out.push_back(static_cast<Char>(((c & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+            out.push_back(
+                static_cast<Char>(((c & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
             i += 3;
         } else {
             std::u16string raw;
@@ -109,7 +112,8 @@ bool String::StartsWith(const String& what) const {
 }
 
 bool String::EndsWith(const String& what) const {
-    return what.s_.size() <= s_.size() && s_.compare(s_.size() - what.s_.size(), what.s_.size(), what.s_) == 0;
+    return what.s_.size() <= s_.size() &&
+           s_.compare(s_.size() - what.s_.size(), what.s_.size(), what.s_) == 0;
 }
 
 String String::Slice(int from, int to) const {

@@ -7,7 +7,7 @@
 #include <vector>
 
 class String {
-public:
+  public:
     using Char = char16_t;
 
     String() = default;
@@ -81,8 +81,10 @@ public:
     // Each character narrowed to its low 8 bits.
     std::string ToLatin1() const;
 
-private:
+  private:
     std::u16string s_;
 };
 
-inline String operator+(const char* a, const String& b) { return String(a) + b; }
+inline String operator+(const char* a, const String& b) {
+    return String(a) + b;
+}

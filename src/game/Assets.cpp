@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Picks the image resolution that suits the device: "-hd" above 630 pixels, "-hd2" above 1230.
 void ChooseResolution(c_MyApp& app) {
     app.assets.hdFactor = 1;
@@ -71,37 +70,37 @@ constexpr LoadJob kReserve{Load::kReserve, Slot::kReserved};
 constexpr LoadJob kLogoTune{Load::kLogoTune, 0};
 
 constexpr LoaderStep kLoaderTable[] = {
-    {{Image(Slot::kIcons), Sound(Sfx::kSpare96), kReserve}},                                // 1
-    {{Image(Slot::kButtons), Sound(Sfx::kAlienHitFirst)}},                                  // 2
-    {{Image(Slot::kDpad), Sound(Sfx::kConfirm)}},                                           // 3
-    {{Image(Slot::kMakerLogo), kLogoTune}},                                                 // 4
-    {{kFont, Sound(Sfx::kTick)}},                                                           // 5
-    {{Image(Slot::kMenu), Image(Slot::kLogo), Sound(Sfx::kSpare95)}},                       // 6
-    {{Image(Slot::kBadges), Image(Slot::kParts)}},                                          // 7
-    {{Image(Slot::kCircle), Image(Slot::kLight)}},                                          // 8
-    {{Image(Slot::kTile), Sound(Sfx::kAlienHitFirst)}},                                     // 9
-    {{Image(Slot::kWalls), Sound(Sfx::kAlienHitFirst + 1)}},                                // 10
+    {{Image(Slot::kIcons), Sound(Sfx::kSpare96), kReserve}},                               // 1
+    {{Image(Slot::kButtons), Sound(Sfx::kAlienHitFirst)}},                                 // 2
+    {{Image(Slot::kDpad), Sound(Sfx::kConfirm)}},                                          // 3
+    {{Image(Slot::kMakerLogo), kLogoTune}},                                                // 4
+    {{kFont, Sound(Sfx::kTick)}},                                                          // 5
+    {{Image(Slot::kMenu), Image(Slot::kLogo), Sound(Sfx::kSpare95)}},                      // 6
+    {{Image(Slot::kBadges), Image(Slot::kParts)}},                                         // 7
+    {{Image(Slot::kCircle), Image(Slot::kLight)}},                                         // 8
+    {{Image(Slot::kTile), Sound(Sfx::kAlienHitFirst)}},                                    // 9
+    {{Image(Slot::kWalls), Sound(Sfx::kAlienHitFirst + 1)}},                               // 10
     {{Image(Slot::kPlayer), Sound(Sfx::kAlienHitFirst + 2), Image(Slot::kPlayerShadow)}},  // 11
-    {{Image(Slot::kAliens), Sound(Sfx::kAlienHitFirst + 3)}},                               // 12
-    {{Image(Slot::kDoors), Sound(Sfx::kAlienHitFirst + 4)}},                                // 13
-    {{Image(Slot::kGfx), Sound(Sfx::kAlienHitLast)}},                                       // 14
-    {{Image(Slot::kDebris), Sound(Sfx::kDoorOpens)}},                                       // 15
-    {{Image(Slot::kBlood), Sound(Sfx::kDoorCloses)}},                                       // 16
-    {{Image(Slot::kCrates), Sound(Sfx::kSpare9)}},                                          // 17
-    {{Sound(Sfx::kPickupFirst), Sound(Sfx::kShieldLost), Image(Slot::kSwirl)}},             // 18
-    {{Sound(Sfx::kPickupLast), Sound(Sfx::kShotBase + 1)}},                                 // 19
-    {{Sound(Sfx::kSpawnerWakes), Sound(Sfx::kShotBase + 2)}},                               // 20
-    {{Sound(Sfx::kAlienCryFirst), Sound(Sfx::kShotBase + 3)}},                              // 21
-    {{Sound(Sfx::kAlienCryFirst + 1), Sound(Sfx::kShotBase + 4)}},                          // 22
-    {{Sound(Sfx::kAlienCryFirst + 2), Sound(Sfx::kShotBase + 5)}},                          // 23
-    {{Sound(Sfx::kAlienCryFirst + 3), Sound(Sfx::kShotBase + 6)}},                          // 24
-    {{Sound(Sfx::kAlienCryLast), Sound(Sfx::kShotBase + 7)}},                               // 25
-    {{Sound(Sfx::kCratesPlaced), Sound(Sfx::kSpare28)}},                                    // 26
-    {{Sound(Sfx::kPlayerDies), Sound(Sfx::kSpare29)}},                                      // 27
-    {{Sound(Sfx::kStart), Sound(Sfx::kSpare41)}},                                           // 28
-    {{Sound(Sfx::kCrateHitFirst), Sound(Sfx::kCrateHitFirst + 1)}},                         // 29
-    {{Sound(Sfx::kCrateHitFirst + 2), Sound(Sfx::kCrateHitLast)}},                          // 30
-    {{Sound(Sfx::kCrateBreaks)}},                                                           // 31
+    {{Image(Slot::kAliens), Sound(Sfx::kAlienHitFirst + 3)}},                              // 12
+    {{Image(Slot::kDoors), Sound(Sfx::kAlienHitFirst + 4)}},                               // 13
+    {{Image(Slot::kGfx), Sound(Sfx::kAlienHitLast)}},                                      // 14
+    {{Image(Slot::kDebris), Sound(Sfx::kDoorOpens)}},                                      // 15
+    {{Image(Slot::kBlood), Sound(Sfx::kDoorCloses)}},                                      // 16
+    {{Image(Slot::kCrates), Sound(Sfx::kSpare9)}},                                         // 17
+    {{Sound(Sfx::kPickupFirst), Sound(Sfx::kShieldLost), Image(Slot::kSwirl)}},            // 18
+    {{Sound(Sfx::kPickupLast), Sound(Sfx::kShotBase + 1)}},                                // 19
+    {{Sound(Sfx::kSpawnerWakes), Sound(Sfx::kShotBase + 2)}},                              // 20
+    {{Sound(Sfx::kAlienCryFirst), Sound(Sfx::kShotBase + 3)}},                             // 21
+    {{Sound(Sfx::kAlienCryFirst + 1), Sound(Sfx::kShotBase + 4)}},                         // 22
+    {{Sound(Sfx::kAlienCryFirst + 2), Sound(Sfx::kShotBase + 5)}},                         // 23
+    {{Sound(Sfx::kAlienCryFirst + 3), Sound(Sfx::kShotBase + 6)}},                         // 24
+    {{Sound(Sfx::kAlienCryLast), Sound(Sfx::kShotBase + 7)}},                              // 25
+    {{Sound(Sfx::kCratesPlaced), Sound(Sfx::kSpare28)}},                                   // 26
+    {{Sound(Sfx::kPlayerDies), Sound(Sfx::kSpare29)}},                                     // 27
+    {{Sound(Sfx::kStart), Sound(Sfx::kSpare41)}},                                          // 28
+    {{Sound(Sfx::kCrateHitFirst), Sound(Sfx::kCrateHitFirst + 1)}},                        // 29
+    {{Sound(Sfx::kCrateHitFirst + 2), Sound(Sfx::kCrateHitLast)}},                         // 30
+    {{Sound(Sfx::kCrateBreaks)}},                                                          // 31
 };
 constexpr int kLoaderSteps = static_cast<int>(sizeof kLoaderTable / sizeof kLoaderTable[0]);
 
@@ -147,8 +146,8 @@ int c_MyApp::p_LoadImg(int slot, const String& name, int frameWidth, int frameHe
 int c_MyApp::p_LoadFont(int slot, const String& name, int glyphWidth, int glyphHeight) {
     SetSlot(*this, slot, nullptr);
     SetSlot(*this, slot,
-            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * assets.hdFactor, kFontCell * assets.hdFactor,
-                                   kFontGlyphs, 1));
+            bb_graphics_LoadImage2(ImageFile(*this, name), kFontCell * assets.hdFactor,
+                                   kFontCell * assets.hdFactor, kFontGlyphs, 1));
     // The text layout works in glyph cells, whatever the resolution of the picture.
     assets.imageSizes[3 * slot] = glyphWidth;
     assets.imageSizes[3 * slot + 1] = glyphHeight;

@@ -108,9 +108,9 @@ int c_MyApp::p_ScoreDisplay() {
     // The ammunition left of a picked-up weapon, against the pickup's shot count.
     if (play.player[kPlayerWeapon] > 1) {
         p_SetCol(100, 255, 100, 1);
-        const float width = play.player[kPlayerShotCount] == -1
-                                ? 0
-                                : 160 / (play.player[kPlayerShotCount] + 1) * (play.player[kPlayerShotsLeft] + 1);
+        const float width = play.player[kPlayerShotCount] == -1 ? 0
+                                                                : 160 / (play.player[kPlayerShotCount] + 1) *
+                                                                      (play.player[kPlayerShotsLeft] + 1);
         p_Rect(W * 0.5f - 80, 32, static_cast<float>(static_cast<int>(std::clamp(width, -1.0e6f, 1.0e6f))),
                8);
     }

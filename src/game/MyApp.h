@@ -1,11 +1,11 @@
 // c_MyApp: the whole game in one application class; its operations live in one file per subsystem.
 #pragma once
 
+#include "app/App.h"
 #include "core/Array.h"
 #include "core/String.h"
 #include "game/Names.h"
 #include "game/world/Grid.h"
-#include "app/App.h"
 #include "net/Http.h"
 
 class c_Image;
@@ -209,7 +209,7 @@ struct c_PingState {
 };
 
 class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
-public:
+  public:
     c_MyApp();
     ~c_MyApp() override;
 
@@ -286,7 +286,8 @@ public:
     // Axis of stick 0 (left) or 1 (right) of joystick joy; 0 for joy < 0. Y follows the stick's flip setting.
     float p_StickX(int stick, int joy);
     float p_StickY(int stick, int joy);
-    // 1 switches iCade input on (character input enabled, queue drained), 0 off (virtual slots 0..18 cleared).
+    // 1 switches iCade input on (character input enabled, queue drained), 0 off (virtual slots 0..18
+    // cleared).
     int p_iCade(int on);
     // Sets moveX, moveY from joystick 0's left stick and the ramped direction controls.
     int p_AnalogueControl();
@@ -329,10 +330,10 @@ public:
     // ---- station generator (world/Generator.cpp) ----
     void p_SecondPass();   // pass 2: cells, floor and lights of the band of buildStep
     void p_SecondBPass();  // pass 3: wall edges
-    void p_ThirdPass();    // pass 4: wall pieces and neighbour masks; resets the link records and region light
-    void p_FourthPass();   // pass 5: doors
-    void p_FifthPass();    // pass 6: alien spawners
-    void p_FifthPassB();   // pass 7: crates and the disk crate
+    void p_ThirdPass();   // pass 4: wall pieces and neighbour masks; resets the link records and region light
+    void p_FourthPass();  // pass 5: doors
+    void p_FifthPass();   // pass 6: alien spawners
+    void p_FifthPassB();  // pass 7: crates and the disk crate
     // Records a door between regions a and b in the link records.
     void p_LinkRooms(int a, int b);
     // Puts a spawner of kind 0..10 and variant 1..6 into cell (x, y) unless its content is positive.

@@ -72,8 +72,8 @@ enum PlayerEntry : int {
 using PlayerRecord = Record<PlayerEntry>;
 using ConstPlayerRecord = Record<PlayerEntry, const float>;
 
-// Object records (c_MyApp::world.objects, 10 Floats each): shots and aliens. Shots and aliens share the kind and
-// the position; the other entries mean different things for each.
+// Object records (c_MyApp::world.objects, 10 Floats each): shots and aliens. Shots and aliens share the kind
+// and the position; the other entries mean different things for each.
 enum ObjectEntry : int {
     kObjectKind = 0,  // see ObjectKind
     kObjectX = 1,     // world position

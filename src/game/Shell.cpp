@@ -69,7 +69,8 @@ c_MyApp::~c_MyApp() {
     }
     // A finished ping whose socket has nothing queued can go; one still in flight stays, since its
     // worker may still refer to it.
-    if (ping.pingRequest && ping.pingDone && (!ping.pingRequest->socket || ping.pingRequest->socket->p_Idle())) {
+    if (ping.pingRequest && ping.pingDone &&
+        (!ping.pingRequest->socket || ping.pingRequest->socket->p_Idle())) {
         delete ping.pingRequest;
         ping.pingRequest = nullptr;
     }
@@ -329,7 +330,8 @@ int c_MyApp::p_OnUpdate() {
     if (bb_Orvantide_DebugMode == 1) {
         p_ResetDraw();
         p_Text(16, bb_Orvantide_jscrh - 16,
-               String(timing.renderFps) + ":" + String(draw.screenScaleX) + "," + String(draw.screenScaleY), 0, 0, 0);
+               String(timing.renderFps) + ":" + String(draw.screenScaleX) + "," + String(draw.screenScaleY),
+               0, 0, 0);
     }
     p_ShowBadges();
     return 0;

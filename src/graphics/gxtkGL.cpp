@@ -5,11 +5,32 @@
 namespace {
 
 const gxtkGLApi kRealGL = {
-    glViewport,        glMatrixMode,      glLoadIdentity,  glOrtho,      glEnableClientState, glVertexPointer,
-    glTexCoordPointer, glColorPointer,    glEnable,        glDisable,    glBlendFunc,         glDrawArrays,
-    glDrawElements,    glClearColor,      glClear,         glScissor,    glReadPixels,        glGenTextures,
-    glDeleteTextures,  glBindTexture,     glTexParameteri, glTexImage2D, glTexSubImage2D,     glPixelStorei,
-    glGetError,        BBGame::CurrentContextSize,
+    glViewport,
+    glMatrixMode,
+    glLoadIdentity,
+    glOrtho,
+    glEnableClientState,
+    glVertexPointer,
+    glTexCoordPointer,
+    glColorPointer,
+    glEnable,
+    glDisable,
+    glBlendFunc,
+    glDrawArrays,
+    glDrawElements,
+    glClearColor,
+    glClear,
+    glScissor,
+    glReadPixels,
+    glGenTextures,
+    glDeleteTextures,
+    glBindTexture,
+    glTexParameteri,
+    glTexImage2D,
+    glTexSubImage2D,
+    glPixelStorei,
+    glGetError,
+    BBGame::CurrentContextSize,
 };
 
 }  // namespace

@@ -1,10 +1,6 @@
 // BBGame: guarded entry points, files, saved state and the fatal stop of the portable host.
 #include "host/BBGame.h"
 
-#include "host/Files.h"
-#include "host/InputRecorder.h"
-
-#include <initializer_list>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -13,18 +9,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
+
+#include "host/Files.h"
+#include "host/InputRecorder.h"
 
 BBGame* BBGame::_game = nullptr;
 int BBGame::graphicsSeq = 0;
 
 namespace {
 const char* const kStatePath = "./.tarvekstate";
-// A saved state is about a hundred kilobytes; a larger file is damaged or hostile, and only its start is read.
+// A saved state is about a hundred kilobytes; a larger file is damaged or hostile, and only its start is
+// read.
 const size_t kMaxStateBytes = 4u << 20;
-}
+}  // namespace
 
-BBGame::BBGame() { _game = this; }
+BBGame::BBGame() {
+    _game = this;
+}
 
 namespace {
 // Bytes of large blocks freed since the allocator last gave pages back; trimming only after this many
@@ -138,8 +141,8 @@ void BBGame::ReportSaveFailure(const std::string& target, int code, int error, c
     } else if (std::strcmp(step, "rename") == 0) {
         what = "cannot replace it";
     }
-    std::fprintf(stderr, "Vexmoor could not save %s (%s: %s); the previous save is kept\n", file.c_str(), what,
-                 std::strerror(error));
+    std::fprintf(stderr, "Vexmoor could not save %s (%s: %s); the previous save is kept\n", file.c_str(),
+                 what, std::strerror(error));
     std::fflush(stderr);
 }
 
@@ -151,7 +154,8 @@ void BBGame::TakeStateOwnership() {
         case FileOwnership::kBusy:
             bbError(String("Vexmoor is already running in ") + String(DirectoryForMessages(target)));
         case FileOwnership::kOwned:
-            // No other game writes here now: temporary files beside the save are left from an interrupted save.
+            // No other game writes here now: temporary files beside the save are left from an interrupted
+            // save.
             RemoveStaleTemporaries(target);
             break;
         case FileOwnership::kUnknown:
@@ -173,14 +177,14 @@ void BBGame::Die(ThrowableObject* ex) {
 }
 
 // Every entry point hands an error object escaping from the application to Die.
-#define BB_GUARDED(call)               \
-    try {                              \
-        call;                          \
-    } catch (ThrowableObject * ex) {   \
-        Die(ex);                       \
-    } catch (ThrowableObject & ex) {   \
-        Die(&ex);                      \
-    }                                  \
+#define BB_GUARDED(call)             \
+    try {                            \
+        call;                        \
+    } catch (ThrowableObject * ex) { \
+        Die(ex);                     \
+    } catch (ThrowableObject & ex) { \
+        Die(&ex);                    \
+    }                                \
     GCCollect();
 
 void BBGame::StartGame() {
@@ -259,7 +263,8 @@ void BBGame::KeyEvent(int event, int data) {
 void BBGame::MouseEvent(int event, int data, float x, float y) {
     if (!started_) return;
     if (event >= 4 && event <= 6) {
-        static const InputEvent::Kind kinds[] = {InputEvent::MouseDown, InputEvent::MouseUp, InputEvent::MouseMove};
+        static const InputEvent::Kind kinds[] = {InputEvent::MouseDown, InputEvent::MouseUp,
+                                                 InputEvent::MouseMove};
         recordAll(kinds[event - 4], data, x, y);
     }
     BB_GUARDED(delegate_->MouseEvent(event, data, x, y))

@@ -14,7 +14,7 @@ class InputRecorder;
 
 // Receiver of every host event; each operation does nothing by default.
 class BBGameDelegate {
-public:
+  public:
     virtual ~BBGameDelegate() = default;
     virtual void StartGame() {}
     virtual void SuspendGame() {}
@@ -48,7 +48,7 @@ enum BBEvent {
 };
 
 class BBGame {
-public:
+  public:
     BBGame();
     virtual ~BBGame();
 
@@ -109,9 +109,12 @@ public:
     // The whole file in a new block (free with std::free) of *size bytes; null when it cannot be opened.
     virtual unsigned char* LoadData(const String& path, int* size);
     // Decoded pixels (free with std::free) or null.
-    virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) { return nullptr; }
+    virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) {
+        return nullptr;
+    }
     // Decoded PCM (free with std::free) or null.
-    virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) {
+    virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                         int* hertz) {
         return nullptr;
     }
     // Fatal stop for an error object that escaped from the application.
@@ -147,7 +150,7 @@ public:
     // Updates run so far.
     int UpdateCount() const { return updateCount_; }
 
-protected:
+  protected:
     void ReportSaveFailure(const std::string& target, int code, int error, const char* step);
 
     std::vector<std::pair<int, int>> saveFailuresReported_;  // (result, errno) already told

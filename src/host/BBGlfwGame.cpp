@@ -23,7 +23,7 @@ namespace {
 
 // The real platform: GLFW's clock, sleep, events and the host's window.
 class GlfwLoopPlatform : public HostLoopPlatform {
-public:
+  public:
     explicit GlfwLoopPlatform(BBGlfwGame* host) : host_(host) {}
     double Now() override { return glfwGetTime(); }
     void Sleep(double seconds) override {
@@ -37,21 +37,37 @@ public:
         if (host_->Window()) glfwSwapBuffers(host_->Window());
     }
 
-private:
+  private:
     BBGlfwGame* host_;
 };
 
-void onKey(GLFWwindow*, int key, int scancode, int action, int mods) { BBGlfwGame::_glfwGame->OnKey(key, action); }
-void onChar(GLFWwindow*, unsigned int ch) { BBGlfwGame::_glfwGame->OnChar(ch); }
+void onKey(GLFWwindow*, int key, int scancode, int action, int mods) {
+    BBGlfwGame::_glfwGame->OnKey(key, action);
+}
+void onChar(GLFWwindow*, unsigned int ch) {
+    BBGlfwGame::_glfwGame->OnChar(ch);
+}
 void onMouseButton(GLFWwindow*, int button, int action, int mods) {
     BBGlfwGame::_glfwGame->OnMouseButton(button, action);
 }
-void onMousePos(GLFWwindow*, double x, double y) { BBGlfwGame::_glfwGame->OnMousePos(x, y); }
-void onClose(GLFWwindow*) { BBGlfwGame::_glfwGame->OnWindowClose(); }
-void onWindowSize(GLFWwindow*, int w, int h) { BBGlfwGame::_glfwGame->OnWindowSize(w, h); }
-void onFramebufferSize(GLFWwindow*, int w, int h) { BBGlfwGame::_glfwGame->OnFramebufferSize(w, h); }
-void onFocus(GLFWwindow*, int focused) { BBGlfwGame::_glfwGame->OnFocus(focused == GLFW_TRUE); }
-void onIconify(GLFWwindow*, int iconified) { BBGlfwGame::_glfwGame->OnIconify(iconified == GLFW_TRUE); }
+void onMousePos(GLFWwindow*, double x, double y) {
+    BBGlfwGame::_glfwGame->OnMousePos(x, y);
+}
+void onClose(GLFWwindow*) {
+    BBGlfwGame::_glfwGame->OnWindowClose();
+}
+void onWindowSize(GLFWwindow*, int w, int h) {
+    BBGlfwGame::_glfwGame->OnWindowSize(w, h);
+}
+void onFramebufferSize(GLFWwindow*, int w, int h) {
+    BBGlfwGame::_glfwGame->OnFramebufferSize(w, h);
+}
+void onFocus(GLFWwindow*, int focused) {
+    BBGlfwGame::_glfwGame->OnFocus(focused == GLFW_TRUE);
+}
+void onIconify(GLFWwindow*, int iconified) {
+    BBGlfwGame::_glfwGame->OnIconify(iconified == GLFW_TRUE);
+}
 
 }  // namespace
 
@@ -72,11 +88,17 @@ void BBGlfwGame::SetUpdateRate(int rate) {
     nextUpdate_ = 0;
 }
 
-int BBGlfwGame::Millisecs() { return static_cast<int>(platform_->Now() * 1000.0); }
+int BBGlfwGame::Millisecs() {
+    return static_cast<int>(platform_->Now() * 1000.0);
+}
 
-int BBGlfwGame::SaveState(const String& text) { return BBGame::SaveState(text); }
+int BBGlfwGame::SaveState(const String& text) {
+    return BBGame::SaveState(text);
+}
 
-String BBGlfwGame::LoadState() { return BBGame::LoadState(); }
+String BBGlfwGame::LoadState() {
+    return BBGame::LoadState();
+}
 
 void BBGlfwGame::OpenUrl(const String& url) {
     // The URL is one argument of xdg-open, never shell text.
@@ -260,7 +282,8 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     glfwWindowHint(GLFW_STENCIL_BITS, stencil);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    window_ = glfwCreateWindow(width, height, "Vexmoor", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
+    window_ =
+        glfwCreateWindow(width, height, "Vexmoor", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
     ++graphicsSeq;
     if (window_) {
         glfwMakeContextCurrent(window_);
@@ -337,42 +360,76 @@ int BBGlfwGame::TransKey(int key) {
     if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return 112 + (key - GLFW_KEY_F1);
     if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return 96 + (key - GLFW_KEY_KP_0);
     switch (key) {
-        case GLFW_KEY_SPACE: return 32;
-        case GLFW_KEY_APOSTROPHE: return 222;
-        case GLFW_KEY_COMMA: return 188;
-        case GLFW_KEY_MINUS: return 189;
-        case GLFW_KEY_PERIOD: return 190;
-        case GLFW_KEY_SLASH: return 191;
-        case GLFW_KEY_SEMICOLON: return 186;
-        case GLFW_KEY_EQUAL: return 187;
-        case GLFW_KEY_LEFT_BRACKET: return 219;
-        case GLFW_KEY_BACKSLASH: return 220;
-        case GLFW_KEY_RIGHT_BRACKET: return 221;
-        case GLFW_KEY_GRAVE_ACCENT: return 192;
-        case GLFW_KEY_ESCAPE: return 27;
-        case GLFW_KEY_ENTER: return 13;
-        case GLFW_KEY_TAB: return 9;
-        case GLFW_KEY_BACKSPACE: return 8;
-        case GLFW_KEY_INSERT: return 45;
-        case GLFW_KEY_DELETE: return 46;
-        case GLFW_KEY_RIGHT: return 39;
-        case GLFW_KEY_LEFT: return 37;
-        case GLFW_KEY_DOWN: return 40;
-        case GLFW_KEY_UP: return 38;
-        case GLFW_KEY_PAGE_UP: return 33;
-        case GLFW_KEY_PAGE_DOWN: return 34;
-        case GLFW_KEY_HOME: return 36;
-        case GLFW_KEY_END: return 35;
-        case GLFW_KEY_KP_DECIMAL: return 110;
-        case GLFW_KEY_KP_DIVIDE: return 111;
-        case GLFW_KEY_KP_MULTIPLY: return 106;
-        case GLFW_KEY_KP_SUBTRACT: return 109;
-        case GLFW_KEY_KP_ADD: return 107;
+        case GLFW_KEY_SPACE:
+            return 32;
+        case GLFW_KEY_APOSTROPHE:
+            return 222;
+        case GLFW_KEY_COMMA:
+            return 188;
+        case GLFW_KEY_MINUS:
+            return 189;
+        case GLFW_KEY_PERIOD:
+            return 190;
+        case GLFW_KEY_SLASH:
+            return 191;
+        case GLFW_KEY_SEMICOLON:
+            return 186;
+        case GLFW_KEY_EQUAL:
+            return 187;
+        case GLFW_KEY_LEFT_BRACKET:
+            return 219;
+        case GLFW_KEY_BACKSLASH:
+            return 220;
+        case GLFW_KEY_RIGHT_BRACKET:
+            return 221;
+        case GLFW_KEY_GRAVE_ACCENT:
+            return 192;
+        case GLFW_KEY_ESCAPE:
+            return 27;
+        case GLFW_KEY_ENTER:
+            return 13;
+        case GLFW_KEY_TAB:
+            return 9;
+        case GLFW_KEY_BACKSPACE:
+            return 8;
+        case GLFW_KEY_INSERT:
+            return 45;
+        case GLFW_KEY_DELETE:
+            return 46;
+        case GLFW_KEY_RIGHT:
+            return 39;
+        case GLFW_KEY_LEFT:
+            return 37;
+        case GLFW_KEY_DOWN:
+            return 40;
+        case GLFW_KEY_UP:
+            return 38;
+        case GLFW_KEY_PAGE_UP:
+            return 33;
+        case GLFW_KEY_PAGE_DOWN:
+            return 34;
+        case GLFW_KEY_HOME:
+            return 36;
+        case GLFW_KEY_END:
+            return 35;
+        case GLFW_KEY_KP_DECIMAL:
+            return 110;
+        case GLFW_KEY_KP_DIVIDE:
+            return 111;
+        case GLFW_KEY_KP_MULTIPLY:
+            return 106;
+        case GLFW_KEY_KP_SUBTRACT:
+            return 109;
+        case GLFW_KEY_KP_ADD:
+            return 107;
         case GLFW_KEY_LEFT_SHIFT:
-        case GLFW_KEY_RIGHT_SHIFT: return 16;
+        case GLFW_KEY_RIGHT_SHIFT:
+            return 16;
         case GLFW_KEY_LEFT_CONTROL:
-        case GLFW_KEY_RIGHT_CONTROL: return 17;
-        default: return 0;
+        case GLFW_KEY_RIGHT_CONTROL:
+            return 17;
+        default:
+            return 0;
     }
 }
 
@@ -381,7 +438,8 @@ int BBGlfwGame::KeyToChar(int code) {
         case 8:
         case 9:
         case 13:
-        case 27: return code;
+        case 27:
+            return code;
         case 33:
         case 34:
         case 35:
@@ -390,9 +448,12 @@ int BBGlfwGame::KeyToChar(int code) {
         case 38:
         case 39:
         case 40:
-        case 45: return code | 0x10000;
-        case 46: return 127;
-        default: return 0;
+        case 45:
+            return code | 0x10000;
+        case 46:
+            return 127;
+        default:
+            return 0;
     }
 }
 
@@ -408,7 +469,9 @@ void BBGlfwGame::OnKey(int key, int action) {
     if (int ch = KeyToChar(code)) KeyEvent(kEventKeyChar, ch);
 }
 
-void BBGlfwGame::OnChar(unsigned int character) { KeyEvent(kEventKeyChar, static_cast<int>(character)); }
+void BBGlfwGame::OnChar(unsigned int character) {
+    KeyEvent(kEventKeyChar, static_cast<int>(character));
+}
 
 void BBGlfwGame::OnMouseButton(int button, int action) {
     if (button > 2) return;

@@ -13,19 +13,19 @@ struct BBGlfwVideoMode {
 
 // The few platform calls the main loop makes, so that the schedule can be driven by a fake clock.
 class HostLoopPlatform {
-public:
+  public:
     virtual ~HostLoopPlatform() = default;
-    virtual double Now() = 0;              // seconds since start-up
+    virtual double Now() = 0;  // seconds since start-up
     virtual void Sleep(double seconds) = 0;
     virtual bool WindowOpen() = 0;
-    virtual bool WindowActive() = 0;       // focused and not iconified
+    virtual bool WindowActive() = 0;  // focused and not iconified
     virtual void PollEvents() = 0;
     virtual void WaitEvents() = 0;
     virtual void SwapBuffers() = 0;
 };
 
 class BBGlfwGame : public BBGame {
-public:
+  public:
     BBGlfwGame();
     ~BBGlfwGame() override;
 
@@ -49,7 +49,8 @@ public:
     String PathToFilePath(const String& path) override;
     // The PNG decoder and the sound readers (ImageData.h, AudioReaders.h) on a file opened by OpenFile.
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
-    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
+    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                 int* hertz) override;
 
     // (Re)opens the window: releases held keys, closes the old window, opens the new one, centres it.
     virtual void SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth,
@@ -86,7 +87,7 @@ public:
     void OnMousePos(double x, double y);
     void OnWindowClose();
 
-protected:
+  protected:
     double updatePeriod_ = 0;
     double nextUpdate_ = 0;
     String exeDir_;
@@ -104,7 +105,7 @@ protected:
 };
 
 class BBTarvekGame : public BBGlfwGame {
-public:
+  public:
     // Process entry: GLFW, host object, start-up, the loop.
     static int Main(int argc, char** argv);
 };

@@ -59,7 +59,8 @@ int PrintUsage(std::FILE* stream) {
 const bbCommandOption* Find(const char* arg) {
     const bbCommandOption* found = nullptr;
     ForEachOption([&](const bbCommandOption& o) {
-        if (!found && (std::strcmp(arg, o.longName) == 0 || (o.shortName && std::strcmp(arg, o.shortName) == 0)))
+        if (!found &&
+            (std::strcmp(arg, o.longName) == 0 || (o.shortName && std::strcmp(arg, o.shortName) == 0)))
             found = &o;
     });
     return found;

@@ -26,12 +26,24 @@ bool HeadlessGame::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy
 void HeadlessGame::Apply(const InputEvent& e) {
     Pad* pad = e.a >= 0 && e.a < 4 ? &pads[e.a] : nullptr;
     switch (e.kind) {
-        case InputEvent::KeyDown: KeyEvent(kEventKeyDown, e.a); break;
-        case InputEvent::KeyUp: KeyEvent(kEventKeyUp, e.a); break;
-        case InputEvent::Char: KeyEvent(kEventKeyChar, e.a); break;
-        case InputEvent::MouseDown: MouseEvent(kEventMouseDown, e.a, e.x, e.y); break;
-        case InputEvent::MouseUp: MouseEvent(kEventMouseUp, e.a, e.x, e.y); break;
-        case InputEvent::MouseMove: MouseEvent(kEventMouseMove, -1, e.x, e.y); break;
+        case InputEvent::KeyDown:
+            KeyEvent(kEventKeyDown, e.a);
+            break;
+        case InputEvent::KeyUp:
+            KeyEvent(kEventKeyUp, e.a);
+            break;
+        case InputEvent::Char:
+            KeyEvent(kEventKeyChar, e.a);
+            break;
+        case InputEvent::MouseDown:
+            MouseEvent(kEventMouseDown, e.a, e.x, e.y);
+            break;
+        case InputEvent::MouseUp:
+            MouseEvent(kEventMouseUp, e.a, e.x, e.y);
+            break;
+        case InputEvent::MouseMove:
+            MouseEvent(kEventMouseMove, -1, e.x, e.y);
+            break;
         case InputEvent::PadConnect:
             if (pad) *pad = Pad(), pad->connected = true;
             break;
@@ -45,14 +57,21 @@ void HeadlessGame::Apply(const InputEvent& e) {
         case InputEvent::PadButtonUp:
             if (pad && e.b >= 0 && e.b < 32) pad->buttons[e.b] = e.kind == InputEvent::PadButtonDown;
             break;
-        case InputEvent::FocusLost: SuspendGame(); break;
-        case InputEvent::FocusGained: ResumeGame(); break;
+        case InputEvent::FocusLost:
+            SuspendGame();
+            break;
+        case InputEvent::FocusGained:
+            ResumeGame();
+            break;
         case InputEvent::Resize:
             deviceWidth = e.a;
             deviceHeight = e.b;
             break;
-        case InputEvent::Clock: timeMs = e.a; break;
-        case InputEvent::End: break;
+        case InputEvent::Clock:
+            timeMs = e.a;
+            break;
+        case InputEvent::End:
+            break;
     }
 }
 

@@ -5,7 +5,7 @@
 #include "host/InputScript.h"
 
 class HeadlessGame : public BBGame {
-public:
+  public:
     HeadlessGame() = default;
 
     // The clock: milliseconds reported to the application; tests move it by hand.
@@ -53,7 +53,7 @@ public:
 // same steps. It stands still while the game has no focus (no update runs then), so a script and the
 // recording of its replay, which numbers events by the updates that ran, see the same times.
 class ScriptStepper {
-public:
+  public:
     ScriptStepper(HeadlessGame& host, const InputScript& script)
         : host_(host), script_(script), base_(host.UpdateCount()) {}
     bool Done() const { return step_ >= script_.lastUpdate; }
@@ -61,7 +61,7 @@ public:
     int Step();
     int StepNumber() const { return step_; }
 
-private:
+  private:
     HeadlessGame& host_;
     const InputScript& script_;
     int base_;  // updates that ran before the stepper started

@@ -8,9 +8,12 @@ InputRecorder::InputRecorder(const std::string& path) {
     if (file_) std::fputs("# input recorded from a session; replay with vexmoor-replay\n", file_);
 }
 
-InputRecorder::InputRecorder(InMemory from) : inMemory_(true), base_(from.firstUpdate - 1), clockSeen_(false) {}
+InputRecorder::InputRecorder(InMemory from)
+    : inMemory_(true), base_(from.firstUpdate - 1), clockSeen_(false) {}
 
-InputRecorder::~InputRecorder() { Finish(); }
+InputRecorder::~InputRecorder() {
+    Finish();
+}
 
 void InputRecorder::put(const std::string& line) {
     if (file_) std::fputs(line.c_str(), file_);

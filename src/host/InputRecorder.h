@@ -8,7 +8,7 @@
 #include "host/InputScript.h"
 
 class InputRecorder {
-public:
+  public:
     // Opens the script file; Ok() tells whether it could be created.
     explicit InputRecorder(const std::string& path);
     // Records into memory (Text()), numbering updates from the one after `firstUpdate` - 1 as 1, and
@@ -37,13 +37,13 @@ public:
     // update now under way when events already belong to it (the key that ended the program).
     void Finish();
 
-private:
+  private:
     void put(const std::string& line);
 
     FILE* file_ = nullptr;
     bool inMemory_ = false;
     std::string text_;
-    int base_ = 0;       // updates before the first one recorded
+    int base_ = 0;           // updates before the first one recorded
     bool clockSeen_ = true;  // false until the first clock line of an in-memory recording
     int update_ = 1;
     int lastRecorded_ = 0;

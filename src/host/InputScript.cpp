@@ -87,7 +87,8 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
                 e.kind = InputEvent::MouseMove;
                 if (!floatArg(3, e.x, "x") || !floatArg(4, e.y, "y")) return false;
             } else {
-                if (!need(6) || (w[2] != "down" && w[2] != "up")) return fail("expected: mouse down|up BUTTON X Y");
+                if (!need(6) || (w[2] != "down" && w[2] != "up"))
+                    return fail("expected: mouse down|up BUTTON X Y");
                 e.kind = w[2] == "down" ? InputEvent::MouseDown : InputEvent::MouseUp;
                 if (!intArg(3, 0, 2, e.a, "mouse button") || !floatArg(4, e.x, "x") || !floatArg(5, e.y, "y"))
                     return false;
@@ -136,22 +137,54 @@ std::string FormatInputEvent(const InputEvent& e) {
     char buf[160];
     const int u = e.update;
     switch (e.kind) {
-        case InputEvent::KeyDown: std::snprintf(buf, sizeof buf, "%d key down %d", u, e.a); break;
-        case InputEvent::KeyUp: std::snprintf(buf, sizeof buf, "%d key up %d", u, e.a); break;
-        case InputEvent::Char: std::snprintf(buf, sizeof buf, "%d char %d", u, e.a); break;
-        case InputEvent::MouseDown: std::snprintf(buf, sizeof buf, "%d mouse down %d %.9g %.9g", u, e.a, e.x, e.y); break;
-        case InputEvent::MouseUp: std::snprintf(buf, sizeof buf, "%d mouse up %d %.9g %.9g", u, e.a, e.x, e.y); break;
-        case InputEvent::MouseMove: std::snprintf(buf, sizeof buf, "%d mouse move %.9g %.9g", u, e.x, e.y); break;
-        case InputEvent::PadConnect: std::snprintf(buf, sizeof buf, "%d pad %d connect", u, e.a); break;
-        case InputEvent::PadDisconnect: std::snprintf(buf, sizeof buf, "%d pad %d disconnect", u, e.a); break;
-        case InputEvent::PadAxis: std::snprintf(buf, sizeof buf, "%d pad %d axis %d %.9g", u, e.a, e.b, e.x); break;
-        case InputEvent::PadButtonDown: std::snprintf(buf, sizeof buf, "%d pad %d button %d down", u, e.a, e.b); break;
-        case InputEvent::PadButtonUp: std::snprintf(buf, sizeof buf, "%d pad %d button %d up", u, e.a, e.b); break;
-        case InputEvent::FocusLost: std::snprintf(buf, sizeof buf, "%d focus lost", u); break;
-        case InputEvent::FocusGained: std::snprintf(buf, sizeof buf, "%d focus gained", u); break;
-        case InputEvent::Resize: std::snprintf(buf, sizeof buf, "%d resize %d %d", u, e.a, e.b); break;
-        case InputEvent::Clock: std::snprintf(buf, sizeof buf, "%d clock %d", u, e.a); break;
-        case InputEvent::End: std::snprintf(buf, sizeof buf, "%d end", u); break;
+        case InputEvent::KeyDown:
+            std::snprintf(buf, sizeof buf, "%d key down %d", u, e.a);
+            break;
+        case InputEvent::KeyUp:
+            std::snprintf(buf, sizeof buf, "%d key up %d", u, e.a);
+            break;
+        case InputEvent::Char:
+            std::snprintf(buf, sizeof buf, "%d char %d", u, e.a);
+            break;
+        case InputEvent::MouseDown:
+            std::snprintf(buf, sizeof buf, "%d mouse down %d %.9g %.9g", u, e.a, e.x, e.y);
+            break;
+        case InputEvent::MouseUp:
+            std::snprintf(buf, sizeof buf, "%d mouse up %d %.9g %.9g", u, e.a, e.x, e.y);
+            break;
+        case InputEvent::MouseMove:
+            std::snprintf(buf, sizeof buf, "%d mouse move %.9g %.9g", u, e.x, e.y);
+            break;
+        case InputEvent::PadConnect:
+            std::snprintf(buf, sizeof buf, "%d pad %d connect", u, e.a);
+            break;
+        case InputEvent::PadDisconnect:
+            std::snprintf(buf, sizeof buf, "%d pad %d disconnect", u, e.a);
+            break;
+        case InputEvent::PadAxis:
+            std::snprintf(buf, sizeof buf, "%d pad %d axis %d %.9g", u, e.a, e.b, e.x);
+            break;
+        case InputEvent::PadButtonDown:
+            std::snprintf(buf, sizeof buf, "%d pad %d button %d down", u, e.a, e.b);
+            break;
+        case InputEvent::PadButtonUp:
+            std::snprintf(buf, sizeof buf, "%d pad %d button %d up", u, e.a, e.b);
+            break;
+        case InputEvent::FocusLost:
+            std::snprintf(buf, sizeof buf, "%d focus lost", u);
+            break;
+        case InputEvent::FocusGained:
+            std::snprintf(buf, sizeof buf, "%d focus gained", u);
+            break;
+        case InputEvent::Resize:
+            std::snprintf(buf, sizeof buf, "%d resize %d %d", u, e.a, e.b);
+            break;
+        case InputEvent::Clock:
+            std::snprintf(buf, sizeof buf, "%d clock %d", u, e.a);
+            break;
+        case InputEvent::End:
+            std::snprintf(buf, sizeof buf, "%d end", u);
+            break;
     }
     return buf;
 }

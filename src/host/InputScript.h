@@ -19,12 +19,28 @@
 #include <vector>
 
 struct InputEvent {
-    enum Kind { KeyDown, KeyUp, Char, MouseDown, MouseUp, MouseMove, PadConnect, PadDisconnect, PadAxis,
-                PadButtonDown, PadButtonUp, FocusLost, FocusGained, Resize, Clock, End };
+    enum Kind {
+        KeyDown,
+        KeyUp,
+        Char,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        PadConnect,
+        PadDisconnect,
+        PadAxis,
+        PadButtonDown,
+        PadButtonUp,
+        FocusLost,
+        FocusGained,
+        Resize,
+        Clock,
+        End
+    };
     int update = 0;
     Kind kind = End;
-    int a = 0, b = 0;      // code / button / pad / width / milliseconds, axis or button index / height
-    float x = 0, y = 0;    // pointer position or axis value (x)
+    int a = 0, b = 0;    // code / button / pad / width / milliseconds, axis or button index / height
+    float x = 0, y = 0;  // pointer position or axis value (x)
 };
 
 struct InputScript {

@@ -1,8 +1,9 @@
 // Game-pad polling: assigns joysticks to pads and maps raw or standard gamepad state onto the pad record.
 #include "host/Joystick.h"
 
-#include <initializer_list>
 #include <GLFW/glfw3.h>
+
+#include <initializer_list>
 
 #include "host/BBGlfwGame.h"
 #include "host/InputRecorder.h"
@@ -12,7 +13,7 @@ int pjoys[4] = {-1, -1, -1, -1};
 namespace {
 
 class GlfwJoystickSource : public JoystickSource {
-public:
+  public:
     bool Present(int jid) override { return glfwJoystickPresent(jid) == GLFW_TRUE; }
     int Axes(int jid, float* out, int max) override {
         int n = 0;
@@ -78,10 +79,10 @@ bool PollPad(JoystickSource& source, int pad, Array<float>& joyx, Array<float>& 
         joyy[1] = -padAxes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
         joyz[1] = (padAxes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] + 1.0f) / 2.0f;
         static const int map[14] = {
-            GLFW_GAMEPAD_BUTTON_A,         GLFW_GAMEPAD_BUTTON_B,          GLFW_GAMEPAD_BUTTON_X,
-            GLFW_GAMEPAD_BUTTON_Y,         GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER,
-            GLFW_GAMEPAD_BUTTON_BACK,      GLFW_GAMEPAD_BUTTON_START,      GLFW_GAMEPAD_BUTTON_DPAD_LEFT,
-            GLFW_GAMEPAD_BUTTON_DPAD_UP,   GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, GLFW_GAMEPAD_BUTTON_DPAD_DOWN,
+            GLFW_GAMEPAD_BUTTON_A,          GLFW_GAMEPAD_BUTTON_B,           GLFW_GAMEPAD_BUTTON_X,
+            GLFW_GAMEPAD_BUTTON_Y,          GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER,
+            GLFW_GAMEPAD_BUTTON_BACK,       GLFW_GAMEPAD_BUTTON_START,       GLFW_GAMEPAD_BUTTON_DPAD_LEFT,
+            GLFW_GAMEPAD_BUTTON_DPAD_UP,    GLFW_GAMEPAD_BUTTON_DPAD_RIGHT,  GLFW_GAMEPAD_BUTTON_DPAD_DOWN,
             GLFW_GAMEPAD_BUTTON_LEFT_THUMB, GLFW_GAMEPAD_BUTTON_RIGHT_THUMB};
         for (int k = 0; k < 14; ++k) buttons[static_cast<size_t>(k)] = padButtons[map[k]] == GLFW_PRESS;
         return true;

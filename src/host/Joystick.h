@@ -5,7 +5,7 @@
 
 // What the pad mapping needs to know of the machine's joysticks; tests fabricate one.
 class JoystickSource {
-public:
+  public:
     virtual ~JoystickSource() = default;
     virtual bool Present(int jid) = 0;
     // Fills up to max axes / buttons; answers how many the joystick has.

@@ -42,7 +42,8 @@ bool OggFrames::Open(FILE* file) {
         return false;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis_);
-    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0 || info.sample_rate > kMaxSampleRate) {
+    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0 ||
+        info.sample_rate > kMaxSampleRate) {
         Close();
         return false;
     }

@@ -37,7 +37,8 @@ bool Printable(const std::string& s) {
 bool StartName(const std::string& s) {
     if (s.empty() || s.size() > 64) return false;
     for (const char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '_'))
             return false;
     return true;
 }
@@ -61,9 +62,12 @@ RunEnd RunEndOf(int gameOutcome) {
 
 const char* RunEndWord(RunEnd end) {
     switch (end) {
-        case RunEnd::Complete: return "complete";
-        case RunEnd::Quit: return "quit";
-        case RunEnd::Over: break;
+        case RunEnd::Complete:
+            return "complete";
+        case RunEnd::Quit:
+            return "quit";
+        case RunEnd::Over:
+            break;
     }
     return "over";
 }
@@ -119,7 +123,8 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
             if (!WholeNumber(value, 1, 1000000, v)) return fail("rules must be a whole number from 1");
             out.rules = static_cast<int>(v);
         } else if (key == "game-version") {
-            if (value.size() > 64 || !Printable(value)) return fail("game-version must be printable, at most 64 characters");
+            if (value.size() > 64 || !Printable(value))
+                return fail("game-version must be printable, at most 64 characters");
             out.gameVersion = value;
         } else if (key == "station") {
             if (!WholeNumber(value, 1, 999, v)) return fail("station must be a whole number 1..999");
@@ -128,10 +133,14 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
             if (!WholeNumber(value, 0, 2147483647, v)) return fail("score must be a whole number from 0");
             out.score = static_cast<int>(v);
         } else if (key == "outcome") {
-            if (value == "complete") out.outcome = RunEnd::Complete;
-            else if (value == "over") out.outcome = RunEnd::Over;
-            else if (value == "quit") out.outcome = RunEnd::Quit;
-            else return fail("outcome must be complete, over or quit");
+            if (value == "complete")
+                out.outcome = RunEnd::Complete;
+            else if (value == "over")
+                out.outcome = RunEnd::Over;
+            else if (value == "quit")
+                out.outcome = RunEnd::Quit;
+            else
+                return fail("outcome must be complete, over or quit");
         } else if (key == "date") {
             if (!DateText(value)) return fail("date must read YYYY-MM-DD HH:MM:SS");
             out.date = value;
@@ -176,7 +185,8 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
     if (!ParseInputScript(out.scriptText, out.script, scriptError)) {
         // The script's own line numbers start after the header.
         long scriptLine = 0;
-        if (scriptError.rfind("line ", 0) == 0) scriptLine = std::strtol(scriptError.c_str() + 5, nullptr, 10);
+        if (scriptError.rfind("line ", 0) == 0)
+            scriptLine = std::strtol(scriptError.c_str() + 5, nullptr, 10);
         const size_t colon = scriptError.find(": ");
         error = "line " + std::to_string(lineNo + scriptLine) + ": " +
                 (colon == std::string::npos ? scriptError : scriptError.substr(colon + 2));
@@ -191,9 +201,11 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
         const bool pointer = e.kind == InputEvent::MouseDown || e.kind == InputEvent::MouseUp ||
                              e.kind == InputEvent::MouseMove;
         const float limit = pointer ? 1e6f : 1e3f;
-        if ((pointer || e.kind == InputEvent::PadAxis) && !(std::fabs(e.x) <= limit && std::fabs(e.y) <= limit)) {
-            error = "update " + std::to_string(e.update) + ": " + (pointer ? "pointer position" : "pad axis value") +
-                    " beyond " + (pointer ? "1000000" : "1000");
+        if ((pointer || e.kind == InputEvent::PadAxis) &&
+            !(std::fabs(e.x) <= limit && std::fabs(e.y) <= limit)) {
+            error = "update " + std::to_string(e.update) + ": " +
+                    (pointer ? "pointer position" : "pad axis value") + " beyond " +
+                    (pointer ? "1000000" : "1000");
             return false;
         }
     }

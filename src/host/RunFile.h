@@ -15,10 +15,10 @@ constexpr int kRunFormat = 1;
 // runs recorded under other rules are refused, since they would not replay to what they claim.
 constexpr int kRunRules = 1;
 // Bounds on a run file read from outside.
-constexpr size_t kRunMaxBytes = 32u << 20;        // the whole file
-constexpr size_t kRunMaxHeaderLine = 1u << 20;    // one header line (the saved state is the longest)
+constexpr size_t kRunMaxBytes = 32u << 20;      // the whole file
+constexpr size_t kRunMaxHeaderLine = 1u << 20;  // one header line (the saved state is the longest)
 constexpr size_t kRunMaxStartValues = 8192;
-constexpr int kRunMaxUpdates = 1000000;           // about four and a half hours at 60 updates a second
+constexpr int kRunMaxUpdates = 1000000;  // about four and a half hours at 60 updates a second
 
 // How a game ended, as the game object's outcome value tells it.
 enum class RunEnd { Over, Complete, Quit };
@@ -29,15 +29,15 @@ struct RunFile {
     int format = kRunFormat;
     int rules = kRunRules;
     std::string gameVersion;
-    int station = 0;                 // 1..999
-    int score = 0;                   // the score the run claims
+    int station = 0;  // 1..999
+    int score = 0;    // the score the run claims
     RunEnd outcome = RunEnd::Over;
-    std::string date;                // when the game ended, UTC, "YYYY-MM-DD HH:MM:SS"
-    uint64_t check = 0;              // hash of the play state at the end (see RunPlayCheck)
-    int width = 640, height = 480;   // the device size when the run started
-    std::string state;               // the saved-state text when the run started
+    std::string date;               // when the game ended, UTC, "YYYY-MM-DD HH:MM:SS"
+    uint64_t check = 0;             // hash of the play state at the end (see RunPlayCheck)
+    int width = 640, height = 480;  // the device size when the run started
+    std::string state;              // the saved-state text when the run started
     std::vector<std::pair<std::string, std::string>> start;  // game values when the run started
-    InputScript script;              // updates numbered from the run's first
+    InputScript script;                                      // updates numbered from the run's first
     std::string scriptText;
 };
 

@@ -132,8 +132,10 @@ bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std:
     bool linked = false;
     for (int n = 1; n <= 99 && !linked; ++n) {
         name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".run";
-        if (::link(tmp.c_str(), (dir + "/" + name).c_str()) == 0) linked = true;
-        else if (errno != EEXIST) break;
+        if (::link(tmp.c_str(), (dir + "/" + name).c_str()) == 0)
+            linked = true;
+        else if (errno != EEXIST)
+            break;
     }
     const int linkErrno = errno;
     ::unlink(tmp.c_str());
@@ -151,7 +153,8 @@ bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std:
 
 std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast) {
     std::vector<bool> keep(runs.size(), false);
-    for (size_t i = runs.size() > static_cast<size_t>(keepLast) ? runs.size() - keepLast : 0; i < runs.size(); ++i)
+    for (size_t i = runs.size() > static_cast<size_t>(keepLast) ? runs.size() - keepLast : 0; i < runs.size();
+         ++i)
         keep[i] = true;
     std::map<int, size_t> best;  // station -> index of its best run
     for (size_t i = 0; i < runs.size(); ++i) {

@@ -174,20 +174,34 @@ int c_InputDevice::p_EndUpdate() {
     return 0;
 }
 
-bool c_InputDevice::p_KeyDown(int code) { return code > 0 && code < 512 && keyDown[static_cast<size_t>(code)]; }
-int c_InputDevice::p_KeyHit(int code) { return code > 0 && code < 512 ? keyHit[static_cast<size_t>(code)] : 0; }
+bool c_InputDevice::p_KeyDown(int code) {
+    return code > 0 && code < 512 && keyDown[static_cast<size_t>(code)];
+}
+int c_InputDevice::p_KeyHit(int code) {
+    return code > 0 && code < 512 ? keyHit[static_cast<size_t>(code)] : 0;
+}
 
 int c_InputDevice::p_GetChar() {
     if (charGet < charPut) return charQueue[static_cast<size_t>(charGet++)];
     return 0;
 }
 
-float c_InputDevice::p_TouchX(int i) { return i >= 0 && i < 32 ? touchX[static_cast<size_t>(i)] : 0.0f; }
-float c_InputDevice::p_TouchY(int i) { return i >= 0 && i < 32 ? touchY[static_cast<size_t>(i)] : 0.0f; }
+float c_InputDevice::p_TouchX(int i) {
+    return i >= 0 && i < 32 ? touchX[static_cast<size_t>(i)] : 0.0f;
+}
+float c_InputDevice::p_TouchY(int i) {
+    return i >= 0 && i < 32 ? touchY[static_cast<size_t>(i)] : 0.0f;
+}
 
-float c_InputDevice::p_JoyX(int index, int pad) { return joyStates[static_cast<size_t>(pad)]->joyx[static_cast<size_t>(index)]; }
-float c_InputDevice::p_JoyY(int index, int pad) { return joyStates[static_cast<size_t>(pad)]->joyy[static_cast<size_t>(index)]; }
-float c_InputDevice::p_JoyZ(int index, int pad) { return joyStates[static_cast<size_t>(pad)]->joyz[static_cast<size_t>(index)]; }
+float c_InputDevice::p_JoyX(int index, int pad) {
+    return joyStates[static_cast<size_t>(pad)]->joyx[static_cast<size_t>(index)];
+}
+float c_InputDevice::p_JoyY(int index, int pad) {
+    return joyStates[static_cast<size_t>(pad)]->joyy[static_cast<size_t>(index)];
+}
+float c_InputDevice::p_JoyZ(int index, int pad) {
+    return joyStates[static_cast<size_t>(pad)]->joyz[static_cast<size_t>(index)];
+}
 
 int c_InputDevice::p_SetKeyboardEnabled(bool enabled) {
     BBGame::_game->SetKeyboardEnabled(enabled);
@@ -198,23 +212,57 @@ int bb_input_SetInputDevice(c_InputDevice* device) {
     bb_input_device = device;
     return 0;
 }
-bool bb_input_KeyDown(int code) { return bb_input_device->p_KeyDown(code); }
-int bb_input_KeyHit(int code) { return bb_input_device->p_KeyHit(code); }
-int bb_input_GetChar() { return bb_input_device->p_GetChar(); }
-float bb_input_MouseX() { return bb_input_device->p_MouseX(); }
-float bb_input_MouseY() { return bb_input_device->p_MouseY(); }
-bool bb_input_MouseDown(int button) { return bb_input_device->p_KeyDown(1 + button); }
-int bb_input_MouseHit(int button) { return bb_input_device->p_KeyHit(1 + button); }
-bool bb_input_TouchDown(int i) { return bb_input_device->p_KeyDown(384 + i); }
-float bb_input_TouchX(int i) { return bb_input_device->p_TouchX(i); }
-float bb_input_TouchY(int i) { return bb_input_device->p_TouchY(i); }
-bool bb_input_JoyDown(int button, int pad) { return bb_input_device->p_KeyDown(button | 256 | (pad << 5)); }
-int bb_input_JoyHit(int button, int pad) { return bb_input_device->p_KeyHit(button | 256 | (pad << 5)); }
-float bb_input_JoyX(int index, int pad) { return bb_input_device->p_JoyX(index, pad); }
-float bb_input_JoyY(int index, int pad) { return bb_input_device->p_JoyY(index, pad); }
-float bb_input_JoyZ(int index, int pad) { return bb_input_device->p_JoyZ(index, pad); }
-float bb_input_AccelX() { return bb_input_device->p_AccelX(); }
-float bb_input_AccelY() { return bb_input_device->p_AccelY(); }
+bool bb_input_KeyDown(int code) {
+    return bb_input_device->p_KeyDown(code);
+}
+int bb_input_KeyHit(int code) {
+    return bb_input_device->p_KeyHit(code);
+}
+int bb_input_GetChar() {
+    return bb_input_device->p_GetChar();
+}
+float bb_input_MouseX() {
+    return bb_input_device->p_MouseX();
+}
+float bb_input_MouseY() {
+    return bb_input_device->p_MouseY();
+}
+bool bb_input_MouseDown(int button) {
+    return bb_input_device->p_KeyDown(1 + button);
+}
+int bb_input_MouseHit(int button) {
+    return bb_input_device->p_KeyHit(1 + button);
+}
+bool bb_input_TouchDown(int i) {
+    return bb_input_device->p_KeyDown(384 + i);
+}
+float bb_input_TouchX(int i) {
+    return bb_input_device->p_TouchX(i);
+}
+float bb_input_TouchY(int i) {
+    return bb_input_device->p_TouchY(i);
+}
+bool bb_input_JoyDown(int button, int pad) {
+    return bb_input_device->p_KeyDown(button | 256 | (pad << 5));
+}
+int bb_input_JoyHit(int button, int pad) {
+    return bb_input_device->p_KeyHit(button | 256 | (pad << 5));
+}
+float bb_input_JoyX(int index, int pad) {
+    return bb_input_device->p_JoyX(index, pad);
+}
+float bb_input_JoyY(int index, int pad) {
+    return bb_input_device->p_JoyY(index, pad);
+}
+float bb_input_JoyZ(int index, int pad) {
+    return bb_input_device->p_JoyZ(index, pad);
+}
+float bb_input_AccelX() {
+    return bb_input_device->p_AccelX();
+}
+float bb_input_AccelY() {
+    return bb_input_device->p_AccelY();
+}
 int bb_input_EnableKeyboard() {
     BBGame::_game->SetKeyboardEnabled(true);
     return 0;

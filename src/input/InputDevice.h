@@ -5,7 +5,7 @@
 #include "host/KeyCodes.h"
 
 class c_JoyState {
-public:
+  public:
     Array<float> joyx = Array<float>(2, 0.0f);
     Array<float> joyy = Array<float>(2, 0.0f);
     Array<float> joyz = Array<float>(2, 0.0f);
@@ -13,7 +13,7 @@ public:
 };
 
 class c_InputDevice {
-public:
+  public:
     c_InputDevice();
     ~c_InputDevice();
 
@@ -54,7 +54,7 @@ public:
     float p_AccelZ() { return accelZ; }
     int p_SetKeyboardEnabled(bool enabled);
 
-private:
+  private:
     void keyDownEvent(int code);
     void keyUpEvent(int code);
     // A pad that is not connected: sticks and triggers at rest, every button up.

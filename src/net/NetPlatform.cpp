@@ -157,9 +157,9 @@ void BBSocket::SetTimeLimits(int quietMs, int wholeMs) {
 int BBSocket::WaitBudget() const {
     long long budget = quietMs_ > 0 ? quietMs_ : -1;
     if (hasDeadline_) {
-        const long long left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now())
-                .count();
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline_ - std::chrono::steady_clock::now())
+                                   .count();
         if (left <= 0) return 0;
         if (budget < 0 || left < budget) budget = left;
     }
@@ -235,7 +235,8 @@ int BBSocket::Send(BBDataBuffer* buffer, int offset, int count) {
         timeval limit{budget / 1000, (budget % 1000) * 1000};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
-    const int sent = static_cast<int>(::send(fd, buffer->data + offset, static_cast<size_t>(count), MSG_NOSIGNAL));
+    const int sent =
+        static_cast<int>(::send(fd, buffer->data + offset, static_cast<size_t>(count), MSG_NOSIGNAL));
     if (budget > 0 && sent < count && (sent >= 0 || errno == EAGAIN || errno == EWOULDBLOCK))
         timedOut.store(true, std::memory_order_release);
     return sent;

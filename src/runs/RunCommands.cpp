@@ -50,22 +50,35 @@ void OnWatchKey(GLFWwindow*, int key, int, int action, int) {
             break;
         case GLFW_KEY_RIGHT:
         case GLFW_KEY_PERIOD:
-            if (!c.paused) c.paused = true, c.pauseChanged = true;
-            else c.steps += 1;
+            if (!c.paused)
+                c.paused = true, c.pauseChanged = true;
+            else
+                c.steps += 1;
             break;
-        case GLFW_KEY_1: c.speed = 1, c.speedChanged = true; break;
-        case GLFW_KEY_2: c.speed = 2, c.speedChanged = true; break;
-        case GLFW_KEY_4: c.speed = 4, c.speedChanged = true; break;
+        case GLFW_KEY_1:
+            c.speed = 1, c.speedChanged = true;
+            break;
+        case GLFW_KEY_2:
+            c.speed = 2, c.speedChanged = true;
+            break;
+        case GLFW_KEY_4:
+            c.speed = 4, c.speedChanged = true;
+            break;
         case GLFW_KEY_ESCAPE:
-        case GLFW_KEY_Q: c.quit = true; break;
-        default: break;
+        case GLFW_KEY_Q:
+            c.quit = true;
+            break;
+        default:
+            break;
     }
 }
 
 void ShowState(GLFWwindow* window, const RunFile& run) {
     std::string title = "Vexmoor - run of station " + std::to_string(run.station);
-    if (g_controls.paused) title += " (paused)";
-    else if (g_controls.speed > 1) title += " (x" + std::to_string(g_controls.speed) + ")";
+    if (g_controls.paused)
+        title += " (paused)";
+    else if (g_controls.speed > 1)
+        title += " (x" + std::to_string(g_controls.speed) + ")";
     glfwSetWindowTitle(window, title.c_str());
 }
 
@@ -82,15 +95,16 @@ void Redraw(c_MyApp& app, ReplayHost& host) {
 int ListRunsCommand(const std::string& dir) {
     std::vector<std::string> unreadable;
     const std::vector<RunEntry> runs = ListRuns(dir, &unreadable);
-    for (const std::string& why : unreadable) std::fprintf(stderr, "vexmoor: %s/%s\n", dir.c_str(), why.c_str());
+    for (const std::string& why : unreadable)
+        std::fprintf(stderr, "vexmoor: %s/%s\n", dir.c_str(), why.c_str());
     if (runs.empty()) {
         std::printf("No runs kept in %s/ yet.\n", dir.c_str());
         return 0;
     }
     std::printf("%-8s %10s  %-9s %-20s %s\n", "STATION", "SCORE", "OUTCOME", "DATE (UTC)", "FILE");
     for (const RunEntry& r : runs)
-        std::printf("%-8d %10d  %-9s %-20s %s/%s\n", r.header.station, r.header.score, RunEndWord(r.header.outcome),
-                    r.header.date.c_str(), dir.c_str(), r.file.c_str());
+        std::printf("%-8d %10d  %-9s %-20s %s/%s\n", r.header.station, r.header.score,
+                    RunEndWord(r.header.outcome), r.header.date.c_str(), dir.c_str(), r.file.c_str());
     return 0;
 }
 
@@ -142,7 +156,8 @@ int WatchRunCommand(const std::string& path) {
         glfwPollEvents();
         WatchControls& c = g_controls;
         if (c.pauseChanged || c.speedChanged) {
-            if (c.pauseChanged && bb_audio_device) c.paused ? bb_audio_device->Suspend() : bb_audio_device->Resume();
+            if (c.pauseChanged && bb_audio_device)
+                c.paused ? bb_audio_device->Suspend() : bb_audio_device->Resume();
             c.pauseChanged = c.speedChanged = false;
             next = glfwGetTime();
             ShowState(window, run);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/MyApp.h"
 #include "app/App.h"
+#include "game/MyApp.h"
 #include "game/Names.h"
 #include "input/InputDevice.h"
 #include "replay/Digest.h"
@@ -112,11 +112,12 @@ const IntArray kIntArrays[] = {
     // The light-up counters keep the numbers of the table they once shared with the lit flags: region r's
     // is regionLit.(1000 + r). p_GetLev clears those of regions 0..1000.
     {"regionLit", MemberOf<&c_MyApp::world, &c_WorldState::regionLightUp>, 2001, -kMax, kMax, 1000},
-    {"blockMap", MemberOf<&c_MyApp::world, &c_WorldState::blockMap>, 65536, -kMax, kMax, 0},  // p_GetLev clears the elements below
+    {"blockMap", MemberOf<&c_MyApp::world, &c_WorldState::blockMap>, 65536, -kMax, kMax,
+     0},  // p_GetLev clears the elements below
 };
 const FloatArray kFloatArrays[] = {
     {"bloodSplats", MemberOf<&c_MyApp::effects, &c_EffectsState::bloodSplats>, 0},
-    {"player", MemberOf<&c_MyApp::play, &c_PlayState::player>, 500},          // p_LoadGame clears the elements before
+    {"player", MemberOf<&c_MyApp::play, &c_PlayState::player>, 500},  // p_LoadGame clears the elements before
     {"spiroTrail", MemberOf<&c_MyApp::effects, &c_EffectsState::spiroTrail>, 0},
 };
 
@@ -132,7 +133,9 @@ const Global kGlobals[] = {
     {"global.random", &bb_random_Seed, -kMax - 1, kMax},
 };
 
-std::string Num(int v) { return std::to_string(v); }
+std::string Num(int v) {
+    return std::to_string(v);
+}
 std::string Num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
@@ -185,7 +188,8 @@ RunStartValues CaptureRunStart(const c_MyApp& game) {
     for (const FloatArray& a : kFloatArrays) {
         const Array<float>& values = a.field(app);
         for (size_t i = a.from; i < values.size(); ++i)
-            if (values[i] != 0) out.emplace_back(std::string(a.name) + "." + std::to_string(i), Num(values[i]));
+            if (values[i] != 0)
+                out.emplace_back(std::string(a.name) + "." + std::to_string(i), Num(values[i]));
     }
     // The keys and buttons held and the pointer: play starts with them as they were.
     if (const c_InputDevice* input = bb_input_device) {
@@ -261,7 +265,8 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
 }
 
 void RunCheck::Update(const c_MyApp& app) {
-    const int head[] = {app.flow.mode, app.flow.level, app.play.score, app.flow.gameOutcome, app.flow.gameEnded, app.flow.frameCount, bb_random_Seed};
+    const int head[] = {app.flow.mode,      app.flow.level,      app.play.score, app.flow.gameOutcome,
+                        app.flow.gameEnded, app.flow.frameCount, bb_random_Seed};
     hash_ = DigestHashInts(head, sizeof head / sizeof head[0], hash_);
     hash_ = DigestHashFloats(app.play.player.data(), app.play.player.size(), hash_);
 }

@@ -21,12 +21,12 @@ bool ApplyRunStart(c_MyApp& app, const RunStartValues& values, std::string& erro
 // run, and at its end also the objects, lit regions, blood and the station's records. Equal for a run
 // and its replay; a changed input that changes play anywhere changes it.
 class RunCheck {
-public:
+  public:
     // After every update of the run.
     void Update(const c_MyApp& app);
     // After the last update.
     uint64_t Final(const c_MyApp& app) const;
 
-private:
+  private:
     uint64_t hash_ = 0xcbf29ce484222325ull;
 };

@@ -45,8 +45,9 @@ RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataD
 
 bool RunPlayer::Start(std::string& error, void (*shown)()) {
     if (run_.rules != kRunRules) {
-        error = "the run was recorded under rules " + std::to_string(run_.rules) + " of play and this game plays rules " +
-                std::to_string(kRunRules) + ", so it cannot replay it";
+        error = "the run was recorded under rules " + std::to_string(run_.rules) +
+                " of play and this game plays rules " + std::to_string(kRunRules) +
+                ", so it cannot replay it";
         return false;
     }
     host_ = new ReplayHost(dataDir_);
@@ -94,7 +95,8 @@ bool RunPlayer::Verify(std::string& reason) const {
         return false;
     }
     if (app.play.score != run_.score) {
-        reason = "the replay scores " + std::to_string(app.play.score) + ", not the claimed " + std::to_string(run_.score);
+        reason = "the replay scores " + std::to_string(app.play.score) + ", not the claimed " +
+                 std::to_string(run_.score);
         return false;
     }
     const RunEnd end = RunEndOf(app.flow.gameOutcome);

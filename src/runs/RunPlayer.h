@@ -12,7 +12,7 @@
 class c_MyApp;
 
 class RunPlayer {
-public:
+  public:
     // The run must outlive the player. dataDir: the game's data directory.
     RunPlayer(const RunFile& run, std::string dataDir);
 
@@ -33,7 +33,7 @@ public:
     // the score, the outcome, the recorded end state); false with the first claim it does not reach.
     bool Verify(std::string& reason) const;
 
-private:
+  private:
     const RunFile& run_;
     std::string dataDir_;
     ReplayHost* host_ = nullptr;  // lives as long as the process, like the game's own host

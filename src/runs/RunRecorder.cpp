@@ -6,11 +6,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "game/MyApp.h"
 #include "app/App.h"
+#include "game/MyApp.h"
 #include "game/Names.h"
-#include "host/RunStore.h"
 #include "host/CommandLine.h"
+#include "host/RunStore.h"
 #include "runs/RunGame.h"
 
 namespace {

@@ -15,7 +15,7 @@ class c_MyApp;
 // at the game's mode to start or finish a run. Between runs it only holds the clock still during each
 // update, as it does during a run, so that play reads the clock the same way whether it is recorded.
 class RunRecorder : public BBGameDelegate {
-public:
+  public:
     RunRecorder(BBGame& host, BBGameDelegate& inner, std::string dir, int keepLast);
     ~RunRecorder() override;
 
@@ -35,7 +35,7 @@ public:
     // The name of the last run written inside the folder (empty when none yet).
     const std::string& LastSaved() const { return lastSaved_; }
 
-private:
+  private:
     void begin(c_MyApp& app);
     void finish(c_MyApp& app);
 

@@ -1,8 +1,9 @@
 // The application layer: random sequence, display modes, device size, program end and the one-app rule.
+#include "app/App.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/App.h"
 #include "host/HeadlessGame.h"
 #include "input/InputDevice.h"
 

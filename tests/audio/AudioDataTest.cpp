@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "audio/AudioFiles.h"
-#include "host/AudioReaders.h"
 #include "audio/AudioTestHost.h"
+#include "host/AudioReaders.h"
 
 using namespace audiotest;
 

@@ -293,7 +293,8 @@ TEST_F(AudioDeviceTest, MusicPlaysOnTheLastChannelAndANewTuneReplacesTheOld) {
 TEST_F(AudioDeviceTest, StreamedMusicLoopsEndsPausesAndSuspends) {
     const std::string shortTune = dir.Write("short.ogg", OggVorbis(Sine(440, 22050, 0.3), 1, 22050));
     const auto waitFor = [&](auto done, double seconds) {
-        for (int i = 0; i < seconds * 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < seconds * 100 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return done();
     };
     ASSERT_EQ(audio.PlayMusic(String(shortTune), 0), 0);

@@ -10,9 +10,9 @@
 #include <iterator>
 
 #include "audio/AudioFiles.h"
-#include "host/AudioReaders.h"
 #include "audio/AudioTestHost.h"
 #include "audio/ReferenceVorbis.h"
+#include "host/AudioReaders.h"
 
 // Our copy of the decoder, called directly as well (the game reaches it through ReadOggFile).
 #define STB_VORBIS_HEADER_ONLY

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/AudioFiles.h"
-#include "host/AudioReaders.h"
 #include "audio/MusicStream.h"
+#include "host/AudioReaders.h"
 
 using namespace audiotest;
 
@@ -37,7 +37,8 @@ std::vector<int16_t> Streamed(const std::string& path, bool loop, int chunkFrame
     if (tune.Open(f, loop)) {
         while (out.size() < total) {
             tune.Fill(chunkFrames);
-            out.insert(out.end(), tune.Samples(), tune.Samples() + static_cast<size_t>(tune.Frames()) * tune.Channels());
+            out.insert(out.end(), tune.Samples(),
+                       tune.Samples() + static_cast<size_t>(tune.Frames()) * tune.Channels());
             tune.Clear();
             if (tune.Ended()) break;
         }
@@ -82,7 +83,8 @@ TEST(MusicStream, ChunksAreTheWholeFileSampleForSample) {
 
 TEST(MusicStream, FilesThatCannotBeDecodedDoNotOpen) {
     TempDir dir;
-    for (const std::string& bytes : {std::string(), std::string("OggS"), OggVorbis(Sine(440, 22050, 0.1, 3), 3, 22050)}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("OggS"), OggVorbis(Sine(440, 22050, 0.1, 3), 3, 22050)}) {
         const std::string path = dir.Write("bad.ogg", bytes);
         FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr);

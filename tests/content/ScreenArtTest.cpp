@@ -92,15 +92,18 @@ class ScreenArt : public GameTest, public ::testing::WithParamInterface<WindowSh
     InkMask Ink(const std::function<bool(const float*)>& keep) {
         const std::vector<float> saved(app->draw.drawList.begin(), app->draw.drawList.end());
         const int savedLength = app->draw.drawListLength;
-        const float fill[4] = {app->draw.clearRed, app->draw.clearGreen, app->draw.clearBlue, app->draw.clearAlpha};
+        const float fill[4] = {app->draw.clearRed, app->draw.clearGreen, app->draw.clearBlue,
+                               app->draw.clearAlpha};
         int length = 0;
         for (int at = 0; at + 15 <= savedLength; at += 15) {
             if (!keep(&saved[static_cast<size_t>(at)])) continue;
-            std::copy_n(&saved[static_cast<size_t>(at)], 15, &app->draw.drawList[static_cast<size_t>(length)]);
+            std::copy_n(&saved[static_cast<size_t>(at)], 15,
+                        &app->draw.drawList[static_cast<size_t>(length)]);
             length += 15;
         }
         app->draw.drawListLength = length;
-        app->draw.clearRed = 255, app->draw.clearGreen = 0, app->draw.clearBlue = 255, app->draw.clearAlpha = 1;
+        app->draw.clearRed = 255, app->draw.clearGreen = 0, app->draw.clearBlue = 255,
+        app->draw.clearAlpha = 1;
         host->RenderGame();
 
         InkMask m;

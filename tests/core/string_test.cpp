@@ -1,7 +1,7 @@
 // String: conversions, comparison and searching of the 16-bit text.
-#include <gtest/gtest.h>
-
 #include "core/String.h"
+
+#include <gtest/gtest.h>
 
 TEST(String, NumbersToAndFromText) {
     EXPECT_EQ(String(42).ToUtf8(), "42");
@@ -12,7 +12,16 @@ TEST(String, NumbersToAndFromText) {
     struct Case {
         const char* text;
         int value;
-    } ints[] = {{"12|", 12}, {"-5x", -5}, {"+3", 3}, {"abc", 0}, {"", 0}, {"  9", 9}, {"\xc4\xb1" "2", 0}, {"7\xc4\xb1", 7}};
+    } ints[] = {{"12|", 12},
+                {"-5x", -5},
+                {"+3", 3},
+                {"abc", 0},
+                {"", 0},
+                {"  9", 9},
+                {"\xc4\xb1"
+                 "2",
+                 0},
+                {"7\xc4\xb1", 7}};
     for (const Case& c : ints) EXPECT_EQ(String(c.text).ToInt(), c.value) << c.text;
 }
 

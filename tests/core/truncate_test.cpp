@@ -1,9 +1,9 @@
 // The two clamped float to int conversions: truncation toward zero, and what each gives beyond its range.
+#include "core/Truncate.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "core/Truncate.h"
 
 namespace {
 

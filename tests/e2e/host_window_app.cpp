@@ -7,7 +7,7 @@
 namespace {
 
 class WindowApp : public c_App {
-public:
+  public:
     int updates = 0, renders = 0;
     int p_OnCreate() override {
         bbPrint(String("create ") + String(bb_app_DeviceWidth()) + "x" + String(bb_app_DeviceHeight()));

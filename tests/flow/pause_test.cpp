@@ -160,11 +160,14 @@ TEST_F(Pause, ThePatternRunsRoundTheScreensRightPartAndItsControlsStopAtTheirLim
     StartPlay();
     PausedAtRest();
     // The newest point: centre (416, 240), outer radius 216.
-    const float a = app->effects.spiroAngleA + 1, b = app->effects.spiroAngleB + app->effects.spiroSpeed, r = app->effects.spiroRadius;
+    const float a = app->effects.spiroAngleA + 1, b = app->effects.spiroAngleB + app->effects.spiroSpeed,
+                r = app->effects.spiroRadius;
     Step();
     const float d2r = D2R;
-    EXPECT_NEAR(app->effects.spiroTrail[200], 416 + (216 - r) * std::sin(a * d2r) + r * std::sin(b * d2r), 1e-3);
-    EXPECT_NEAR(app->effects.spiroTrail[201], 240 - (216 - r) * std::cos(a * d2r) - r * std::cos(b * d2r), 1e-3);
+    EXPECT_NEAR(app->effects.spiroTrail[200], 416 + (216 - r) * std::sin(a * d2r) + r * std::sin(b * d2r),
+                1e-3);
+    EXPECT_NEAR(app->effects.spiroTrail[201], 240 - (216 - r) * std::cos(a * d2r) - r * std::cos(b * d2r),
+                1e-3);
     EXPECT_TRUE(Shows("25:25"));
 
     struct Case {

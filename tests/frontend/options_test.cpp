@@ -148,7 +148,8 @@ TEST_F(Options, SavedValuesWithoutALabelShowNothingUntilChanged) {
     EXPECT_TRUE(Shows("RightThumbstickYFlipped"));
     app->saved.settings[Setting::kLeftStickY] = -3;
     Activate(4);
-    EXPECT_EQ(app->saved.settings[Setting::kLeftStickY], 0) << "(-3 + 1) mod 2 keeps the sign of the dividend";
+    EXPECT_EQ(app->saved.settings[Setting::kLeftStickY], 0)
+        << "(-3 + 1) mod 2 keeps the sign of the dividend";
 }
 
 // Setting values only a hand-made save can hold, loaded under a valid check: each row still acts as
@@ -158,11 +159,11 @@ TEST_F(Options, ExtremeSavedValuesActWithoutOverflowing) {
         int row, setting, saved, want;
     };
     const Case cases[] = {
-        {4, Setting::kLeftStickY, INT_MAX, 0},      {4, Setting::kLeftStickY, INT_MAX - 1, 1},
-        {4, Setting::kLeftStickY, INT_MIN, -1},     {4, Setting::kLeftStickY, -1, 0},
-        {5, Setting::kRightStickY, INT_MAX, 0},     {5, Setting::kRightStickY, INT_MIN + 1, 0},
-        {5, Setting::kRightStickY, 1, 0},           {5, Setting::kRightStickY, 0, 1},
-        {1, Setting::kSoundMode, INT_MAX, 1},       {1, Setting::kSoundMode, INT_MIN, 1},
+        {4, Setting::kLeftStickY, INT_MAX, 0},  {4, Setting::kLeftStickY, INT_MAX - 1, 1},
+        {4, Setting::kLeftStickY, INT_MIN, -1}, {4, Setting::kLeftStickY, -1, 0},
+        {5, Setting::kRightStickY, INT_MAX, 0}, {5, Setting::kRightStickY, INT_MIN + 1, 0},
+        {5, Setting::kRightStickY, 1, 0},       {5, Setting::kRightStickY, 0, 1},
+        {1, Setting::kSoundMode, INT_MAX, 1},   {1, Setting::kSoundMode, INT_MIN, 1},
     };
     OpenFully();
     for (const Case& c : cases) {

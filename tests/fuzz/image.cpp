@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/ImageData.h"
 #include "graphics/gxtkGraphics.h"
+#include "host/ImageData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int width = 0, height = 0, depth = 0;

@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app.p_Load();
     // Records 999..1003 are written but never read back, so only the stations' own entries count.
     for (int i = 0; i < kProgressBase; ++i)
-        if (app.saved.scoreTable[i] != scores[i] || app.saved.scoreTable[kProgressBase + i] != scores[kProgressBase + i])
+        if (app.saved.scoreTable[i] != scores[i] ||
+            app.saved.scoreTable[kProgressBase + i] != scores[kProgressBase + i])
             std::abort();
     if (app.saved.settings != settings || app.saved.badges != badges) std::abort();
 

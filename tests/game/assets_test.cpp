@@ -261,8 +261,7 @@ TEST_F(Assets, ReturnToTheMenuRanksTheScore) {
         app->flow.gameOutcome = c.outcome;
         app->p_LoadMenu();
         EXPECT_EQ(app->flow.scoreRank, c.rank) << c.score;
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(station9.Place(k), c.after[k]) << c.score << " place " << k;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(station9.Place(k), c.after[k]) << c.score << " place " << k;
     }
     EXPECT_EQ(StationScores(app->saved.scoreTable, 8).Place(3), 0) << "the neighbours are untouched";
     EXPECT_EQ(StationScores(app->saved.scoreTable, 10).Place(0), 0);

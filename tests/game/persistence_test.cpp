@@ -76,7 +76,9 @@ struct Persistence : GameTest {
         return testing::internal::GetCapturedStdout();
     }
     int Place(int station, int k) const { return StationScores(app->saved.scoreTable, station).Place(k); }
-    int Progress(int station, int k) const { return StationScores(app->saved.scoreTable, station).Progress()[k]; }
+    int Progress(int station, int k) const {
+        return StationScores(app->saved.scoreTable, station).Progress()[k];
+    }
 };
 
 TEST_F(Persistence, NoFileLeavesDefaultsRepaired) {

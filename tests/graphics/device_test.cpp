@@ -325,10 +325,14 @@ TEST_F(Device, FillSavingsLeaveOutOnlyWhatCannotShow) {
          [&] { d.SetScissor(0, 0, 10, 10), d.DrawRect(-1, -1, 642, 482); },
          {"indexed triangles 6"},
          {"indexed triangles 6"}},
-        {"a rotated fill is no clear", [&] { d.SetMatrix(0, 1, -1, 0, 640, 0), d.DrawRect(-1, -1, 642, 482); },
-         {"indexed triangles 6"}, {"indexed triangles 6"}},
-        {"a fill short of the window's edge is no clear", [&] { d.DrawRect(0, 0, 639, 480); },
-         {"indexed triangles 6"}, {"indexed triangles 6"}},
+        {"a rotated fill is no clear",
+         [&] { d.SetMatrix(0, 1, -1, 0, 640, 0), d.DrawRect(-1, -1, 642, 482); },
+         {"indexed triangles 6"},
+         {"indexed triangles 6"}},
+        {"a fill short of the window's edge is no clear",
+         [&] { d.DrawRect(0, 0, 639, 480); },
+         {"indexed triangles 6"},
+         {"indexed triangles 6"}},
         {"fully transparent draws of every kind are left out",
          [&] {
              d.SetAlpha(0);
@@ -336,7 +340,8 @@ TEST_F(Device, FillSavingsLeaveOutOnlyWhatCannotShow) {
              d.DrawPoly({0, 0, 5, 0, 5, 5}), d.DrawSurface(clear.get(), 0, 0);
          },
          {},
-         {"indexed triangles 6", "points 0+1", "lines 0+2", "fan 0+20", "triangles 0+3", "indexed triangles 6"}},
+         {"indexed triangles 6", "points 0+1", "lines 0+2", "fan 0+20", "triangles 0+3",
+          "indexed triangles 6"}},
         {"draws wholly outside the window are left out, one touching it is kept",
          [&] {
              d.DrawRect(-10, 0, 10, 10), d.DrawRect(640, 0, 5, 5), d.DrawSurface(clear.get(), 0, 480);
@@ -356,7 +361,8 @@ TEST_F(Device, FillSavingsLeaveOutOnlyWhatCannotShow) {
             recgl::S().calls.clear();
             c.draw();
             dev->EndRender();
-            EXPECT_EQ(recgl::Draws(), savings ? c.saved : c.plain) << c.name << (savings ? "" : ", savings off");
+            EXPECT_EQ(recgl::Draws(), savings ? c.saved : c.plain)
+                << c.name << (savings ? "" : ", savings off");
             EXPECT_EQ(recgl::Count("Clear"), savings && c.clears ? 1 : 0) << c.name;
         }
     }
@@ -395,8 +401,8 @@ TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
     dev->SetBlend(1);
     dev->DrawSurface(opaque.get(), 0, 0);
     dev->EndRender();
-    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"Disable", "draw", "Enable", "draw", "draw", "Disable",
-                                                         "draw", "Enable", "draw"}))
+    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"Disable", "draw", "Enable", "draw", "draw",
+                                                         "Disable", "draw", "Enable", "draw"}))
         << "opaque surface, transparent surface, rectangles of alpha 1 and 0.5 in one batch, opaque "
            "surface, the same additive";
 
@@ -415,9 +421,12 @@ TEST_F(Device, SurfacesKnowWhetherEveryTexelIsOpaque) {
         ::Bytes pixels;
         bool opaque;
     } cases[] = {
-        {4, {1, 2, 3, 255, 4, 5, 6, 255}, true}, {4, {1, 2, 3, 255, 4, 5, 6, 254}, false},
-        {2, {9, 255, 9, 255}, true},             {2, {9, 0, 9, 255}, false},
-        {3, {1, 2, 3, 4, 5, 6}, true},           {1, {0, 0}, true},
+        {4, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {4, {1, 2, 3, 255, 4, 5, 6, 254}, false},
+        {2, {9, 255, 9, 255}, true},
+        {2, {9, 0, 9, 255}, false},
+        {3, {1, 2, 3, 4, 5, 6}, true},
+        {1, {0, 0}, true},
     };
     for (const Case& c : cases) {
         gxtkSurface s;

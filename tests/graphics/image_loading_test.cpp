@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/ImageData.h"
 #include "host/BBGlfwGame.h"
+#include "host/ImageData.h"
 #include "png_files.h"
 
 namespace {

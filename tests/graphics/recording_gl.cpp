@@ -105,7 +105,10 @@ const gxtkGLApi kTable = {
        const GLvoid* p) {
         Log("TexSubImage2D",
             {double(level), double(x), double(y), double(w), double(h), double(format), double(type), P(p)});
-        const size_t perPixel = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2 : 1;
+        const size_t perPixel = format == GL_RGBA              ? 4
+                                : format == GL_RGB             ? 3
+                                : format == GL_LUMINANCE_ALPHA ? 2
+                                                               : 1;
         const auto* bytes = static_cast<const unsigned char*>(p);
         state.uploads.emplace_back(bytes, bytes + static_cast<size_t>(w) * h * perPixel);
     },

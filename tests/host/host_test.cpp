@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,7 +83,9 @@ TEST(SignalDeathTest, SignalsTakeTheFatalPath) {
     struct Case {
         int sig;
         const char* text;
-    } cases[] = {{SIGSEGV, "Memory access violation"}, {SIGILL, "Illegal instruction"}, {SIGFPE, "Floating point exception"}};
+    } cases[] = {{SIGSEGV, "Memory access violation"},
+                 {SIGILL, "Illegal instruction"},
+                 {SIGFPE, "Floating point exception"}};
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
@@ -134,7 +136,8 @@ struct StateFixture : ::testing::Test {
     }
     static std::vector<unsigned char> bytes(const char* path) {
         std::ifstream in(path, std::ios::binary);
-        return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     }
     static void write(const char* path, std::vector<unsigned char> b) {
         std::ofstream out(path, std::ios::binary);
@@ -167,7 +170,8 @@ TEST_F(StateFixture, MissingFileLoadsEmpty) {
 }
 
 TEST_F(StateFixture, FailedSaveLeavesTheOldFileWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories; the descriptor limit below fails it";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only directories; the descriptor limit below fails it";
     HeadlessGame game;
     ASSERT_EQ(game.SaveState("1|2|3|"), 0);
     chmod(dir.c_str(), 0555);
@@ -223,8 +227,8 @@ TEST_F(StateFixture, FailedSavesKeepTheOldFileAndSayWhyOncePerKind) {
         char buf[4096];
         for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
         close(err[0]);
-        const std::string line = "Vexmoor could not save " + dir + "/.tarvekstate " + c.reason +
-                                 "; the previous save is kept\n";
+        const std::string line =
+            "Vexmoor could not save " + dir + "/.tarvekstate " + c.reason + "; the previous save is kept\n";
         EXPECT_EQ(told, line + line) << "once, and once more after the good save";
         EXPECT_EQ(game.LoadState().ToUtf8(), "4|5|6|");
         EXPECT_EQ(Entries(), std::vector<std::string>{".tarvekstate"});
@@ -271,15 +275,16 @@ TEST_F(StateFixture, SavesOfTwoProcessesAtOnceNeverMix) {
 // Taking the state removes what interrupted saves left (the old fixed name and this program's numbered
 // names), and nothing else: not directories, not other files.
 TEST_F(StateFixture, OwningTheStateRemovesStaleTemporariesOnly) {
-    for (const char* name : {".tarvekstate", ".tarvekstate.tmp", ".tarvekstate.tmp.123.0", ".tarvekstate.tmp.x",
-                             ".tarvekstate.tmpx", "other.tmp"})
+    for (const char* name : {".tarvekstate", ".tarvekstate.tmp", ".tarvekstate.tmp.123.0",
+                             ".tarvekstate.tmp.x", ".tarvekstate.tmpx", "other.tmp"})
         write(name, {'1', '|'});
     ASSERT_EQ(symlink("/nonexistent", ".tarvekstate.tmp.link"), 0);
     ASSERT_EQ(mkdir(".tarvekstate.tmp.dir", 0755), 0);
     HeadlessGame game;
     game.TakeStateOwnership();
-    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", ".tarvekstate.lock", ".tarvekstate.tmp.dir",
-                                                   ".tarvekstate.tmpx", "other.tmp"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{".tarvekstate", ".tarvekstate.lock", ".tarvekstate.tmp.dir",
+                                        ".tarvekstate.tmpx", "other.tmp"}));
     EXPECT_EQ(game.LoadState().ToUtf8(), "1|");
 }
 
@@ -320,7 +325,8 @@ TEST_F(StateFixture, OneOwnerAtATimeAndACrashedOwnerDoesNotBlock) {
 }
 
 // Named pipes, directories and devices in place of the save or a data file are refused like missing
-// files, at once (the child would be stopped by its alarm if an open waited); the next save replaces the pipe.
+// files, at once (the child would be stopped by its alarm if an open waited); the next save replaces the
+// pipe.
 TEST_F(StateFixture, PipesDirectoriesAndDevicesAreRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo(".tarvekstate", 0644), 0);
     ASSERT_EQ(mkfifo("pipe.png", 0644), 0);
@@ -331,7 +337,8 @@ TEST_F(StateFixture, PipesDirectoriesAndDevicesAreRefusedWithoutWaiting) {
         int size = -1;
         const bool ok = game.LoadState().Empty() && game.LoadData("pipe.png", &size) == nullptr &&
                         game.LoadString("pipe.png").Empty() && game.OpenFile("dir.wav", "rb") == nullptr &&
-                        game.OpenFile("/dev/zero", "rb") == nullptr && game.OpenFile("pipe.png", "wb") == nullptr;
+                        game.OpenFile("/dev/zero", "rb") == nullptr &&
+                        game.OpenFile("pipe.png", "wb") == nullptr;
         _exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(loads(), ::testing::ExitedWithCode(0), "");
@@ -349,11 +356,11 @@ TEST_F(StateFixture, TextDecoding) {
         std::vector<int> chars;
     } cases[] = {
         {{0xEF, 0xBB, 0xBF, 0x41}, {65}},
-        {{0x41, 0xE9, 0x42}, {65, 233, 66}},               // not UTF-8: one character per byte
-        {{0xFF, 0xFE, 0x41, 0x00, 0x42}, {65}},            // odd last byte ignored
+        {{0x41, 0xE9, 0x42}, {65, 233, 66}},     // not UTF-8: one character per byte
+        {{0xFF, 0xFE, 0x41, 0x00, 0x42}, {65}},  // odd last byte ignored
         {{0xFE, 0xFF, 0x00, 0x41, 0x20, 0xAC}, {65, 0x20AC}},
         {{0xE2, 0x82, 0xAC, 0x7C}, {0x20AC, '|'}},
-        {{0xEF, 0xBB, 0xBF, 0x41, 0xC3}, {65, 0xC3}},      // cut sequence: bytes after the mark
+        {{0xEF, 0xBB, 0xBF, 0x41, 0xC3}, {65, 0xC3}},  // cut sequence: bytes after the mark
         {{0xEF, 0xBB}, {0xEF, 0xBB}},
         {{}, {}},
     };
@@ -408,20 +415,57 @@ TEST(KeyTranslation, Glfw3KeysToProgramCodes) {
     struct Case {
         int glfw, code;
     } cases[] = {
-        {GLFW_KEY_A, 65},          {GLFW_KEY_Z, 90},           {GLFW_KEY_0, 48},          {GLFW_KEY_SPACE, 32},
-        {GLFW_KEY_APOSTROPHE, 222}, {GLFW_KEY_COMMA, 188},     {GLFW_KEY_MINUS, 189},     {GLFW_KEY_PERIOD, 190},
-        {GLFW_KEY_SLASH, 191},     {GLFW_KEY_SEMICOLON, 186},  {GLFW_KEY_EQUAL, 187},     {GLFW_KEY_LEFT_BRACKET, 219},
-        {GLFW_KEY_BACKSLASH, 220}, {GLFW_KEY_RIGHT_BRACKET, 221}, {GLFW_KEY_GRAVE_ACCENT, 192},
-        {GLFW_KEY_ESCAPE, 27},     {GLFW_KEY_F1, 112},         {GLFW_KEY_F12, 123},       {GLFW_KEY_UP, 38},
-        {GLFW_KEY_DOWN, 40},       {GLFW_KEY_LEFT, 37},        {GLFW_KEY_RIGHT, 39},      {GLFW_KEY_LEFT_SHIFT, 16},
-        {GLFW_KEY_RIGHT_SHIFT, 16}, {GLFW_KEY_LEFT_CONTROL, 17}, {GLFW_KEY_RIGHT_CONTROL, 17}, {GLFW_KEY_TAB, 9},
-        {GLFW_KEY_ENTER, 13},      {GLFW_KEY_BACKSPACE, 8},    {GLFW_KEY_INSERT, 45},     {GLFW_KEY_DELETE, 46},
-        {GLFW_KEY_PAGE_UP, 33},    {GLFW_KEY_PAGE_DOWN, 34},   {GLFW_KEY_HOME, 36},       {GLFW_KEY_END, 35},
-        {GLFW_KEY_KP_0, 96},       {GLFW_KEY_KP_9, 105},       {GLFW_KEY_KP_DIVIDE, 111}, {GLFW_KEY_KP_MULTIPLY, 106},
-        {GLFW_KEY_KP_SUBTRACT, 109}, {GLFW_KEY_KP_ADD, 107},   {GLFW_KEY_KP_DECIMAL, 110},
+        {GLFW_KEY_A, 65},
+        {GLFW_KEY_Z, 90},
+        {GLFW_KEY_0, 48},
+        {GLFW_KEY_SPACE, 32},
+        {GLFW_KEY_APOSTROPHE, 222},
+        {GLFW_KEY_COMMA, 188},
+        {GLFW_KEY_MINUS, 189},
+        {GLFW_KEY_PERIOD, 190},
+        {GLFW_KEY_SLASH, 191},
+        {GLFW_KEY_SEMICOLON, 186},
+        {GLFW_KEY_EQUAL, 187},
+        {GLFW_KEY_LEFT_BRACKET, 219},
+        {GLFW_KEY_BACKSLASH, 220},
+        {GLFW_KEY_RIGHT_BRACKET, 221},
+        {GLFW_KEY_GRAVE_ACCENT, 192},
+        {GLFW_KEY_ESCAPE, 27},
+        {GLFW_KEY_F1, 112},
+        {GLFW_KEY_F12, 123},
+        {GLFW_KEY_UP, 38},
+        {GLFW_KEY_DOWN, 40},
+        {GLFW_KEY_LEFT, 37},
+        {GLFW_KEY_RIGHT, 39},
+        {GLFW_KEY_LEFT_SHIFT, 16},
+        {GLFW_KEY_RIGHT_SHIFT, 16},
+        {GLFW_KEY_LEFT_CONTROL, 17},
+        {GLFW_KEY_RIGHT_CONTROL, 17},
+        {GLFW_KEY_TAB, 9},
+        {GLFW_KEY_ENTER, 13},
+        {GLFW_KEY_BACKSPACE, 8},
+        {GLFW_KEY_INSERT, 45},
+        {GLFW_KEY_DELETE, 46},
+        {GLFW_KEY_PAGE_UP, 33},
+        {GLFW_KEY_PAGE_DOWN, 34},
+        {GLFW_KEY_HOME, 36},
+        {GLFW_KEY_END, 35},
+        {GLFW_KEY_KP_0, 96},
+        {GLFW_KEY_KP_9, 105},
+        {GLFW_KEY_KP_DIVIDE, 111},
+        {GLFW_KEY_KP_MULTIPLY, 106},
+        {GLFW_KEY_KP_SUBTRACT, 109},
+        {GLFW_KEY_KP_ADD, 107},
+        {GLFW_KEY_KP_DECIMAL, 110},
         // No code: Alt, F13, keypad Enter and equals, Caps Lock, Pause, system keys.
-        {GLFW_KEY_LEFT_ALT, 0},    {GLFW_KEY_F13, 0},          {GLFW_KEY_KP_ENTER, 0},    {GLFW_KEY_KP_EQUAL, 0},
-        {GLFW_KEY_CAPS_LOCK, 0},   {GLFW_KEY_PAUSE, 0},        {GLFW_KEY_LEFT_SUPER, 0},  {GLFW_KEY_UNKNOWN, 0},
+        {GLFW_KEY_LEFT_ALT, 0},
+        {GLFW_KEY_F13, 0},
+        {GLFW_KEY_KP_ENTER, 0},
+        {GLFW_KEY_KP_EQUAL, 0},
+        {GLFW_KEY_CAPS_LOCK, 0},
+        {GLFW_KEY_PAUSE, 0},
+        {GLFW_KEY_LEFT_SUPER, 0},
+        {GLFW_KEY_UNKNOWN, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(BBGlfwGame::TransKey(c.glfw), c.code) << "GLFW key " << c.glfw;
 }
@@ -429,9 +473,9 @@ TEST(KeyTranslation, Glfw3KeysToProgramCodes) {
 TEST(KeyTranslation, CharactersOfKeyPresses) {
     struct Case {
         int code, ch;
-    } cases[] = {{8, 8},         {9, 9},         {13, 13},       {27, 27},       {33, 65569}, {34, 65570},
-                 {35, 65571},    {36, 65572},    {37, 65573},    {38, 65574},    {39, 65575}, {40, 65576},
-                 {45, 65581},    {46, 127},      {65, 0},        {112, 0}};
+    } cases[] = {{8, 8},      {9, 9},      {13, 13},    {27, 27},    {33, 65569}, {34, 65570},
+                 {35, 65571}, {36, 65572}, {37, 65573}, {38, 65574}, {39, 65575}, {40, 65576},
+                 {45, 65581}, {46, 127},   {65, 0},     {112, 0}};
     for (const Case& c : cases) EXPECT_EQ(BBGlfwGame::KeyToChar(c.code), c.ch) << c.code;
 }
 

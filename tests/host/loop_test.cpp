@@ -10,7 +10,7 @@ namespace {
 
 // A clock that moves only when the loop sleeps or when a test says work took time.
 class FakePlatform : public HostLoopPlatform {
-public:
+  public:
     double now = 100.0;
     int passesLeft = 0;
     std::vector<double> sleeps;
@@ -31,7 +31,7 @@ public:
 };
 
 class RecordingDelegate : public BBGameDelegate {
-public:
+  public:
     std::vector<char> log;  // S start, U update, R render, P suspend, Q resume
     std::vector<double> updateTimes;
     FakePlatform* platform = nullptr;
@@ -57,7 +57,7 @@ public:
 
 // The GLFW host with its window replaced by the fake platform.
 class LoopHost : public BBGlfwGame {
-public:
+  public:
     void SetGlfwWindow(int, int, int, int, int, int, int, int, bool) override {}
 };
 
@@ -70,7 +70,9 @@ struct LoopFixture : ::testing::Test {
         host.SetDelegate(&delegate);
         delegate.platform = &platform;
     }
-    int count(char c) const { return static_cast<int>(std::count(delegate.log.begin(), delegate.log.end(), c)); }
+    int count(char c) const {
+        return static_cast<int>(std::count(delegate.log.begin(), delegate.log.end(), c));
+    }
 };
 
 TEST_F(LoopFixture, SixtyHertzPacesOneUpdatePerPeriodAndSleepsUntilDue) {

@@ -66,13 +66,16 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         {"", "not a run file (it does not start with \"vexmoor run\")"},
         {"1 key down 38\n2 end\n", "not a run file"},
         {with("vexmoor run 1\n", "vexmoor run x\n"), "line 1: bad format number"},
-        {with("vexmoor run 1\n", "vexmoor run 3\n"), "line 1: run format 3 is newer than this game reads (up to 1)"},
+        {with("vexmoor run 1\n", "vexmoor run 3\n"),
+         "line 1: run format 3 is newer than this game reads (up to 1)"},
         {with("station 12\n", "station 1000\n"), "line 4: station must be a whole number 1..999"},
         {with("score 1234\n", "score -5\n"), "line 5: score must be a whole number from 0"},
         {with("score 1234\n", "score 99999999999\n"), "line 5: score must be a whole number from 0"},
         {with("outcome complete\n", "outcome won\n"), "line 6: outcome must be complete, over or quit"},
-        {with("date 2026-12-16 01:23:45\n", "date yesterday\n"), "line 7: date must read YYYY-MM-DD HH:MM:SS"},
-        {with("check 0123456789abcdef\n", "check 0123\n"), "line 8: check must be 16 lower-case hexadecimal digits"},
+        {with("date 2026-12-16 01:23:45\n", "date yesterday\n"),
+         "line 7: date must read YYYY-MM-DD HH:MM:SS"},
+        {with("check 0123456789abcdef\n", "check 0123\n"),
+         "line 8: check must be 16 lower-case hexadecimal digits"},
         {with("size 800 600\n", "size 800\n"), "line 9: size must be WIDTH HEIGHT, each 1..16384"},
         {with("state 0|1|2|\n", "state 0|\x01|\n"), "line 10: state holds a control character"},
         {with("set frameCount 77\n", "set frameCount lots\n"), "line 11: expected: set NAME NUMBER"},
@@ -81,7 +84,8 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         {with("score 1234\n", ""), "the header has no \"score\" line"},
         {with("script\n", "scripts\n"), "line 13: unknown header \"scripts\""},
         {good.substr(0, good.find("script\n")), "no \"script\" line: the run has no input"},
-        {with("3 key down 38\n", "3 key down 38\n2 key up 38\n"), "line 16: update numbers must not decrease"},
+        {with("3 key down 38\n", "3 key down 38\n2 key up 38\n"),
+         "line 16: update numbers must not decrease"},
         {with("9 end\n", ""), "the script has no \"end\" line"},
         {with("3 key down 38\n", "3 mouse move 5e9 10\n"), "update 3: pointer position beyond 1000000"},
         {with("3 key down 38\n", "3 pad 0 axis 1 -2e3\n"), "update 3: pad axis value beyond 1000"},
@@ -93,7 +97,8 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         RunFile run;
         std::string error;
         EXPECT_FALSE(ParseRunFile(c.text, run, error)) << c.error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << "expected \"" << c.error << "\", got \"" << error << "\"";
+        EXPECT_NE(error.find(c.error), std::string::npos)
+            << "expected \"" << c.error << "\", got \"" << error << "\"";
     }
 }
 
@@ -108,7 +113,8 @@ class RunsFolder : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::vector<std::string> Names(const std::string& sub) const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir + "/" + sub)) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(dir + "/" + sub))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -157,7 +163,8 @@ TEST_F(RunsFolder, ListingAndPruningLeaveFilesThatAreNotRunsAlone) {
     EXPECT_EQ(unreadable[0], "broken.run: line 2: score must be a whole number from 0");
     // Keeping the last game only: the best of station 5 (score 2) is the last; the other two go.
     EXPECT_EQ(PruneRuns(runs, 1).size(), 2u);
-    EXPECT_EQ(Names("runs"), (std::vector<std::string>{"20261216-010002-s005.run", "broken.run", "notes.txt"}));
+    EXPECT_EQ(Names("runs"),
+              (std::vector<std::string>{"20261216-010002-s005.run", "broken.run", "notes.txt"}));
 }
 
 TEST(RunsToKeep, TheLastGamesAndEachStationsBest) {

@@ -49,7 +49,8 @@ TEST(InputScript, ParsesEveryEventKind) {
     InputScript s2;
     ASSERT_TRUE(ParseInputScript(again, s2, err)) << err;
     ASSERT_EQ(s2.events.size(), s.events.size());
-    for (size_t i = 0; i < s.events.size(); ++i) EXPECT_EQ(FormatInputEvent(s2.events[i]), FormatInputEvent(s.events[i]));
+    for (size_t i = 0; i < s.events.size(); ++i)
+        EXPECT_EQ(FormatInputEvent(s2.events[i]), FormatInputEvent(s.events[i]));
 }
 
 TEST(InputScript, BadLinesNameTheirLine) {
@@ -86,7 +87,9 @@ struct LogDelegate : BBGameDelegate {
     void SuspendGame() override { log << "P;"; }
     void ResumeGame() override { log << "Q;"; }
     void KeyEvent(int e, int d) override { log << "K" << e << ":" << d << ";"; }
-    void MouseEvent(int e, int d, float x, float y) override { log << "M" << e << ":" << d << ":" << x << ":" << y << ";"; }
+    void MouseEvent(int e, int d, float x, float y) override {
+        log << "M" << e << ":" << d << ":" << x << ":" << y << ";";
+    }
 };
 
 // A file for one recording, removed with the test.
@@ -139,7 +142,8 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
     game.StartGame();
     size_t next = 0;
     for (int u = 1; u <= 4; ++u) {
-        while (next < script.events.size() && script.events[next].update == u) game.Apply(script.events[next++]);
+        while (next < script.events.size() && script.events[next].update == u)
+            game.Apply(script.events[next++]);
         game.UpdateGame();
     }
     EXPECT_EQ(replayed.log.str(), live.log.str());

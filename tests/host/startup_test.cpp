@@ -36,7 +36,8 @@ Answer Ask(std::vector<std::string> args, const bbCommandOption* extra = nullptr
     argv.push_back(nullptr);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int code = bbHandleCommandLine(static_cast<int>(args.size()), argv.data(), out, err, extra, extraCount);
+    const int code =
+        bbHandleCommandLine(static_cast<int>(args.size()), argv.data(), out, err, extra, extraCount);
     return {code, Drain(out), Drain(err)};
 }
 
@@ -84,11 +85,13 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsGiveTheUsageAndCode2) {
 // The program's own options: one without a value and one with, which records what it was given.
 std::string g_given;
 const bbCommandOption kProgramOptions[] = {
-    {nullptr, "--list", nullptr, "list things", [](const char*, std::FILE* out) {
+    {nullptr, "--list", nullptr, "list things",
+     [](const char*, std::FILE* out) {
          std::fputs("listed\n", out);
          return 0;
      }},
-    {nullptr, "--open", "FILE", "open a thing", [](const char* value, std::FILE*) {
+    {nullptr, "--open", "FILE", "open a thing",
+     [](const char* value, std::FILE*) {
          g_given = value;
          return 7;
      }},

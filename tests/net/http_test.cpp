@@ -220,11 +220,14 @@ TEST_P(HttpSlowServerTest, EndsTheRequestAndHangsUp) {
 // and one that sends a byte now and then, never silent for long (the whole limit ends it).
 INSTANTIATE_TEST_SUITE_P(
     Servers, HttpSlowServerTest,
-    ::testing::Values(SlowServer{"Silent", {}, LoopbackServer::End::kHold, 200, 60000},
-                      SlowServer{"StopsHalfWay", {"HTTP/1.0 200 OK\r\n\r\nthe first half"},
-                                 LoopbackServer::End::kHold, 200, 60000},
-                      SlowServer{"DripsBytes", {"HTTP/1.0 200 OK\r\nX-Slow: "}, LoopbackServer::End::kDrip,
-                                 200, 600}),
+    ::testing::Values(
+        SlowServer{"Silent", {}, LoopbackServer::End::kHold, 200, 60000},
+        SlowServer{"StopsHalfWay",
+                   {"HTTP/1.0 200 OK\r\n\r\nthe first half"},
+                   LoopbackServer::End::kHold,
+                   200,
+                   60000},
+        SlowServer{"DripsBytes", {"HTTP/1.0 200 OK\r\nX-Slow: "}, LoopbackServer::End::kDrip, 200, 600}),
     [](const ::testing::TestParamInfo<SlowServer>& info) { return std::string(info.param.name); });
 
 TEST_F(HttpDeadlineTest, AListenerThatNeverAcceptsEndsTheRequest) {

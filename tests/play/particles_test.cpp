@@ -7,7 +7,6 @@
 namespace play {
 namespace {
 
-
 class Particles : public PlayTest {
   protected:
     ParticleRecord Particle(int i) { return ParticleTable(app.effects.particles).At(i); }

@@ -11,14 +11,14 @@
 namespace {
 
 const char* const kMomentsScript =
-    "80 key down 39\n84 key up 39\n100 key down 13\n104 key up 13\n"  // station 1 from the menu
-    "150 key down 37\n170 key up 37\n"                                 // a few steps in play
-    "200 key down 27\n204 key up 27\n"                                 // pause
+    "80 key down 39\n84 key up 39\n100 key down 13\n104 key up 13\n"    // station 1 from the menu
+    "150 key down 37\n170 key up 37\n"                                  // a few steps in play
+    "200 key down 27\n204 key up 27\n"                                  // pause
     "230 key down 40\n234 key up 40\n250 key down 13\n254 key up 13\n"  // the options box
     "300 key down 38\n304 key up 38\n320 key down 13\n324 key up 13\n"  // close it
     "360 key down 38\n364 key up 38\n380 key down 13\n384 key up 13\n"  // back to play
     "400 key down 27\n404 key up 27\n430 key down 38\n434 key up 38\n"  // pause, select quit
-    "450 key down 13\n454 key up 13\n"                                 // quit: the banner
+    "450 key down 13\n454 key up 13\n"                                  // quit: the banner
     "500 end\n";
 const int kMoments[] = {90, 190, 230, 290, 500};
 
@@ -46,7 +46,8 @@ class FillSavings : public ReplayTest {
         setenv("VEXMOOR_FILL_SAVINGS", savings ? "1" : "0", 1);
         std::vector<std::string> args;
         for (int m : kMoments)
-            args.insert(args.end(), {"--png-at", std::to_string(m), dir + "/" + tag + "-" + std::to_string(m) + ".png"});
+            args.insert(args.end(),
+                        {"--png-at", std::to_string(m), dir + "/" + tag + "-" + std::to_string(m) + ".png"});
         args.push_back(script);
         const RunOutcome r = Replay(args);
         unsetenv("VEXMOOR_FILL_SAVINGS");
@@ -60,10 +61,10 @@ TEST_F(FillSavings, FramesAreIdenticalWithAndWithout) {
     };
     for (const Size size : {Size{640, 480}, Size{1280, 720}}) {
         const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
-        const std::string script =
-            WriteFile(name + ".script", size.width == 640 ? std::string(kMomentsScript)
-                                                          : "1 resize " + std::to_string(size.width) + " " +
-                                                                std::to_string(size.height) + "\n" + kMomentsScript);
+        const std::string script = WriteFile(
+            name + ".script", size.width == 640 ? std::string(kMomentsScript)
+                                                : "1 resize " + std::to_string(size.width) + " " +
+                                                      std::to_string(size.height) + "\n" + kMomentsScript);
         Run(script, name + "-saved", true);
         Run(script, name + "-plain", false);
         std::vector<std::vector<unsigned char>> seen;

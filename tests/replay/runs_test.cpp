@@ -55,7 +55,8 @@ TEST_F(RunsTest, EditedRunsFailWithTheirReason) {
     auto replace = [](std::string from, std::string to) {
         return [from, to](std::string text) {
             const size_t at = text.find(from);
-            return at == std::string::npos ? std::string("not found: " + from) : text.replace(at, from.size(), to);
+            return at == std::string::npos ? std::string("not found: " + from)
+                                           : text.replace(at, from.size(), to);
         };
     };
     struct Case {
@@ -64,19 +65,26 @@ TEST_F(RunsTest, EditedRunsFailWithTheirReason) {
         int code;
         const char* says;
     } cases[] = {
-        {"score raised", replace("\nscore 52\n", "\nscore 5200\n"), 1, "FAILED: the replay scores 52, not the claimed 5200"},
+        {"score raised", replace("\nscore 52\n", "\nscore 5200\n"), 1,
+         "FAILED: the replay scores 52, not the claimed 5200"},
         {"outcome changed", replace("\noutcome complete\n", "\noutcome over\n"), 1,
          "FAILED: the replay ends \"complete\", not the claimed \"over\""},
-        {"station changed", replace("\nstation 1\n", "\nstation 7\n"), 1, "FAILED: the replay plays station 1, not the claimed 7"},
+        {"station changed", replace("\nstation 1\n", "\nstation 7\n"), 1,
+         "FAILED: the replay plays station 1, not the claimed 7"},
         {"input changed", replace("\n50 key down 32\n", "\n51 key down 32\n"), 1,
          "FAILED: the replay reaches the claimed score and outcome but not the recorded end of play"},
-        {"cut short", replace("\n251 end\n", "\n200 end\n"), 1, "FAILED: the replay does not return to the menu"},
+        {"cut short", replace("\n251 end\n", "\n200 end\n"), 1,
+         "FAILED: the replay does not return to the menu"},
         {"ends the program", replace("\n170 key up 38\n", "\n170 key up 38\n171 key down 115\n"), 1,
          "FAILED: the run ends the program before its last update"},
-        {"other rules", replace("\nrules 1\n", "\nrules 2\n"), 1, "FAILED: the run was recorded under rules 2 of play"},
-        {"newer format", replace("vexmoor run 1\n", "vexmoor run 2\n"), 2, "FAILED: line 1: run format 2 is newer"},
-        {"unknown header", replace("\nscore 52\n", "\nscore 52\nbonus 1000\n"), 2, "FAILED: line 6: unknown header \"bonus\""},
-        {"bad script line", replace("\n50 key down 32\n", "\n50 key down 9999\n"), 2, "key code 9999 is outside 1..511"},
+        {"other rules", replace("\nrules 1\n", "\nrules 2\n"), 1,
+         "FAILED: the run was recorded under rules 2 of play"},
+        {"newer format", replace("vexmoor run 1\n", "vexmoor run 2\n"), 2,
+         "FAILED: line 1: run format 2 is newer"},
+        {"unknown header", replace("\nscore 52\n", "\nscore 52\nbonus 1000\n"), 2,
+         "FAILED: line 6: unknown header \"bonus\""},
+        {"bad script line", replace("\n50 key down 32\n", "\n50 key down 9999\n"), 2,
+         "key code 9999 is outside 1..511"},
     };
     for (const Case& c : cases) {
         const std::string edited = c.edit(genuine);
@@ -102,9 +110,12 @@ TEST_F(RunsTest, TheRunsFolderKeepsEachStationsBestAndTheLastTenGames) {
         std::snprintf(name, sizeof name, "20200101-0000%02d-s%03d.run", i + 1, stations[i]);
         std::snprintf(second, sizeof second, "%02d", i + 1);
         std::string text = body;
-        text = std::regex_replace(text, std::regex("\nstation [0-9]+\n"), "\nstation " + std::to_string(stations[i]) + "\n");
-        text = std::regex_replace(text, std::regex("\nscore [0-9]+\n"), "\nscore " + std::to_string(scores[i]) + "\n");
-        text = std::regex_replace(text, std::regex("\ndate [^\n]+\n"), std::string("\ndate 2020-01-01 00:00:") + second + "\n");
+        text = std::regex_replace(text, std::regex("\nstation [0-9]+\n"),
+                                  "\nstation " + std::to_string(stations[i]) + "\n");
+        text = std::regex_replace(text, std::regex("\nscore [0-9]+\n"),
+                                  "\nscore " + std::to_string(scores[i]) + "\n");
+        text = std::regex_replace(text, std::regex("\ndate [^\n]+\n"),
+                                  std::string("\ndate 2020-01-01 00:00:") + second + "\n");
         WriteFile(std::string("runs/") + name, text);
         names.push_back(name);
     }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "game/MyApp.h"
 #include "app/App.h"
+#include "game/MyApp.h"
 #include "input/InputDevice.h"
 #include "runs/RunGame.h"
 
@@ -82,7 +82,8 @@ TEST(RunStart, UnknownNamesAndIndicesAreRefused) {
         {"mode", "10", "not a whole number in its range"},              // a run starts a station
         {"level", "1000", "not a whole number in its range"},
         {"frameCount", "99999999999", "not a whole number"},
-        {"regionLit.5", "1", "start value regionLit.5 1: index out of range"},  // cleared by the station itself
+        {"regionLit.5", "1",
+         "start value regionLit.5 1: index out of range"},  // cleared by the station itself
         {"regionLit.2100", "1", "index out of range"},
         {"bloodSplats.2600", "1", "index out of range"},
         {"player.1", "8224", "index out of range"},
@@ -94,7 +95,8 @@ TEST(RunStart, UnknownNamesAndIndicesAreRefused) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ApplyRunStart(Game(), {{c.name, c.value}}, error)) << c.name;
-        EXPECT_NE(error.find(c.error), std::string::npos) << "expected \"" << c.error << "\", got \"" << error << "\"";
+        EXPECT_NE(error.find(c.error), std::string::npos)
+            << "expected \"" << c.error << "\", got \"" << error << "\"";
     }
 }
 

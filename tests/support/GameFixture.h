@@ -26,7 +26,6 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "host/AudioReaders.h"
-#include "host/ImageData.h"
 #include "host/HeadlessGame.h"
 #include "host/ImageData.h"
 

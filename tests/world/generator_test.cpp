@@ -112,8 +112,7 @@ class DoorTest : public ::testing::Test {
     }
     std::vector<int> Record(int r) {
         std::vector<int> slots;
-        for (int s = 0; s < 5; ++s)
-            slots.push_back(app.world.roomLinks[static_cast<size_t>(5 * r + s)]);
+        for (int s = 0; s < 5; ++s) slots.push_back(app.world.roomLinks[static_cast<size_t>(5 * r + s)]);
         return slots;
     }
     int Count(int wall) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/App.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "game/world/StationSummary.h"
-#include "app/App.h"
 #include "graphics/Graphics.h"
 
 namespace {
@@ -105,14 +105,15 @@ std::string GameDigest(const c_MyApp& app, int updates) {
     const ConstObjectTable objects(app.world.objects);
     for (int r = 0; r < kObjectRecords; ++r)
         if (objects.At(r)[kObjectKind] != kObjectFree) ++live;
-    d +=
-        "objects " + Num(live) + " " + Hex64(DigestHashFloats(app.world.objects.data(), app.world.objects.size())) + "\n";
+    d += "objects " + Num(live) + " " +
+         Hex64(DigestHashFloats(app.world.objects.data(), app.world.objects.size())) + "\n";
     d += "world " + Hex64(StationCellsHash(app.world.grid)) + "\n";
     // Lit flags, then light-up counters, hashed as one stream.
     const uint64_t lit = DigestHashInts(app.world.regionLit.data(), app.world.regionLit.size());
-    d += "region-lit " + Hex64(DigestHashInts(app.world.regionLightUp.data(), app.world.regionLightUp.size(), lit)) + "\n";
-    d += "particles " + Hex64(DigestHashFloats(app.effects.particles.data(), app.effects.particles.size())) + " " +
-         Hex64(DigestHashFloats(app.effects.bloodSplats.data(), app.effects.bloodSplats.size())) + "\n";
+    d += "region-lit " +
+         Hex64(DigestHashInts(app.world.regionLightUp.data(), app.world.regionLightUp.size(), lit)) + "\n";
+    d += "particles " + Hex64(DigestHashFloats(app.effects.particles.data(), app.effects.particles.size())) +
+         " " + Hex64(DigestHashFloats(app.effects.bloodSplats.data(), app.effects.bloodSplats.size())) + "\n";
     // Every station with a score or progress: its four best scores, its progress and its count of
     // unfinished games.
     for (int station = 1; station <= kStations; ++station) {
@@ -128,8 +129,8 @@ std::string GameDigest(const c_MyApp& app, int updates) {
     d += Line("settings", app.saved.settings[Setting::kSoundMode], app.saved.settings[Setting::kLeftStickY],
               app.saved.settings[Setting::kRightStickY]);
     const int length = app.draw.drawListLength < 0 ? 0 : app.draw.drawListLength;
-    const size_t used =
-        static_cast<size_t>(length) < app.draw.drawList.size() ? static_cast<size_t>(length) : app.draw.drawList.size();
+    const size_t used = static_cast<size_t>(length) < app.draw.drawList.size() ? static_cast<size_t>(length)
+                                                                               : app.draw.drawList.size();
     d += "drawlist " + Num(length / kDrawEntrySize) + " " +
          Hex64(DigestHashFloats(app.draw.drawList.data(), used)) + "\n";
     d += "text " + DrawnWords(app, used) + "\n";
@@ -138,10 +139,11 @@ std::string GameDigest(const c_MyApp& app, int updates) {
 
 std::string GameTraceLine(const c_MyApp& app, int step) {
     const ConstPlayerRecord p(app.play.player.data());
-    std::string line = "step " + Num(step) + " mode " + Num(app.flow.mode) + " load " + Num(app.assets.loadStep) +
-                       " build " + Num(app.world.buildPass) + " paused " + Num(app.pause.paused) + " ended " +
-                       Num(app.flow.gameEnded) + " score " + Num(app.play.score) + " player " + Num(p[kPlayerX]) + "," +
-                       Num(p[kPlayerY]) + " life " + Num(p[kPlayerLife]) + " shields " +
-                       Num(p[kPlayerShields]) + " menuRow " + Num(app.menu.menuRow) + " level " + Num(app.flow.level);
+    std::string line = "step " + Num(step) + " mode " + Num(app.flow.mode) + " load " +
+                       Num(app.assets.loadStep) + " build " + Num(app.world.buildPass) + " paused " +
+                       Num(app.pause.paused) + " ended " + Num(app.flow.gameEnded) + " score " +
+                       Num(app.play.score) + " player " + Num(p[kPlayerX]) + "," + Num(p[kPlayerY]) +
+                       " life " + Num(p[kPlayerLife]) + " shields " + Num(p[kPlayerShields]) + " menuRow " +
+                       Num(app.menu.menuRow) + " level " + Num(app.flow.level);
     return line + "\n";
 }

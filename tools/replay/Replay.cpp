@@ -174,7 +174,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
             return 1;
         if (options.checkpoints.count(step) &&
             !WriteWhole(digestFd,
-                      "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
+                        "checkpoint " + std::to_string(step) + "\n" + GameDigest(*app, host->UpdateCount())))
             return 1;
     }
     std::fflush(stdout);

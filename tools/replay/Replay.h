@@ -8,10 +8,10 @@
 #include "host/InputScript.h"
 
 struct ReplayOptions {
-    std::string dataDir;     // the game's data directory
-    std::string pngPath;     // non-empty: render through OpenGL in a hidden window and write the last frame
-    std::string recordPath;  // non-empty: record the replayed input as a script
-    bool trace = false;      // one line per update on standard error
+    std::string dataDir;      // the game's data directory
+    std::string pngPath;      // non-empty: render through OpenGL in a hidden window and write the last frame
+    std::string recordPath;   // non-empty: record the replayed input as a script
+    bool trace = false;       // one line per update on standard error
     std::string keepRunsDir;  // non-empty: keep the script's games as run files there, as the game does
     std::set<int> checkpoints;  // script steps after which a digest is written too, headed "checkpoint N"
     std::map<int, std::string> pictures;  // script steps after which the frame is written as PNG too

@@ -3,9 +3,9 @@
 
 #include <initializer_list>
 
-#include "host/AudioReaders.h"
-#include "game/MyApp.h"
 #include "app/App.h"
+#include "game/MyApp.h"
+#include "host/AudioReaders.h"
 #include "host/ImageData.h"
 #include "host/InputRecorder.h"
 

@@ -29,8 +29,8 @@ int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify,
         WriteWhole(outFd, "FAILED: " + reason + "\n");
         return 1;
     }
-    WriteWhole(outFd, "verified: station " + std::to_string(run.station) + ", score " + std::to_string(run.score) +
-                         ", " + RunEndWord(run.outcome) + ", " + std::to_string(run.script.lastUpdate) +
-                         " updates\n");
+    WriteWhole(outFd, "verified: station " + std::to_string(run.station) + ", score " +
+                          std::to_string(run.score) + ", " + RunEndWord(run.outcome) + ", " +
+                          std::to_string(run.script.lastUpdate) + " updates\n");
     return 0;
 }

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record" || arg == "--keep-runs" ||
-            arg == "--verify") {
+        if (arg == "--png" || arg == "--dir" || arg == "--data" || arg == "--record" ||
+            arg == "--keep-runs" || arg == "--verify") {
             std::string& dst = arg == "--png"         ? options.pngPath
                                : arg == "--dir"       ? workDir
                                : arg == "--data"      ? options.dataDir
@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
         }
         if (!options.pngPath.empty() || !options.pictures.empty() || !options.recordPath.empty() ||
             !options.checkpoints.empty() || !options.keepRunsDir.empty()) {
-            std::fprintf(stderr,
-                         "vexmoor-replay: --png, --png-at, --record, --at and --keep-runs work on scripts only\n");
+            std::fprintf(
+                stderr,
+                "vexmoor-replay: --png, --png-at, --record, --at and --keep-runs work on scripts only\n");
             return 2;
         }
     } else if (!ParseInputScript(text, script, error)) {
@@ -219,7 +220,8 @@ int main(int argc, char** argv) {
             _exit(1);
         }
         dup2(2, 1);
-        const int rc = isRun ? ReplayRunFile(run, options, verify, pipeFds[1]) : RunReplay(script, options, pipeFds[1]);
+        const int rc =
+            isRun ? ReplayRunFile(run, options, verify, pipeFds[1]) : RunReplay(script, options, pipeFds[1]);
         close(pipeFds[1]);
         std::fflush(nullptr);
         // Leave without tearing down the devices and the game, as the game itself leaves.

@@ -36,7 +36,8 @@ bool Append(c_MyApp& app, float kind, float p1, float p2, float p4, float p5, fl
 // Half the drawn size of a frame of the slot, in virtual pixels.
 void HalfFrameSize(const c_MyApp& app, int slot, float& hx, float& hy) {
     hx = static_cast<float>(app.assets.imageSizes[3 * slot]) * app.assets.imageScale * app.draw.drawSizeX / 2;
-    hy = static_cast<float>(app.assets.imageSizes[3 * slot + 1]) * app.assets.imageScale * app.draw.drawSizeY / 2;
+    hy = static_cast<float>(app.assets.imageSizes[3 * slot + 1]) * app.assets.imageScale *
+         app.draw.drawSizeY / 2;
 }
 
 bool TouchInBox(const c_MyApp& app, int i, float x, float y, float hx, float hy) {
@@ -176,7 +177,8 @@ int c_MyApp::p_MouseIn_Radius(float cx, float cy, float width, float height) {
     const float r2 = (width / 2) * (width / 2) + (height / 2) * (height / 2);
     for (int i = 0; i < kTouchSlots; ++i) {
         if (!input.touchDown[i]) continue;
-        const float dx = static_cast<float>(input.touchX[i]) - cx, dy = static_cast<float>(input.touchY[i]) - cy;
+        const float dx = static_cast<float>(input.touchX[i]) - cx,
+                    dy = static_cast<float>(input.touchY[i]) - cy;
         if (dx * dx + dy * dy <= r2) return 1;
     }
     return 0;
@@ -203,8 +205,9 @@ int c_MyApp::p_RenderDrawList() {
         } else if (kind >= 0 && kind < static_cast<float>(Length(assets.images))) {
             c_Image* image = assets.images[static_cast<size_t>(kind)];
             if (image) {
-                bb_graphics_DrawImage2(image, x, y, e[kEntryRotation], e[kEntrySizeX] * sx * assets.imageScale,
-                                       e[kEntrySizeY] * sy * assets.imageScale, static_cast<int>(e[kEntryFrame]));
+                bb_graphics_DrawImage2(
+                    image, x, y, e[kEntryRotation], e[kEntrySizeX] * sx * assets.imageScale,
+                    e[kEntrySizeY] * sy * assets.imageScale, static_cast<int>(e[kEntryFrame]));
             }
         }
     }

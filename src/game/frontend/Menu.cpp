@@ -69,7 +69,8 @@ void DrawBestScores(c_MyApp& app, float W, float H) {
     for (int k = 0; k < n; ++k) text += String("\\n") + app.p_rstr(station.Place(k), 11, String(" "));
     app.p_SetSize(1.5f);
     app.p_SetCol(255, 200, 100, 1);
-    app.p_Text(W - app.menu.panelWidth - 4.0f * static_cast<float>(app.menu.menuIntro) + 20, 60, text, 0, 0, 0);
+    app.p_Text(W - app.menu.panelWidth - 4.0f * static_cast<float>(app.menu.menuIntro) + 20, 60, text, 0, 0,
+               0);
 }
 
 // Draws the dial and its rows and handles drag, spin selection and row touches; returns 1 when a touch
@@ -114,8 +115,9 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
             app.menu.dragLastX = app.input.pointerX;
             app.menu.dragLastY = app.input.pointerY;
         }
-        const float d =
-            static_cast<float>((app.menu.dragLastX - app.input.pointerX) + (app.menu.dragLastY - app.input.pointerY)) * 0.25f;
+        const float d = static_cast<float>((app.menu.dragLastX - app.input.pointerX) +
+                                           (app.menu.dragLastY - app.input.pointerY)) *
+                        0.25f;
         app.menu.scrollVelocity = std::clamp(app.menu.scrollVelocity - d, -40.0f, 40.0f);
         if (std::fabs(d) > 1) SetBothLatches(app, -1);
         app.menu.menuFocus = 1;
@@ -160,13 +162,15 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         }
 
         if (app.input.pointerDown > 0 && app.menu.rowTouched == 0 && settled && !panelOpen) {
-            if (r == app.menu.menuRow && app.input.clickLatch == 0 && app.p_MouseIn_Radius(x, y, 64, 64) != 0) {
+            if (r == app.menu.menuRow && app.input.clickLatch == 0 &&
+                app.p_MouseIn_Radius(x, y, 64, 64) != 0) {
                 app.menu.menuFocus = 1;
                 app.menu.menuScroll = -32.0f * static_cast<float>(r);
                 app.input.clickLatch = 1;
                 app.p_PlaySFX(Sfx::kConfirm);
                 activate = 1;
-            } else if (r != app.menu.menuRow && app.input.clickLatch <= 0 && app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
+            } else if (r != app.menu.menuRow && app.input.clickLatch <= 0 &&
+                       app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
                 app.menu.menuRow = r;
                 app.menu.menuFocus = 1;
                 app.input.clickLatch = -1;
@@ -217,16 +221,16 @@ void Credits(c_MyApp& app, float W, float H) {
     app.p_Alpha(0.3f);
     for (int k = 0; k <= 10; ++k) {
         app.p_Ink(k, 1);
-        const float a =
-            4 * (6 * static_cast<float>(k) - app.menu.creditsOffset / 16 + static_cast<float>(app.menu.creditsLine)) *
-            kDegToRad;
+        const float a = 4 *
+                        (6 * static_cast<float>(k) - app.menu.creditsOffset / 16 +
+                         static_cast<float>(app.menu.creditsLine)) *
+                        kDegToRad;
         app.p_Oval(2 * W - 150 - app.menu.panelWidth + 100 * std::sin(a), H / 2 - 100 * std::cos(a), 32, 32);
     }
 
     const bool latched = app.input.clickLatch != 0 || app.input.controlLatch != 0;
-    if (!latched &&
-        (AnyOf(app, {kControlFire, kControlStrafe, kControlStand, kControlExtra1}, 1, kAnyPad) ||
-         app.input.pointerDown > 0)) {
+    if (!latched && (AnyOf(app, {kControlFire, kControlStrafe, kControlStand, kControlExtra1}, 1, kAnyPad) ||
+                     app.input.pointerDown > 0)) {
         app.menu.menuPanelB = 0;
         app.p_PlaySFX(Sfx::kTick);
         SetBothLatches(app, 1);
@@ -272,8 +276,8 @@ bool DrawPanel(c_MyApp& app, float W, float H, bool panelOpen) {
     app.p_SetSize(3);
     app.p_SetCol(100, 255, 100, app.menu.menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
     app.p_DrawImg(Slot::kIcons, startX, startY, 3);
-    if (app.input.clickLatch == 0 && app.input.controlLatch == 0 && app.menu.optionsOpen == 0 && app.menu.menuPanelB == 0 &&
-        app.p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
+    if (app.input.clickLatch == 0 && app.input.controlLatch == 0 && app.menu.optionsOpen == 0 &&
+        app.menu.menuPanelB == 0 && app.p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
         app.menu.menuFocus = 1;
         app.input.clickLatch = 1;
         app.p_PlaySFX(Sfx::kConfirm);
@@ -292,7 +296,8 @@ void EaseScroll(c_MyApp& app) {
         if (std::fabs(app.menu.scrollVelocity) < 1) app.menu.scrollVelocity = 0;
     }
     app.menu.scrollShown += (app.menu.menuScroll - app.menu.scrollShown) / 8;
-    if (std::fabs(app.menu.menuScroll - app.menu.scrollShown) < 0.5f) app.menu.scrollShown = app.menu.menuScroll;
+    if (std::fabs(app.menu.menuScroll - app.menu.scrollShown) < 0.5f)
+        app.menu.scrollShown = app.menu.menuScroll;
 }
 
 // Keys: joystick 0 together with the keyboard, sticks included. Up and down move the selected row with a
@@ -307,7 +312,8 @@ bool MenuKeys(c_MyApp& app, bool panelOpen) {
         app.menu.menuRepeatCountdown = 0;
         app.menu.menuRepeatInterval = 30;
     }
-    const bool free = app.input.controlLatch == 0 && app.input.clickLatch == 0 && !panelOpen && app.menu.optionsOpen == 0;
+    const bool free =
+        app.input.controlLatch == 0 && app.input.clickLatch == 0 && !panelOpen && app.menu.optionsOpen == 0;
     if (free && app.menu.menuFocus == 1 && app.menu.menuRepeatCountdown < 1 &&
         ((up && app.menu.menuRow > 0) || (down && app.menu.menuRow < kLastRow))) {
         app.menu.menuRow += (up && app.menu.menuRow > 0) ? -1 : 1;
@@ -382,7 +388,8 @@ int c_MyApp::p_Menu() {
     menu.panelWidth = menu.panelSlide + 140;
 
     // Back on the menu leaves the game at once, unless the press was already used.
-    if (input.controlLatch == 0 && input.clickLatch == 0 && p_PlayKeyAll(kControlBack, 1) != 0) bbError(String());
+    if (input.controlLatch == 0 && input.clickLatch == 0 && p_PlayKeyAll(kControlBack, 1) != 0)
+        bbError(String());
     if (input.clickLatch == 0) menu.rowTouched = 0;
 
     const bool panelOpen = menu.menuPanelA == 1 || menu.menuPanelB == 1;

@@ -141,8 +141,9 @@ void Pattern(c_MyApp& app, float W, float H) {
 
     app.p_SetCol(100, 255, 100, 0.8f);
     app.p_Text(W - 8, H - 8,
-               String(static_cast<int>(app.effects.spiroSpeed)) + ":" + String(static_cast<int>(app.effects.spiroRadius)), 2,
-               2, 0);
+               String(static_cast<int>(app.effects.spiroSpeed)) + ":" +
+                   String(static_cast<int>(app.effects.spiroRadius)),
+               2, 2, 0);
 
     float* trail = &app.effects.spiroTrail[0];
     trail[2 * (kTrailPairs - 1)] = px;

@@ -176,7 +176,8 @@ int c_MyApp::p_iCadeDecode() {
         input.lastChar = bb_input_GetChar();
         if (input.lastChar == 0) break;
         if (input.lastChar < 0) continue;
-        const int c = (input.lastChar >= 'a' && input.lastChar <= 'z') ? input.lastChar - 'a' + 'A' : input.lastChar;
+        const int c =
+            (input.lastChar >= 'a' && input.lastChar <= 'z') ? input.lastChar - 'a' + 'A' : input.lastChar;
         for (const ICadePair& p : kICadePairs) {
             if (c == p.press) input.virtualButtons[p.slot] = 2;
             if (c == p.release) input.virtualButtons[p.slot] = 0;

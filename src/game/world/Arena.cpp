@@ -35,8 +35,9 @@ int RegionLit(const c_MyApp& app, int region) {
 
 // Light-up counter of a region; a region without one never flickers.
 int LightUpCounter(const c_MyApp& app, int region) {
-    return region >= 0 && region < Length(app.world.regionLightUp) ? app.world.regionLightUp[static_cast<size_t>(region)]
-                                                               : kLitDone;
+    return region >= 0 && region < Length(app.world.regionLightUp)
+               ? app.world.regionLightUp[static_cast<size_t>(region)]
+               : kLitDone;
 }
 
 // One cell in the window, with where it is on screen.
@@ -125,7 +126,8 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
         return;
     }
     const float cx = c.sx + 8, cy = c.sy + 8;  // the crate's centre
-    app.draw.drawRotation = static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
+    app.draw.drawRotation =
+        static_cast<float>(bb_app_Millisecs()) * 0.25f + static_cast<float>(20 * (c.x + c.y));
     app.p_DrawImg(Slot::kGfx, cx, cy, static_cast<float>(p));
     app.draw.drawRotation = 0;
     const PlayerRecord player(app.play.player.data());
@@ -304,8 +306,8 @@ void c_MyApp::p_DrawArena() {
               y1 = std::clamp(py + kWindow, 0, c_Grid::kSize - 1);
     const auto cellAt = [this](int x, int y) {
         const int region = world.grid.At(x, y).region;
-        return Cell{x, y, static_cast<float>(16 * x) - play.cameraX, static_cast<float>(16 * y) - play.cameraY,
-                    region > -1 ? RegionLit(*this, region) : 0};
+        return Cell{x, y, static_cast<float>(16 * x) - play.cameraX,
+                    static_cast<float>(16 * y) - play.cameraY, region > -1 ? RegionLit(*this, region) : 0};
     };
 
     // Floor: one tile per 4 x 4 block, drawn from its light cell, slightly enlarged so that tiles overlap.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kBlocks = 256;        // the block map is 256 × 256 blocks of 4 × 4 cells
+constexpr int kBlocks = 256;  // the block map is 256 × 256 blocks of 4 × 4 cells
 constexpr int kStyleCount = c_WorldState::kRoomStyles;
 constexpr int kLinkRecords = c_WorldState::kLinkRecords;
 constexpr int kLinkSlots = c_WorldState::kLinkSlots;

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr int kRecord = ParticleTable::kRecordSize;  // Floats per particle or splat record
-constexpr int kBloodLast = 250;    // splat records 0..250
-constexpr int kParticleMax = 499;  // the highest particleCount the pool holds (5100 Floats)
+constexpr int kBloodLast = 250;                      // splat records 0..250
+constexpr int kParticleMax = 499;                    // the highest particleCount the pool holds (5100 Floats)
 
 // Element index of the free record (its entry `kind` is 0) with the highest number among 0..last, or -1.
 template <typename Entry>
@@ -104,7 +104,8 @@ void c_MyApp::p_DoParticles(float size) {
         draw.drawSizeX = draw.drawSizeY = size;
         p_Ink(static_cast<int>(p[kParticleColour]), 1);
         if (kind == kParticleDebris)
-            p_DrawImg(Slot::kDebris, p[kParticleX] - play.cameraX, p[kParticleY] - play.cameraY, p[kParticleValue]);
+            p_DrawImg(Slot::kDebris, p[kParticleX] - play.cameraX, p[kParticleY] - play.cameraY,
+                      p[kParticleValue]);
         if (kind == kParticleNumber)
             p_Text(p[kParticleX] - play.cameraX, p[kParticleY] - play.cameraY,
                    String(static_cast<int>(p[kParticleValue])));
