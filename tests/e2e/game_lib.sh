@@ -32,7 +32,9 @@ game_window() {
   while [ -z "$win" ]; do
     i=$((i + 1)); [ $i -gt 100 ] && fail "no window titled $title"
     sleep 0.1
-    win=$(xdotool search --name "$title" 2>/dev/null | head -n 1)
+    # Only a mapped window: a slow start (the sanitizers) can leave the window created but not yet shown,
+    # and an unmapped window can take neither the focus nor the keys sent next.
+    win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
   done
   xdotool windowactivate --sync "$win" 2>/dev/null
 }
