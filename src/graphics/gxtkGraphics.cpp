@@ -132,8 +132,8 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
 
 gxtkSurface* gxtkGraphics::CreateSurface(int w, int h) {
     gxtkSurface* surface = new gxtkSurface();
+    // The texture waits for the first draw or Bind: a picture that is never drawn costs no driver memory.
     surface->SetData(nullptr, w, h, 4);
-    surface->Bind();
     return surface;
 }
 

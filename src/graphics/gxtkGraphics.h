@@ -157,7 +157,8 @@ class gxtkGraphics {
     virtual int DiscardGraphics() { return 0; }
     // A surface loaded from a data path with its texture made at once, or null.
     virtual gxtkSurface* LoadSurface(const String& path);
-    // A blank RGBA surface of the given size (no pixels until written) with its texture.
+    // A blank RGBA surface of the given size: no pixels until written, no texture until it is first drawn
+    // or bound.
     virtual gxtkSurface* CreateSurface(int width, int height);
     // Fills surface from the image file at path; false when nothing could be decoded. Makes no texture.
     virtual bool LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path);

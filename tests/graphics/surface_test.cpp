@@ -138,6 +138,8 @@ TEST_F(Surface, SetSubDataWritesPremultipliedArgbAndUploadsTheChangedArea) {
     std::unique_ptr<gxtkSurface> s(dev.CreateSurface(8, 4));
     EXPECT_EQ(s->pixels, nullptr);
     EXPECT_EQ(s->bytesPerPixel, 4);
+    EXPECT_EQ(recgl::Count("TexImage2D"), 0) << "no texture before the surface is used";
+    s->Bind();
     EXPECT_EQ(recgl::Count("TexImage2D"), 1);
     EXPECT_EQ(recgl::Count("TexSubImage2D"), 0) << "nothing to upload yet";
 
