@@ -54,6 +54,17 @@ TEST(Grid, ResetClearsTheFirstHalfMillionCellsInRowOrder) {
     EXPECT_EQ(app.GridGet(287, 488, 9), 0);  // cell 499,999, the last one cleared
     EXPECT_EQ(app.GridGet(288, 488, 9), 5);
     EXPECT_EQ(app.GridGet(0, 489, 9), 5);
+
+    // Pages handed back by the first clear are written and cleared again; the untouched rest stays zero.
+    app.GridSet(3, 0, 3, 41);
+    app.GridSet(700, 300, 5, 600);
+    app.GridSet(700, 487, 4, 349);
+    app.p_ResetGrid();
+    EXPECT_EQ(app.GridGet(3, 0, 3), 0);
+    EXPECT_EQ(app.GridGet(700, 300, 5), 0);
+    EXPECT_EQ(app.GridGet(700, 487, 4), 0);
+    EXPECT_EQ(app.GridGet(1000, 100, 9), 0);
+    EXPECT_EQ(app.GridGet(288, 488, 9), 5);
 }
 
 TEST(IsSolid, ByCodeAndMode) {

@@ -1,32 +1,71 @@
 // The station grid's storage and the grid queries of the game: clearing, solidity, neighbourhood, lighting.
 #include "game/world/Grid.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/Error.h"
 #include "game/MyApp.h"
 
 c_Grid::c_Grid() {
-    // calloc hands out zero pages that only become resident when written.
-    cells_.reset(static_cast<GridCell*>(std::calloc(static_cast<size_t>(kCells), sizeof(GridCell))));
-    if (!cells_) bbError("Out of memory for the station grid");
+    // An anonymous mapping hands out zero pages that only become resident when written, and its pages are
+    // aligned, so that clearing can hand whole pages back.
+    void* p = mmap(nullptr, Bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) bbError("Out of memory for the station grid");
+    cells_.reset(static_cast<GridCell*>(p));
 }
 
-void c_Grid::FreeDeleter::operator()(GridCell* p) const {
-    std::free(p);
+void c_Grid::Unmapper::operator()(GridCell* p) const {
+    munmap(p, Bytes());
+}
+
+namespace {
+
+size_t PageSize() {
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+}  // namespace
+
+void c_Grid::ZeroBytes(size_t from, size_t to, const unsigned char* resident) {
+    const size_t page = PageSize();
+    unsigned char* base = reinterpret_cast<unsigned char*>(cells_.get());
+    for (size_t start = from; start < to;) {
+        const size_t index = start / page;
+        const size_t end = std::min(to, (index + 1) * page);
+        // A page that is not resident was never written or has been handed back: it reads as zeros, and
+        // touching it would cost a page fault for nothing.
+        if (!resident || (resident[index] & 1)) {
+            const bool whole = start == index * page && end == (index + 1) * page;
+            // A private anonymous page reads as zeros once handed back.
+            if (!whole || madvise(base + start, page, MADV_DONTNEED) != 0)
+                std::memset(base + start, 0, end - start);
+        }
+        start = end;
+    }
 }
 
 void c_Grid::ClearRowOrderPrefix(int count) {
     if (count <= 0) return;
     if (count > kCells) count = kCells;
+    // Which pages are resident, asked once for the whole block; without an answer every page is cleared.
+    const size_t pages = (Bytes() + PageSize() - 1) / PageSize();
+    std::vector<unsigned char> resident(pages);
+    const bool known = mincore(cells_.get(), Bytes(), resident.data()) == 0;
     const int fullRows = count / kSize;  // rows 0..fullRows-1 entirely
     const int rest = count % kSize;      // plus the first `rest` cells of row fullRows
     for (int x = 0; x < kSize; ++x) {
         const int rows = fullRows + (x < rest ? 1 : 0);
-        std::memset(static_cast<void*>(&cells_[Index(x, 0)]), 0,
-                    sizeof(GridCell) * static_cast<size_t>(rows));
+        if (rows == 0) continue;
+        const size_t from = Index(x, 0) * sizeof(GridCell);
+        ZeroBytes(from, from + sizeof(GridCell) * static_cast<size_t>(rows),
+                  known ? resident.data() : nullptr);
     }
 }
 

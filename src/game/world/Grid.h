@@ -44,7 +44,8 @@ class c_Grid {
     static constexpr int kSize = 1024;
     static constexpr int kCells = kSize * kSize;
 
-    // Zero-filled; the pages stay untouched (not resident) until a station is built into them.
+    // Zero-filled, in a mapping of its own; the pages stay untouched (not resident) until a station is built
+    // into them.
     c_Grid();
     c_Grid(const c_Grid&) = delete;
     c_Grid& operator=(const c_Grid&) = delete;
@@ -131,7 +132,10 @@ class c_Grid {
     const GridCell& At(int x, int y) const { return cells_[Index(x, y)]; }
 
     // Zeroes every layer of the first `count` cells in row order (y × 1024 + x), as clearing the first
-    // 10 × count Floats of a row-ordered Float grid would.
+    // 10 × count Floats of a row-ordered Float grid would. Pages that are not resident already read as
+    // zeros and are left alone, and whole pages are handed back to the system instead of written (they fault
+    // in again when the next station is built into them, a slice per update): clearing the untouched grid
+    // of the first game costs next to nothing, where writing zeros over it took one long update.
     void ClearRowOrderPrefix(int count);
 
     // The raw cell block (kCells cells), for snapshots.
@@ -142,8 +146,12 @@ class c_Grid {
   private:
     static size_t Index(int x, int y) { return static_cast<size_t>(x) * kSize + static_cast<size_t>(y); }
 
-    struct FreeDeleter {
+    // Zeroes the bytes [from, to) of the block, skipping the pages that `resident` (one byte a page, as
+    // mincore fills it; null when unknown) shows are not resident.
+    void ZeroBytes(size_t from, size_t to, const unsigned char* resident);
+
+    struct Unmapper {
         void operator()(GridCell* p) const;
     };
-    std::unique_ptr<GridCell[], FreeDeleter> cells_;
+    std::unique_ptr<GridCell[], Unmapper> cells_;
 };
