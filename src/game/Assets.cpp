@@ -1,10 +1,14 @@
 // Asset loading: the stepwise loader, the resolution choice, image slots, the full-screen switch, and
 // the start and end of a game (new station, score table).
 #include <climits>
+#include <vector>
 
+#include "app/App.h"
 #include "game/AssetTable.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
+#include "host/BBGame.h"
+#include "host/Data.h"
 
 namespace {
 
@@ -130,6 +134,21 @@ void RunLoadJob(c_MyApp& app, const LoadJob& job) {
     }
 }
 
+// Hands the host every picture file the loader's steps will load, in their order, to decode while the
+// steps wait for their updates.
+void DecodeLoaderImagesAhead(c_MyApp& app) {
+    if (!bb_app__game) return;
+    std::vector<String> paths;
+    for (const LoaderStep& step : kLoaderTable) {
+        for (const LoadJob& job : step.jobs) {
+            if (job.what != Load::kImage && job.what != Load::kFont) continue;
+            if (const SlotImage* image = SlotImageFor(job.number))
+                paths.push_back(bb_data_FixDataPath(ImageFile(app, String(image->name))));
+        }
+    }
+    bb_app__game->DecodeImagesAhead(paths);
+}
+
 }  // namespace
 
 int c_MyApp::p_LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int frameCount,
@@ -189,6 +208,7 @@ int c_MyApp::p_Reload() {
     // The logo and the font are ready before the first loading screen is drawn.
     LoadSlot(*this, Slot::kMakerLogo);
     LoadFont(*this);
+    DecodeLoaderImagesAhead(*this);
     assets.loadStep = 1;
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/Files.h"
+#include "host/ImageAhead.h"
 #include "host/InputRecorder.h"
 
 BBGame* BBGame::_game = nullptr;
@@ -50,6 +51,15 @@ void BBGame::GCCollect() {
 
 BBGame::~BBGame() {
     if (_game == this) _game = nullptr;
+}
+
+void BBGame::DecodeImagesAhead(const std::vector<String>& paths) {
+    if (!imagesAhead_) imagesAhead_ = std::make_unique<ImageDecodeAhead>();
+    std::vector<std::pair<String, FILE*>> files;
+    // Opening stays on this thread: the host's path rules are not made for two threads.
+    for (const String& path : paths)
+        if (FILE* file = OpenFile(path, "rb")) files.emplace_back(path, file);
+    imagesAhead_->Start(std::move(files));
 }
 
 void BBGame::GetDate(Array<int>& date) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ enum BBEvent {
     kEventTouchMove = 9,
     kEventMotionAccel = 10,
 };
+
+class ImageDecodeAhead;
 
 class BBGame {
   public:
@@ -112,6 +115,12 @@ class BBGame {
     virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) {
         return nullptr;
     }
+    // Starts decoding these image files on a thread of their own, in this order and one picture ahead of
+    // the ones taken, for the LoadImageData calls that will ask for them (see ImageDecodeAhead); a path
+    // that cannot be opened is left to LoadImageData. Replaces any earlier list.
+    void DecodeImagesAhead(const std::vector<String>& paths);
+    // The pictures being decoded ahead; null before DecodeImagesAhead.
+    ImageDecodeAhead* ImagesAhead() { return imagesAhead_.get(); }
     // Decoded PCM (free with std::free) or null.
     virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                          int* hertz) {
@@ -169,4 +178,5 @@ class BBGame {
     int updateRate_ = 0;
     bool started_ = false;
     bool suspended_ = false;
+    std::unique_ptr<ImageDecodeAhead> imagesAhead_;
 };

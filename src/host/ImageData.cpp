@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/BBGame.h"
+#include "host/ImageAhead.h"
 
 namespace {
 
@@ -138,6 +139,8 @@ unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* dep
 }
 
 unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth) {
+    unsigned char* ahead = nullptr;
+    if (host.ImagesAhead() && host.ImagesAhead()->Take(path, &ahead, width, height, depth)) return ahead;
     FILE* file = host.OpenFile(path, "rb");
     if (!file) return nullptr;
     unsigned char* pixels = gxtkDecodeImageFile(file, width, height, depth);

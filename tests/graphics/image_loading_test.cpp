@@ -5,8 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/BBGlfwGame.h"
+#include "host/ImageAhead.h"
 #include "host/ImageData.h"
 #include "png_files.h"
 
@@ -134,3 +138,57 @@ TEST_F(ImageFiles, SeedCorpusHoldsGoodAndBrokenFiles) {
 }
 
 }  // namespace
+
+// Pictures decoded ahead on the host's thread come out exactly as decoding on the spot gives them, taken in
+// any order, with damaged and unopenable files left as they would be.
+struct ImagesAhead : ImageFiles {
+    std::string Picture(const std::string& name, int w, int h, int comp, int seed) {
+        Bytes pixels;
+        for (int i = 0; i < w * h * comp; ++i) pixels.push_back(static_cast<uint8_t>(i * seed + comp));
+        return dir.Write(name, EncodePng(w, h, comp, pixels));
+    }
+    // What the host's LoadImageData hands over for path: whether anything, and the bytes.
+    std::pair<bool, Bytes> Loaded(const std::string& path) {
+        Bytes bytes;
+        const bool ok = Load(path, &bytes);
+        return {ok, bytes};
+    }
+};
+
+TEST_F(ImagesAhead, GiveWhatDecodingOnTheSpotGivesInAnyOrder) {
+    const std::vector<std::string> paths = {
+        Picture("a.png", 40, 30, 4, 7), Picture("b.png", 3, 5, 1, 11),
+        dir.Write("bad.png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 'n', 'o'}),
+        Picture("c.png", 64, 64, 3, 13), Picture("d.png", 9, 9, 2, 17)};
+    std::vector<std::pair<bool, Bytes>> expected;
+    for (const std::string& p : paths) expected.push_back(Loaded(p));
+    ASSERT_FALSE(expected[2].first);
+
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3, 4}, std::vector<int>{4, 3, 2, 1, 0},
+                                          std::vector<int>{3, 0, 4, 2, 1}}) {
+        std::vector<String> list;
+        for (const std::string& p : paths) list.push_back(String(p));
+        list.push_back(String(dir.Path() + "/missing.png"));
+        host.DecodeImagesAhead(list);
+        ASSERT_NE(host.ImagesAhead(), nullptr);
+        for (int i : order)
+            EXPECT_EQ(Loaded(paths[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)]) << i;
+        // Taken once: a second load decodes the file again, as does a path that was never listed.
+        EXPECT_EQ(Loaded(paths[0]), expected[0]);
+        EXPECT_FALSE(Load(dir.Path() + "/missing.png"));
+    }
+}
+
+TEST_F(ImagesAhead, AListReplacedOrStoppedWithPicturesUntakenFreesThem) {
+    const std::string a = Picture("a.png", 50, 50, 4, 3), b = Picture("b.png", 20, 10, 4, 5);
+    const auto expected = Loaded(b);
+    host.DecodeImagesAhead({String(a), String(b)});
+    host.DecodeImagesAhead({String(b)});  // the first list, perhaps decoded, is dropped
+    EXPECT_EQ(Loaded(b), expected);
+    host.DecodeImagesAhead({String(a), String(b)});
+    host.ImagesAhead()->Stop();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0, d = 0;
+    EXPECT_FALSE(host.ImagesAhead()->Take(String(a), &pixels, &w, &h, &d));
+    EXPECT_EQ(Loaded(b), expected);
+}
