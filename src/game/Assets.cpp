@@ -191,6 +191,8 @@ int c_MyApp::p_ReserveImg(int slot, int width, int height) {
 
 int c_MyApp::p_Loader() {
     ChooseResolution(*this);
+    // The first step starts the decoding ahead, at start-up and after a window size change alike.
+    if (assets.loadStep == 1) DecodeLoaderImagesAhead(*this);
     if (assets.loadStep >= 1 && assets.loadStep <= kLoaderSteps) {
         for (const LoadJob& job : kLoaderTable[assets.loadStep - 1].jobs) RunLoadJob(*this, job);
     } else {
@@ -208,7 +210,6 @@ int c_MyApp::p_Reload() {
     // The logo and the font are ready before the first loading screen is drawn.
     LoadSlot(*this, Slot::kMakerLogo);
     LoadFont(*this);
-    DecodeLoaderImagesAhead(*this);
     assets.loadStep = 1;
     return 0;
 }
