@@ -69,12 +69,26 @@ int gxtkGraphics::BeginRender() {
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     blendMode_ = BlendAlpha;
     gl.Disable(GL_TEXTURE_2D);
+    textureOn_ = false;
     batchVertexCount = 0;
     return 1;
 }
 
 int gxtkGraphics::EndRender() {
-    return Flush();
+    Flush();
+    // The frame ends with texturing off, as it began.
+    SetTexturing(false);
+    return 0;
+}
+
+void gxtkGraphics::SetTexturing(bool on) {
+    if (on == textureOn_) return;
+    if (on) {
+        gxtkGL->Enable(GL_TEXTURE_2D);
+    } else {
+        gxtkGL->Disable(GL_TEXTURE_2D);
+    }
+    textureOn_ = on;
 }
 
 int gxtkGraphics::Flush() {
@@ -92,10 +106,9 @@ int gxtkGraphics::Flush() {
         }
         blendOn_ = blend;
     }
-    if (textured) {
-        gl.Enable(GL_TEXTURE_2D);
-        batchSurface->Bind();
-    }
+    // Texturing stays on from one textured batch to the next; only an untextured batch turns it off.
+    SetTexturing(textured);
+    if (textured) batchSurface->Bind();
     switch (batchPrimitive) {
         case kPoints:
             gl.DrawArrays(GL_POINTS, 0, batchVertexCount);
@@ -115,7 +128,6 @@ int gxtkGraphics::Flush() {
             }
             break;
     }
-    if (textured) gl.Disable(GL_TEXTURE_2D);
     batchVertexCount = 0;
     return 0;
 }

@@ -203,6 +203,9 @@ class gxtkGraphics {
     bool scissorOn_ = false;
     // Every vertex of the pending batch has alpha 255 and its surface, if any, is opaque.
     bool batchOpaque_ = true;
+    // Whether GL_TEXTURE_2D is on.
+    bool textureOn_ = false;
+    void SetTexturing(bool on);
 
     // True when the pending draw with these window-space bounds can change no pixel: its colour is fully
     // transparent or it lies wholly outside the window.

@@ -243,6 +243,25 @@ TEST_F(Device, FrameSetUpFollowsTheWindowSize) {
     EXPECT_TRUE(recgl::Draws().empty()) << "a new frame drops what was pending";
 }
 
+TEST_F(Device, TexturingStaysOnAcrossTexturedBatchesAndIsOffForUntexturedOnesAndAtTheFrameEnd) {
+    auto s = MakeSurface();
+    auto t = MakeSurface();
+    recgl::S().calls.clear();
+    dev->DrawSurface(s.get(), 0, 0);
+    dev->DrawSurface(t.get(), 0, 0);
+    dev->DrawRect(1, 1, 2, 2);
+    dev->DrawSurface(t.get(), 0, 0);
+    dev->EndRender();
+    std::vector<std::string> order;
+    for (const auto& c : recgl::S().calls) {
+        const bool texturing = (c.name == "Enable" || c.name == "Disable") && c.args[0] == GL_TEXTURE_2D;
+        if (texturing || c.name == "BindTexture" || c.name == "DrawElements") order.push_back(c.name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Enable", "BindTexture", "DrawElements", "BindTexture",
+                                               "DrawElements", "Disable", "DrawElements", "Enable",
+                                               "BindTexture", "DrawElements", "Disable"}));
+}
+
 TEST_F(Device, TexturedBatchesBindTheirSurfaceAroundTheDraw) {
     auto s = MakeSurface();
     recgl::S().calls.clear();
@@ -252,6 +271,7 @@ TEST_F(Device, TexturedBatchesBindTheirSurfaceAroundTheDraw) {
     for (const auto& c : recgl::S().calls) order.push_back(c.name);
     EXPECT_EQ(order, (std::vector<std::string>{"Enable", "BindTexture", "DrawElements", "Disable"}));
     EXPECT_EQ(recgl::Named("BindTexture")[0].args[1], s->textureId);
+
     const gxtkVertex* v = dev->vertexBuffer;
     EXPECT_EQ(v[0].x, 5);
     EXPECT_EQ(v[2].x, 35);
