@@ -31,6 +31,13 @@ BBGame::BBGame() {
 }
 
 namespace {
+#ifdef __GLIBC__
+// One allocator arena for the whole process, set before any thread starts. The threads here allocate
+// little (the rasteriser's workers, the picture decoder, the tune streamer), and an arena of their own
+// keeps blocks freed on another thread (decoded pictures) out of reach of the main arena's trim: at the
+// "-hd2" picture set that held about ten megabytes.
+const int kOneArena = mallopt(M_ARENA_MAX, 1);
+#endif
 // Bytes of large blocks freed since the allocator last gave pages back; trimming only after this many
 // keeps the cost (a walk over the heap) to the loading steps that free them.
 size_t freedSinceTrim = 0;
