@@ -19,11 +19,19 @@ TEST(Grid, EveryLayerHoldsTheExtremesOfItsCodes) {
         EXPECT_EQ(app.GridGet(1023, 0, c.layer), c.lo) << "layer " << c.layer;
         EXPECT_EQ(app.GridGet(0, 1023, c.layer), c.hi) << "layer " << c.layer;
     }
-    // Layers are independent of each other and of neighbouring cells.
-    for (int k = 0; k <= 9; ++k) app.GridSet(500, 500, k, k + 1);
-    for (int k = 0; k <= 9; ++k) EXPECT_EQ(app.GridGet(500, 500, k), k + 1);
-    EXPECT_NE(app.GridGet(501, 500, 3), 4);
-    EXPECT_NE(app.GridGet(500, 501, 3), 4);
+    // Layers are independent of each other and of neighbouring cells, at either end of their ranges.
+    for (const bool high : {true, false}) {
+        for (const Case& c : cases) app.GridSet(500, 500, c.layer, high ? c.hi : c.lo);
+        for (const Case& c : cases) EXPECT_EQ(app.GridGet(500, 500, c.layer), high ? c.hi : c.lo) << c.layer;
+        EXPECT_EQ(app.GridGet(501, 500, 3), 0);
+        EXPECT_EQ(app.GridGet(500, 501, 3), 0);
+    }
+    // The three reserved layers share one range; each still holds its own value.
+    for (int r = 6; r <= 8; ++r) {
+        for (int k = 6; k <= 8; ++k) app.GridSet(500, 500, k, 0);
+        app.GridSet(500, 500, r, -1);
+        for (int k = 6; k <= 8; ++k) EXPECT_EQ(app.GridGet(500, 500, k), k == r ? -1 : 0) << r << " " << k;
+    }
 }
 
 TEST(Grid, CellsBeyondTheEdgesReadZeroAndIgnoreWrites) {

@@ -17,16 +17,21 @@ enum GridLayer {
     kLayerCounter = 9,  // crate hit points (may run far below 0 under fire), spawner counter
 };
 
-// One cell. Every value the game writes is a small whole number, so each layer gets the narrowest integer
-// that holds all of its values: 16 bytes a cell instead of 40 as Floats. The counter keeps 32 bits because
-// shots keep taking hit points off a crate in a region that is not lit (it only breaks once lit).
+// One cell. Every value the game writes is a small whole number, so each layer gets a signed bit field that
+// holds all of its values with room to spare: 12 bytes a cell instead of 40 as Floats (the grid is written
+// whole for every station, so this is 12 MB held during play). The counter keeps 32 bits because shots keep
+// taking hit points off a crate in a region that is not lit (it only breaks once lit).
 struct GridCell {
-    int32_t counter;                // layer 9
-    int16_t wall, content, region;  // layers 3, 4, 5: -32768..32767
-    int8_t area, light, edge;       // layers 0, 1, 2: -128..127
-    int8_t reserved6, reserved7, reserved8;
+    int32_t counter;                                      // layer 9
+    int32_t wall : 9;                                     // layer 3: -256..255 (codes -1..131)
+    int32_t content : 10;                                 // layer 4: -512..511 (codes 0..349)
+    int32_t edge : 7;                                     // layer 2: -64..63 (codes -1..47)
+    int32_t reserved6 : 2, reserved7 : 2, reserved8 : 2;  // layers 6..8: -2..1 (codes -1 and 0)
+    int32_t region : 12;                                  // layer 5: -2048..2047 (codes -1..600)
+    int32_t area : 10;                                    // layer 0: -512..511 (codes -1..99)
+    int32_t light : 10;                                   // layer 1: -512..511 (codes 0..16)
 };
-static_assert(sizeof(GridCell) == 16, "a grid cell packs into 16 bytes");
+static_assert(sizeof(GridCell) == 12, "a grid cell packs into 12 bytes");
 
 // The cell index (column, row) of a world coordinate: trunc((c + 8) / 16). Coordinates far outside the grid
 // (and NaN) give -1, so callers' range checks reject them without an undefined conversion.
@@ -93,31 +98,31 @@ class c_Grid {
         GridCell& c = cells_[Index(x, y)];
         switch (layer) {
             case 0:
-                c.area = static_cast<int8_t>(value);
+                c.area = value;
                 break;
             case 1:
-                c.light = static_cast<int8_t>(value);
+                c.light = value;
                 break;
             case 2:
-                c.edge = static_cast<int8_t>(value);
+                c.edge = value;
                 break;
             case 3:
-                c.wall = static_cast<int16_t>(value);
+                c.wall = value;
                 break;
             case 4:
-                c.content = static_cast<int16_t>(value);
+                c.content = value;
                 break;
             case 5:
-                c.region = static_cast<int16_t>(value);
+                c.region = value;
                 break;
             case 6:
-                c.reserved6 = static_cast<int8_t>(value);
+                c.reserved6 = value;
                 break;
             case 7:
-                c.reserved7 = static_cast<int8_t>(value);
+                c.reserved7 = value;
                 break;
             case 8:
-                c.reserved8 = static_cast<int8_t>(value);
+                c.reserved8 = value;
                 break;
             case 9:
                 c.counter = value;
