@@ -67,7 +67,12 @@ c_Frame* DrawableFrame(c_Image* image, int frame) {
 
 c_Image::~c_Image() {
     for (c_Frame* f : frames) delete f;
-    if (!sourceImage) delete surface;
+    if (sourceImage) return;
+    if (bb_graphics_device) {
+        bb_graphics_device->ReleaseSurface(surface);
+    } else {
+        delete surface;
+    }
 }
 
 void c_Image::Attach(gxtkSurface* s) {

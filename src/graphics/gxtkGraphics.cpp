@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -49,7 +50,26 @@ gxtkGraphics::gxtkGraphics() {
     }
 }
 
+gxtkGraphics::~gxtkGraphics() {
+    DropReleased();
+}
+
+void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
+    if (!surface) return;
+    if (surface->sourcePath.Length() > 0 && surface->contextSeq == BBGame::graphicsSeq) {
+        released_.push_back(surface);
+    } else {
+        delete surface;
+    }
+}
+
+void gxtkGraphics::DropReleased() {
+    for (gxtkSurface* s : released_) delete s;
+    released_.clear();
+}
+
 int gxtkGraphics::BeginRender() {
+    DropReleased();
     const gxtkGLApi& gl = *gxtkGL;
     gl.WindowSize(&width, &height);
     gl.Viewport(0, 0, width, height);
@@ -133,6 +153,12 @@ int gxtkGraphics::Flush() {
 }
 
 gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
+    for (size_t i = 0; i < released_.size(); ++i) {
+        gxtkSurface* kept = released_[i];
+        if (!(kept->sourcePath == path) || kept->contextSeq != BBGame::graphicsSeq) continue;
+        released_.erase(released_.begin() + static_cast<std::ptrdiff_t>(i));
+        return kept;
+    }
     gxtkSurface* surface = new gxtkSurface();
     if (!LoadSurface__UNSAFE__(surface, path)) {
         delete surface;

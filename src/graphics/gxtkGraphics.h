@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Array.h"
 #include "core/String.h"
@@ -146,7 +147,7 @@ class gxtkGraphics {
     gxtkGraphics();
     gxtkGraphics(const gxtkGraphics&) = delete;
     gxtkGraphics& operator=(const gxtkGraphics&) = delete;
-    virtual ~gxtkGraphics() = default;
+    virtual ~gxtkGraphics();
 
     virtual int Width() { return width; }
     virtual int Height() { return height; }
@@ -155,8 +156,13 @@ class gxtkGraphics {
     // Draws what is still pending.
     virtual int EndRender();
     virtual int DiscardGraphics() { return 0; }
-    // A surface loaded from a data path with its texture made at once, or null.
+    // A surface loaded from a data path with its texture made at once, or null. A surface of the same path
+    // released since the last BeginRender is taken back as it is, texture and all, without reading the file.
     virtual gxtkSurface* LoadSurface(const String& path);
+    // Ends a surface's use. One loaded from a file keeps its texture until the next BeginRender, so that
+    // loading the same picture again in between (the loader's reload after a size change that keeps the
+    // picture set) costs nothing; any other surface goes at once.
+    void ReleaseSurface(gxtkSurface* surface);
     // A blank RGBA surface of the given size: no pixels until written, no texture until it is first drawn
     // or bound.
     virtual gxtkSurface* CreateSurface(int width, int height);
@@ -205,6 +211,9 @@ class gxtkGraphics {
     bool batchOpaque_ = true;
     // Whether GL_TEXTURE_2D is on.
     bool textureOn_ = false;
+    // Surfaces from files released since the last BeginRender, owned here.
+    std::vector<gxtkSurface*> released_;
+    void DropReleased();
     void SetTexturing(bool on);
 
     // True when the pending draw with these window-space bounds can change no pixel: its colour is fully

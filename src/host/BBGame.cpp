@@ -61,6 +61,11 @@ BBGame::~BBGame() {
 }
 
 void BBGame::DecodeImagesAhead(const std::vector<String>& paths) {
+    // The same pictures again in the same context are still in their textures (see
+    // gxtkGraphics::ReleaseSurface): decoding them would be work thrown away.
+    if (imagesAhead_ && paths == aheadPaths_ && aheadContext_ == graphicsSeq) return;
+    aheadPaths_ = paths;
+    aheadContext_ = graphicsSeq;
     if (!imagesAhead_) imagesAhead_ = std::make_unique<ImageDecodeAhead>();
     std::vector<std::pair<String, FILE*>> files;
     // Opening stays on this thread: the host's path rules are not made for two threads.

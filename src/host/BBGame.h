@@ -117,7 +117,8 @@ class BBGame {
     }
     // Starts decoding these image files on a thread of their own, in this order and one picture ahead of
     // the ones taken, for the LoadImageData calls that will ask for them (see ImageDecodeAhead); a path
-    // that cannot be opened is left to LoadImageData. Replaces any earlier list.
+    // that cannot be opened is left to LoadImageData. Replaces any earlier list, except that the same list
+    // again in the same OpenGL context is not decoded a second time.
     void DecodeImagesAhead(const std::vector<String>& paths);
     // The pictures being decoded ahead; null before DecodeImagesAhead.
     ImageDecodeAhead* ImagesAhead() { return imagesAhead_.get(); }
@@ -179,4 +180,6 @@ class BBGame {
     bool started_ = false;
     bool suspended_ = false;
     std::unique_ptr<ImageDecodeAhead> imagesAhead_;
+    std::vector<String> aheadPaths_;  // the last list decoded ahead, and the context it was for
+    int aheadContext_ = 0;
 };

@@ -75,6 +75,13 @@ void ImageDecodeAhead::Run() {
     }
 }
 
+bool ImageDecodeAhead::Listed(const String& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Job& job : jobs_)
+        if (job.state != Job::kTaken && job.path == path) return true;
+    return false;
+}
+
 bool ImageDecodeAhead::Take(const String& path, unsigned char** pixels, int* width, int* height, int* depth) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (Job& job : jobs_) {

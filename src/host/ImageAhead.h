@@ -29,6 +29,8 @@ class ImageDecodeAhead {
     // file that does not decode, as decoding it on the spot would give) and answers true. False otherwise:
     // the caller decodes the file itself.
     bool Take(const String& path, unsigned char** pixels, int* width, int* height, int* depth);
+    // Whether path is on the list and not taken yet.
+    bool Listed(const String& path);
     // Ends the threads (after the pictures they are decoding) and drops everything not taken.
     void Stop();
 

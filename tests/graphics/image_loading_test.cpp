@@ -168,15 +168,30 @@ TEST_F(ImagesAhead, GiveWhatDecodingOnTheSpotGivesInAnyOrder) {
                                           std::vector<int>{3, 0, 4, 2, 1}}) {
         std::vector<String> list;
         for (const std::string& p : paths) list.push_back(String(p));
-        list.push_back(String(dir.Path() + "/missing.png"));
+        list.push_back(String(dir.Path() + "/missing" + std::to_string(order[0]) + ".png"));
         host.DecodeImagesAhead(list);
         ASSERT_NE(host.ImagesAhead(), nullptr);
         for (int i : order)
             EXPECT_EQ(Loaded(paths[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)]) << i;
         // Taken once: a second load decodes the file again, as does a path that was never listed.
         EXPECT_EQ(Loaded(paths[0]), expected[0]);
-        EXPECT_FALSE(Load(dir.Path() + "/missing.png"));
+        EXPECT_FALSE(Load(dir.Path() + "/missing" + std::to_string(order[0]) + ".png"));
     }
+}
+
+TEST_F(ImagesAhead, TheSameListInTheSameContextIsNotDecodedAgain) {
+    const std::string a = Picture("a.png", 30, 20, 4, 9);
+    const auto expected = Loaded(a);
+    const int context = BBGame::graphicsSeq;
+    host.DecodeImagesAhead({String(a)});
+    EXPECT_EQ(Loaded(a), expected);
+    host.DecodeImagesAhead({String(a)});
+    EXPECT_FALSE(host.ImagesAhead()->Listed(String(a))) << "its textures still hold it";
+    BBGame::graphicsSeq = context + 1;  // a new context has no textures
+    host.DecodeImagesAhead({String(a)});
+    EXPECT_TRUE(host.ImagesAhead()->Listed(String(a)));
+    EXPECT_EQ(Loaded(a), expected);
+    BBGame::graphicsSeq = context;
 }
 
 TEST_F(ImagesAhead, AListReplacedOrStoppedWithPicturesUntakenFreesThem) {

@@ -225,4 +225,35 @@ TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
     EXPECT_EQ(dev.LoadSurface(String(dir.Write("bad.png", {1, 2, 3}))), nullptr);
 }
 
+TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTexture) {
+    const std::string path = dir.Write("a.png", EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255}));
+    gxtkSurface* s = dev.LoadSurface(String(path));
+    ASSERT_NE(s, nullptr);
+    const GLuint texture = s->textureId;
+    dev.ReleaseSurface(s);
+    recgl::S().calls.clear();
+    gxtkSurface* again = dev.LoadSurface(String(path));
+    EXPECT_EQ(again, s);
+    EXPECT_EQ(again->textureId, texture);
+    EXPECT_EQ(recgl::Count("TexImage2D") + recgl::Count("DeleteTextures"), 0) << "nothing read or uploaded";
+
+    // Released and a frame begun: the texture goes, and loading reads the file again.
+    dev.ReleaseSurface(again);
+    dev.BeginRender();
+    EXPECT_EQ(recgl::Count("DeleteTextures"), 1);
+    gxtkSurface* fresh = dev.LoadSurface(String(path));
+    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
+
+    // A surface of an older context goes at once, and so does one written in memory.
+    BBGame::graphicsSeq += 1;
+    dev.ReleaseSurface(fresh);
+    gxtkSurface* blank = dev.CreateSurface(4, 4);
+    blank->sourcePath = String(path);  // even under a file's name: without a texture it is not kept
+    dev.ReleaseSurface(blank);
+    recgl::S().calls.clear();
+    std::unique_ptr<gxtkSurface> reread(dev.LoadSurface(String(path)));
+    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
+    BBGame::graphicsSeq -= 1;
+}
+
 }  // namespace
