@@ -51,16 +51,53 @@ TEST_F(Assets, ReloadLoadsLogoAndFontFirst) {
     EXPECT_EQ(app->draw.currentFont, Slot::kFont);
 }
 
+TEST_F(Assets, AReloadThatKeepsThePictureSetReadsNoPictureFile) {
+    WriteAllAssets(2);
+    WriteAllAssets(4);
+    Start(640, 480);
+    FinishLoading();
+    NewRequests();
+    const auto pictures = [](const std::vector<std::string>& requests) {
+        int n = 0;
+        for (const std::string& r : requests) n += r.size() > 4 && r.compare(r.size() - 4, 4, ".png") == 0;
+        return n;
+    };
+    // 700 x 500 keeps "-hd": the reload reads the sounds again and no picture.
+    host->deviceWidth = 700;
+    host->deviceHeight = 500;
+    host->RenderGame();
+    FinishLoading();
+    const std::vector<std::string> same = NewRequests();
+    EXPECT_EQ(pictures(same), 0);
+    EXPECT_GT(same.size(), 30u);
+    for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 15, 80, 85, 86, 90, 93, 94, 95, 96, 97, 98, 99})
+        EXPECT_NE(app->assets.images[slot], nullptr) << slot;
+    // 1280 x 720 takes "-hd2": every picture is read.
+    host->deviceWidth = 1280;
+    host->deviceHeight = 720;
+    host->RenderGame();
+    FinishLoading();
+    const std::vector<std::string> other = NewRequests();
+    EXPECT_EQ(pictures(other), 22);
+    for (const std::string& r : other) {
+        if (pictures({r})) {
+            EXPECT_NE(r.find("-hd2.png"), std::string::npos) << r;
+        }
+    }
+}
+
 TEST_F(Assets, LoaderStepsInOrder) {
     WriteAllAssets(2);
     Start(640, 480);
     NewRequests();
+    // Steps 4 and 5 load the maker logo and the font again; the reload has just read the same files, and a
+    // picture loaded again from the file it came from keeps its texture, so no file is read for them.
     const std::vector<std::vector<std::string>> steps = {
         {"common/icons-hd.png", "sfx/096.wav"},
         {"common/Buttons-hd.png", "sfx/001.wav"},
         {"common/dpad-hd.png", "sfx/098.wav"},
-        {"common/ZUVOLogo-hd.png", "sfx/Morse4.ogg"},
-        {"fonts/shadow_editundo-hd.png", "sfx/099.wav"},
+        {"sfx/Morse4.ogg"},
+        {"sfx/099.wav"},
         {"menu-hd.png", "logo-hd.png", "sfx/095.wav"},
         {"BadgesA-hd.png", "parts-hd.png"},
         {"common/circle-hd.png", "common/light-hd.png"},
