@@ -57,33 +57,30 @@ TEST_F(Assets, AReloadThatKeepsThePictureSetReadsNoPictureFile) {
     Start(640, 480);
     FinishLoading();
     NewRequests();
-    const auto pictures = [](const std::vector<std::string>& requests) {
-        int n = 0;
-        for (const std::string& r : requests) n += r.size() > 4 && r.compare(r.size() - 4, 4, ".png") == 0;
-        return n;
+    // Resizes the window, runs the reload to its end and answers the picture files it read and the
+    // number of files of any kind.
+    const auto reloadAt = [&](int w, int h, size_t* files) {
+        host->deviceWidth = w;
+        host->deviceHeight = h;
+        host->RenderGame();
+        FinishLoading();
+        std::vector<std::string> pictures;
+        const std::vector<std::string> requests = NewRequests();
+        for (const std::string& r : requests)
+            if (r.size() > 4 && r.compare(r.size() - 4, 4, ".png") == 0) pictures.push_back(r);
+        *files = requests.size();
+        return pictures;
     };
+    size_t files = 0;
     // 700 x 500 keeps "-hd": the reload reads the sounds again and no picture.
-    host->deviceWidth = 700;
-    host->deviceHeight = 500;
-    host->RenderGame();
-    FinishLoading();
-    const std::vector<std::string> same = NewRequests();
-    EXPECT_EQ(pictures(same), 0);
-    EXPECT_GT(same.size(), 30u);
+    EXPECT_TRUE(reloadAt(700, 500, &files).empty());
+    EXPECT_GT(files, 30u);
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 15, 80, 85, 86, 90, 93, 94, 95, 96, 97, 98, 99})
         EXPECT_NE(app->assets.images[slot], nullptr) << slot;
     // 1280 x 720 takes "-hd2": every picture is read.
-    host->deviceWidth = 1280;
-    host->deviceHeight = 720;
-    host->RenderGame();
-    FinishLoading();
-    const std::vector<std::string> other = NewRequests();
-    EXPECT_EQ(pictures(other), 22);
-    for (const std::string& r : other) {
-        if (pictures({r})) {
-            EXPECT_NE(r.find("-hd2.png"), std::string::npos) << r;
-        }
-    }
+    const std::vector<std::string> other = reloadAt(1280, 720, &files);
+    EXPECT_EQ(other.size(), 22u);
+    for (const std::string& r : other) EXPECT_NE(r.find("-hd2.png"), std::string::npos) << r;
 }
 
 TEST_F(Assets, LoaderStepsInOrder) {
