@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/BBGame.h"
+#include "host/ImageAhead.h"
 
 namespace {
 
@@ -157,6 +158,9 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
         gxtkSurface* kept = released_[i];
         if (!(kept->sourcePath == path) || kept->contextSeq != BBGame::graphicsSeq) continue;
         released_.erase(released_.begin() + static_cast<std::ptrdiff_t>(i));
+        // A decoding of the file started ahead is no longer wanted, and must not hold back the others.
+        if (BBGame* host = BBGame::_game)
+            if (ImageDecodeAhead* ahead = host->ImagesAhead()) ahead->Drop(path);
         return kept;
     }
     gxtkSurface* surface = new gxtkSurface();

@@ -66,6 +66,11 @@ void ImageDecodeAhead::Run() {
         unsigned char* pixels = gxtkDecodeImageFile(file, &w, &h, &d);
         std::fclose(file);
         lock.lock();
+        if (job->state == Job::kDropped) {
+            std::free(pixels);
+            job->state = Job::kTaken;
+            continue;
+        }
         job->pixels = pixels;
         job->width = w;
         job->height = h;
@@ -78,14 +83,32 @@ void ImageDecodeAhead::Run() {
 bool ImageDecodeAhead::Listed(const String& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Job& job : jobs_)
-        if (job.state != Job::kTaken && job.path == path) return true;
+        if (job.state != Job::kTaken && job.state != Job::kDropped && job.path == path) return true;
     return false;
+}
+
+void ImageDecodeAhead::Drop(const String& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Job& job : jobs_) {
+        if (job.state == Job::kTaken || job.state == Job::kDropped || !(job.path == path)) continue;
+        if (job.state == Job::kDecoding) {
+            job.state = Job::kDropped;
+            return;
+        }
+        if (job.file) std::fclose(job.file);
+        job.file = nullptr;
+        std::free(job.pixels);
+        job.pixels = nullptr;
+        job.state = Job::kTaken;
+        changed_.notify_all();
+        return;
+    }
 }
 
 bool ImageDecodeAhead::Take(const String& path, unsigned char** pixels, int* width, int* height, int* depth) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (Job& job : jobs_) {
-        if (job.state == Job::kTaken || !(job.path == path)) continue;
+        if (job.state == Job::kTaken || job.state == Job::kDropped || !(job.path == path)) continue;
         if (job.state == Job::kWaiting) {
             // Not started, so the thread is busy with pictures before it: the caller decodes this one
             // itself, alongside, and the thread passes it by.

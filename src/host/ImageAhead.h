@@ -31,6 +31,9 @@ class ImageDecodeAhead {
     bool Take(const String& path, unsigned char** pixels, int* width, int* height, int* depth);
     // Whether path is on the list and not taken yet.
     bool Listed(const String& path);
+    // Takes path off the list without waiting: the caller has the picture from elsewhere. A picture being
+    // decoded is freed when it is done.
+    void Drop(const String& path);
     // Ends the threads (after the pictures they are decoding) and drops everything not taken.
     void Stop();
 
@@ -38,7 +41,7 @@ class ImageDecodeAhead {
     struct Job {
         String path;
         FILE* file = nullptr;
-        enum State { kWaiting, kDecoding, kDone, kTaken } state = kWaiting;
+        enum State { kWaiting, kDecoding, kDropped, kDone, kTaken } state = kWaiting;
         unsigned char* pixels = nullptr;
         int width = 0, height = 0, depth = 0;
     };

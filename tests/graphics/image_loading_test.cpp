@@ -179,6 +179,19 @@ TEST_F(ImagesAhead, GiveWhatDecodingOnTheSpotGivesInAnyOrder) {
     }
 }
 
+TEST_F(ImagesAhead, ADroppedPictureLeavesTheListAndTheOthersStay) {
+    const std::string a = Picture("a.png", 30, 20, 4, 9), b = Picture("b.png", 8, 8, 3, 5);
+    const auto expectedA = Loaded(a), expectedB = Loaded(b);
+    host.DecodeImagesAhead({String(a), String(b)});
+    host.ImagesAhead()->Drop(String(a));
+    EXPECT_FALSE(host.ImagesAhead()->Listed(String(a)));
+    EXPECT_TRUE(host.ImagesAhead()->Listed(String(b)));
+    EXPECT_EQ(Loaded(b), expectedB);
+    EXPECT_EQ(Loaded(a), expectedA) << "decoded on the spot";
+    host.ImagesAhead()->Drop(String(b));  // taken already: nothing happens
+    host.ImagesAhead()->Stop();
+}
+
 TEST_F(ImagesAhead, TheSameListInTheSameContextIsNotDecodedAgain) {
     const std::string a = Picture("a.png", 30, 20, 4, 9);
     const auto expected = Loaded(a);

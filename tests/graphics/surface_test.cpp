@@ -9,6 +9,7 @@
 
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
+#include "host/ImageAhead.h"
 #include "png_files.h"
 #include "recording_gl.h"
 
@@ -232,7 +233,9 @@ TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTex
     const GLuint texture = s->textureId;
     dev.ReleaseSurface(s);
     recgl::S().calls.clear();
+    host.DecodeImagesAhead({String(path)});
     gxtkSurface* again = dev.LoadSurface(String(path));
+    EXPECT_FALSE(host.ImagesAhead()->Listed(String(path))) << "its decoding ahead is dropped";
     EXPECT_EQ(again, s);
     EXPECT_EQ(again->textureId, texture);
     EXPECT_EQ(recgl::Count("TexImage2D") + recgl::Count("DeleteTextures"), 0) << "nothing read or uploaded";
