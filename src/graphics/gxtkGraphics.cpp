@@ -2,6 +2,7 @@
 #include "graphics/gxtkGraphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -39,7 +40,7 @@ bool gxtkFillSavings = FillSavingsFromEnvironment();
 gxtkGraphics::gxtkGraphics() {
     gxtkGL->WindowSize(&width, &height);
     std::memset(vertexBuffer, 0, sizeof vertexBuffer);
-    for (int q = 0; q < kMaxQuads; ++q) {
+    for (int q = 0; q < kMaxQuads * (kMaxHeld + 1); ++q) {
         uint16_t* i = &quadIndexBuffer[q * 6];
         const uint16_t base = static_cast<uint16_t>(q * 4);
         i[0] = base;
@@ -91,7 +92,7 @@ int gxtkGraphics::BeginRender() {
     blendMode_ = BlendAlpha;
     gl.Disable(GL_TEXTURE_2D);
     textureOn_ = false;
-    batchVertexCount = 0;
+    DropPending();
     return 1;
 }
 
@@ -112,24 +113,36 @@ void gxtkGraphics::SetTexturing(bool on) {
     textureOn_ = on;
 }
 
-int gxtkGraphics::Flush() {
-    if (batchVertexCount == 0) return 0;
-    const gxtkGLApi& gl = *gxtkGL;
-    const bool textured = batchSurface != nullptr;
+void gxtkGraphics::PrepareBatch(gxtkSurface* surface, bool opaque) {
     // Blending with an opaque source (premultiplied alpha 255) writes the source unchanged, so such a
     // batch skips the read of every covered pixel. Additive blending always needs the pixels below.
-    const bool blend = !(gxtkFillSavings && batchOpaque_ && blendMode_ == BlendAlpha);
+    const bool blend = !(gxtkFillSavings && opaque && blendMode_ == BlendAlpha);
     if (blend != blendOn_) {
         if (blend) {
-            gl.Enable(GL_BLEND);
+            gxtkGL->Enable(GL_BLEND);
         } else {
-            gl.Disable(GL_BLEND);
+            gxtkGL->Disable(GL_BLEND);
         }
         blendOn_ = blend;
     }
     // Texturing stays on from one textured batch to the next; only an untextured batch turns it off.
-    SetTexturing(textured);
-    if (textured) batchSurface->Bind();
+    SetTexturing(surface != nullptr);
+    if (surface) surface->Bind();
+}
+
+int gxtkGraphics::Flush() {
+    const gxtkGLApi& gl = *gxtkGL;
+    // The batches set aside come first: everything in the pending batch was drawn after them.
+    for (int h = 0; h < heldCount_; ++h) {
+        const HeldBatch& b = held_[h];
+        PrepareBatch(b.surface, b.opaque);
+        gl.DrawElements(GL_TRIANGLES, b.vertexCount / 4 * 6, GL_UNSIGNED_SHORT,
+                        &quadIndexBuffer[static_cast<size_t>(h + 1) * kMaxQuads * 6]);
+    }
+    heldCount_ = 0;
+    batchBoxes_.Clear();
+    if (batchVertexCount == 0) return 0;
+    PrepareBatch(batchSurface, batchOpaque_);
     switch (batchPrimitive) {
         case kPoints:
             gl.DrawArrays(GL_POINTS, 0, batchVertexCount);
@@ -151,6 +164,12 @@ int gxtkGraphics::Flush() {
     }
     batchVertexCount = 0;
     return 0;
+}
+
+void gxtkGraphics::DropPending() {
+    batchVertexCount = 0;
+    heldCount_ = 0;
+    batchBoxes_.Clear();
 }
 
 gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
@@ -192,7 +211,7 @@ bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& pat
 }
 
 int gxtkGraphics::Cls(float r, float g, float b) {
-    batchVertexCount = 0;
+    DropPending();
     gxtkGL->ClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
     gxtkGL->Clear(GL_COLOR_BUFFER_BIT);
     return 0;
@@ -259,9 +278,103 @@ gxtkVertex* gxtkGraphics::Append(int kind, int n, gxtkSurface* surface) {
     }
     if (batchVertexCount == 0) batchOpaque_ = true;
     batchOpaque_ = batchOpaque_ && packedColor >> 24 == 255 && (!surface || surface->opaque);
+    // A four-sided polygon joins a batch of quads without bounds of its own: no later quad may move
+    // ahead of it.
+    if (kind == kQuads && gxtkFillSavings) batchBoxes_.Add(PixelBox{INT_MIN, INT_MIN, INT_MAX, INT_MAX});
     gxtkVertex* v = &vertexBuffer[batchVertexCount];
     batchVertexCount += n;
     return v;
+}
+
+gxtkVertex* gxtkGraphics::AppendQuad(gxtkSurface* surface, const PixelBox& box) {
+    if (!gxtkFillSavings) return Append(kQuads, 4, surface);
+    const bool opaque = packedColor >> 24 == 255 && (!surface || surface->opaque);
+    if (batchPrimitive == kQuads && batchVertexCount > 0 && surface != batchSurface) {
+        // Pixels blend in the order their draws reach them, so a quad may be drawn ahead of earlier draws
+        // that touch none of its pixels: it can join the latest batch of its surface set aside, as long
+        // as it meets nothing drawn after that batch.
+        if (!batchBoxes_.Meets(box)) {
+            for (int h = heldCount_ - 1; h >= 0; --h) {
+                HeldBatch& b = held_[h];
+                if (b.surface == surface && b.vertexCount + 4 <= kMaxVertices) {
+                    gxtkVertex* v = &vertexBuffer[static_cast<size_t>(h + 1) * kMaxVertices + b.vertexCount];
+                    b.vertexCount += 4;
+                    b.opaque = b.opaque && opaque;
+                    b.boxes.Add(box);
+                    return v;
+                }
+                if (b.boxes.Meets(box)) break;
+            }
+        }
+        // Otherwise the pending batch is set aside for later quads of its surface, or, with no room left,
+        // everything is drawn.
+        if (heldCount_ < kMaxHeld) {
+            HeldBatch& b = held_[heldCount_++];
+            std::memcpy(&vertexBuffer[static_cast<size_t>(heldCount_) * kMaxVertices], vertexBuffer,
+                        sizeof(gxtkVertex) * static_cast<size_t>(batchVertexCount));
+            b.surface = batchSurface;
+            b.opaque = batchOpaque_;
+            b.vertexCount = batchVertexCount;
+            b.boxes.CopyFrom(batchBoxes_);
+            batchVertexCount = 0;
+            batchBoxes_.Clear();
+        } else {
+            Flush();
+        }
+        batchSurface = surface;
+    } else if (batchPrimitive != kQuads || surface != batchSurface || batchVertexCount + 4 > kMaxVertices) {
+        Flush();
+        batchPrimitive = kQuads;
+        batchSurface = surface;
+    }
+    if (batchVertexCount == 0) batchOpaque_ = true;
+    batchOpaque_ = batchOpaque_ && opaque;
+    batchBoxes_.Add(box);
+    gxtkVertex* v = &vertexBuffer[batchVertexCount];
+    batchVertexCount += 4;
+    return v;
+}
+
+gxtkGraphics::PixelBox gxtkGraphics::PixelsOf(float minX, float minY, float maxX, float maxY) {
+    // The rasteriser lights the pixels whose centres lie inside a quad. Vertex positions reach it rounded
+    // to a fraction of a pixel, so the box reaches a margin further; coordinates out of range (or NaN)
+    // reach every pixel on their side.
+    constexpr float kMargin = 1.0f / 64.0f, kFar = 16777216.0f;
+    const auto first = [&](float lo) {
+        const float c = std::ceil(lo - 0.5f - kMargin);
+        if (!(c > -kFar)) return INT_MIN;
+        return c < kFar ? static_cast<int>(c) : INT_MAX;
+    };
+    const auto last = [&](float hi) {
+        const float c = std::floor(hi - 0.5f + kMargin);
+        if (!(c < kFar)) return INT_MAX;
+        return c > -kFar ? static_cast<int>(c) : INT_MIN;
+    };
+    return PixelBox{first(minX), first(minY), last(maxX), last(maxY)};
+}
+
+void gxtkGraphics::QuadBoxes::Add(const PixelBox& b) {
+    if (b.Empty()) return;
+    if (all.Empty()) {
+        all = b;
+    } else {
+        all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
+               std::max(all.y1, b.y1)};
+    }
+    each[count++] = b;
+}
+
+bool gxtkGraphics::QuadBoxes::Meets(const PixelBox& b) const {
+    if (!all.Meets(b)) return false;
+    for (int i = 0; i < count; ++i)
+        if (each[i].Meets(b)) return true;
+    return false;
+}
+
+void gxtkGraphics::QuadBoxes::CopyFrom(const QuadBoxes& o) {
+    all = o.all;
+    count = o.count;
+    std::copy(o.each, o.each + o.count, each);
 }
 
 void gxtkGraphics::Put(gxtkVertex& v, float x, float y) const {
@@ -338,7 +451,7 @@ int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
         const bool axisAligned = !hasTransform || (xAxisY == 0 && yAxisX == 0);
         if (axisAligned && packedColor >> 24 == 255 && blendMode_ == BlendAlpha && !scissorOn_ && minX <= 0 &&
             minY <= 0 && maxX >= static_cast<float>(width) && maxY >= static_cast<float>(height)) {
-            batchVertexCount = 0;
+            DropPending();
             gxtkGL->ClearColor(static_cast<float>(packedColor & 0xff) / 255.0f,
                                static_cast<float>(packedColor >> 8 & 0xff) / 255.0f,
                                static_cast<float>(packedColor >> 16 & 0xff) / 255.0f, 1.0f);
@@ -348,7 +461,7 @@ int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
         }
     }
     Cover(minX, minY, maxX, maxY);
-    gxtkVertex* v = Append(kQuads, 4, nullptr);
+    gxtkVertex* v = AppendQuad(nullptr, PixelsOf(minX, minY, maxX, maxY));
     Put(v[0], x, y);
     Put(v[1], x + w, y);
     Put(v[2], x + w, y + h);
@@ -414,7 +527,7 @@ void gxtkGraphics::Quad(gxtkSurface* surface, float x, float y, float srcX, floa
     Bounds(x, y, srcW, srcH, minX, minY, maxX, maxY);
     if (Invisible(minX, minY, maxX, maxY)) return;
     Cover(minX, minY, maxX, maxY);
-    gxtkVertex* v = Append(kQuads, 4, surface);
+    gxtkVertex* v = AppendQuad(surface, PixelsOf(minX, minY, maxX, maxY));
     const float u0 = srcX * surface->uScale, v0 = srcY * surface->vScale;
     const float u1 = (srcX + srcW) * surface->uScale, v1 = (srcY + srcH) * surface->vScale;
     Put(v[0], x, y);

@@ -57,9 +57,10 @@ void gxtkSetGL(const gxtkGLApi* api);
 // fresh texture names, but nothing is drawn. windowSize reports the size the device should assume.
 gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 
-// Whether the device saves pixel filling where the picture stays the same: a full-window opaque fill
-// becomes a clear, batches whose every texel and vertex is opaque are drawn without blending, and draws
-// that are wholly transparent or wholly outside the window are left out. On by default; the environment
+// Whether the device saves work where the picture stays the same: a full-window opaque fill becomes a
+// clear, batches whose every texel and vertex is opaque are drawn without blending, draws that are wholly
+// transparent or wholly outside the window are left out, and a quad joins an earlier batch of its
+// surface when it shares no pixel with anything drawn after that batch. On by default; the environment
 // variable VEXMOOR_FILL_SAVINGS=0 turns it off, so that frames can be compared with and without.
 extern bool gxtkFillSavings;
 
@@ -118,10 +119,14 @@ static_assert(sizeof(gxtkVertex) == 20, "OpenGL reads the batch with a stride of
 
 // The render device: collects primitives of one kind, texture, blend and scissor into one batch of up
 // to 1024 vertices, transformed and coloured on the CPU, and draws the batch in one call when it has to end.
+// With the savings on, a quad batch whose surface changes is set aside instead of drawn (up to kMaxHeld
+// of them), so that a later quad of its surface can still join it; they are all drawn, in order, when
+// the batching has to end.
 class gxtkGraphics {
   public:
     static constexpr int kMaxVertices = 1024;
     static constexpr int kMaxQuads = kMaxVertices / 4;
+    static constexpr int kMaxHeld = 3;
 
     // Primitive kinds of a batch; polygons of n >= 5 vertices use n as their kind.
     enum { kPoints = 1, kLines = 2, kTriangles = 3, kQuads = 4 };
@@ -133,8 +138,10 @@ class gxtkGraphics {
     float alpha = 0;
     float xAxisX = 1, xAxisY = 0, yAxisX = 0, yAxisY = 1, originX = 0, originY = 0;
     bool hasTransform = false;
-    gxtkVertex vertexBuffer[kMaxVertices];
-    uint16_t quadIndexBuffer[kMaxQuads * 6];
+    // The pending batch in the first kMaxVertices, the batches set aside after it, one slot each.
+    gxtkVertex vertexBuffer[kMaxVertices * (kMaxHeld + 1)];
+    // Two triangles per quad over every slot: quad q of slot k is quad k * kMaxQuads + q.
+    uint16_t quadIndexBuffer[kMaxQuads * 6 * (kMaxHeld + 1)];
     int batchPrimitive = 0;
     int batchVertexCount = 0;
     gxtkSurface* batchSurface = nullptr;
@@ -195,7 +202,7 @@ class gxtkGraphics {
     virtual int WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w, int h,
                              int offset, int pitch);
 
-    // Draws and empties the pending batch.
+    // Draws and empties the batches set aside, then the pending batch.
     int Flush();
 
     // The segment count DrawOval uses for half sizes rx, ry under the current matrix.
@@ -211,6 +218,44 @@ class gxtkGraphics {
     bool batchOpaque_ = true;
     // Whether GL_TEXTURE_2D is on.
     bool textureOn_ = false;
+    // The window pixels a quad may touch: columns x0..x1 and rows y0..y1 (none when x0 > x1 or y0 > y1).
+    struct PixelBox {
+        int x0, y0, x1, y1;
+        bool Empty() const { return x0 > x1 || y0 > y1; }
+        bool Meets(const PixelBox& o) const {
+            return !Empty() && !o.Empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+        }
+    };
+    static PixelBox PixelsOf(float minX, float minY, float maxX, float maxY);
+    // The quads of a batch of quads, and the box around them all, so that a later quad can tell whether
+    // it meets any of them.
+    struct QuadBoxes {
+        PixelBox all{0, 0, -1, -1};
+        int count = 0;
+        PixelBox each[kMaxQuads];
+        void Clear() { all = {0, 0, -1, -1}, count = 0; }
+        void Add(const PixelBox& b);
+        bool Meets(const PixelBox& b) const;
+        void CopyFrom(const QuadBoxes& o);
+    };
+    // A batch of quads set aside: its surface, whether it is opaque, its vertex count; its vertices are in
+    // slot index + 1 of vertexBuffer.
+    struct HeldBatch {
+        gxtkSurface* surface = nullptr;
+        bool opaque = true;
+        int vertexCount = 0;
+        QuadBoxes boxes;
+    };
+    HeldBatch held_[kMaxHeld];
+    int heldCount_ = 0;
+    QuadBoxes batchBoxes_;  // the quads of the pending batch, kept while the savings are on
+    // Room for a quad of surface (null: a rectangle) that touches the pixels of box: in the pending batch,
+    // in a batch set aside that it can join without changing a pixel, or in a new batch.
+    gxtkVertex* AppendQuad(gxtkSurface* surface, const PixelBox& box);
+    // Sets blending and texturing as a batch of surface (null: untextured) needs and binds the surface.
+    void PrepareBatch(gxtkSurface* surface, bool opaque);
+    // Forgets everything pending without drawing it.
+    void DropPending();
     // Surfaces from files released since the last BeginRender, owned here.
     std::vector<gxtkSurface*> released_;
     void DropReleased();

@@ -398,6 +398,119 @@ TEST_F(Device, FillSavingsLeaveOutOnlyWhatCannotShow) {
               (std::vector<double>{10 / 255.0f, 20 / 255.0f, 255 / 255.0f, 1.0f}));
 }
 
+// A quad joins the latest batch of its surface set aside only when it touches none of the pixels drawn
+// after that batch; each case draws one frame with the savings on, then off (every change of surface
+// then ends the batch).
+TEST_F(Device, AQuadJoinsAnEarlierBatchOfItsSurfaceOnlyWhenItMeetsNothingDrawnSince) {
+    auto a = MakeSurface(), b = MakeSurface(), c = MakeSurface(), e = MakeSurface(), f = MakeSurface();
+    gxtkGraphics& d = *dev;
+    const auto at = [&](gxtkSurface* s, float x, float y) { d.DrawSurface2(s, x, y, 0, 0, 8, 8); };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        Draws saved;
+        Draws plain;
+    };
+    const Case cases[] = {
+        {"apart: the third quad joins the first",
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), at(a.get(), 40, 0); },
+         {"indexed triangles 12", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"overlapping the quad between: order kept",
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), at(a.get(), 24, 0); },
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"sharing an edge on whole pixels shares no pixel",
+         [&] { at(a.get(), 0, 0), at(b.get(), 8, 0), at(a.get(), 16, 0); },
+         {"indexed triangles 12", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"an edge through pixel centres may light the pixel for either: order kept",
+         [&] { at(a.get(), 0, 0.5f), at(b.get(), 8.5f, 0), at(a.get(), 16.5f, 0); },
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"a rotated quad counts its bounding box",
+         [&] {
+             at(a.get(), 0, 0);
+             d.SetMatrix(0.7071f, 0.7071f, -0.7071f, 0.7071f, 40, 0), at(b.get(), 0, 0);
+             d.SetMatrix(1, 0, 0, 1, 0, 0), at(a.get(), 32, 9);
+         },
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"rectangles are a batch of their own kind",
+         [&] { d.DrawRect(0, 0, 8, 8), at(a.get(), 20, 0), d.DrawRect(40, 0, 8, 8); },
+         {"indexed triangles 12", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"it may move ahead of several batches, all apart",
+         [&] {
+             at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0), at(e.get(), 60, 0),
+                 at(a.get(), 80, 0);
+         },
+         {"indexed triangles 12", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
+          "indexed triangles 6"}},
+        {"with three batches set aside a fifth surface draws them all",
+         [&] {
+             at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0), at(e.get(), 60, 0),
+                 at(f.get(), 80, 0);
+             at(a.get(), 100, 0);
+         },
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
+          "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
+          "indexed triangles 6", "indexed triangles 6"}},
+        {"a blend change draws what was set aside",
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), d.SetBlend(1), at(a.get(), 40, 0); },
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"a four-sided polygon has no bounds of its own: nothing moves ahead of it",
+         [&] {
+             at(a.get(), 0, 0),
+                 d.DrawPoly2({100, 0, 0, 0, 108, 0, 8, 0, 108, 8, 8, 8, 100, 8, 0, 8}, b.get(), 0, 0);
+             at(a.get(), 40, 0);
+         },
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+        {"cls drops the batches set aside too",
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), d.Cls(0, 0, 0); },
+         {},
+         {"indexed triangles 6"}},
+    };
+    for (const bool savings : {true, false}) {
+        gxtkFillSavings = savings;
+        for (const Case& k : cases) {
+            dev->BeginRender();
+            dev->SetMatrix(1, 0, 0, 1, 0, 0);
+            recgl::S().calls.clear();
+            k.draw();
+            dev->EndRender();
+            EXPECT_EQ(recgl::Draws(), savings ? k.saved : k.plain)
+                << k.name << (savings ? "" : ", savings off");
+        }
+    }
+    gxtkFillSavings = true;
+
+    // The batches are drawn in the order they began, each with its own texture, the joined quad last in
+    // its batch and with its own vertices.
+    dev->BeginRender();
+    recgl::S().calls.clear();
+    at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0), at(a.get(), 60, 0);
+    dev->EndRender();
+    std::vector<double> bound;
+    for (const auto& k : recgl::Named("BindTexture")) bound.push_back(k.args[1]);
+    EXPECT_EQ(bound, (std::vector<double>{double(a->textureId), double(b->textureId), double(c->textureId)}));
+    const gxtkVertex* joined = &dev->vertexBuffer[gxtkGraphics::kMaxVertices + 4];
+    EXPECT_EQ(joined[0].x, 60);
+    EXPECT_EQ(joined[2].x, 68);
+    EXPECT_FLOAT_EQ(joined[2].u, 8 / 100.0f);
+    const auto draws = recgl::Named("DrawElements");
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(
+        draws[0].args[3],
+        static_cast<double>(reinterpret_cast<uintptr_t>(&dev->quadIndexBuffer[gxtkGraphics::kMaxQuads * 6])));
+    EXPECT_EQ(dev->quadIndexBuffer[gxtkGraphics::kMaxQuads * 6 + 6 + 2], gxtkGraphics::kMaxVertices + 6)
+        << "the indices of a slot reach its own vertices";
+}
+
 // Blending is switched off around a batch only while every vertex and texel of it is opaque.
 TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
     std::unique_ptr<gxtkSurface> opaque = MakeSurface(4, 4), clear = MakeSurface(4, 4);

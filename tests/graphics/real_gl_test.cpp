@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
@@ -233,6 +234,91 @@ TEST_F(RealGL, DrawingThenClsShowsNothing) {
     dev->Cls(0, 0, 255);
     dev->EndRender();
     EXPECT_EQ(Pixel(5, 5), Rgb(0, 0, 255));
+}
+
+// A crowd of sprites of three surfaces and plain rectangles, interleaved as a game's cells interleave
+// them: on a grid where edges meet, on whole pixels, on half pixels (edges through pixel centres) and
+// anywhere, some turned and scaled, partly transparent, a few additive. The window must come out the
+// same, pixel for pixel, with quads joining earlier batches of their surface and without.
+TEST_F(RealGL, JoiningEarlierBatchesChangesNoPixel) {
+    auto pattern = [](int seed) {
+        return [seed](int x, int y) {
+            const int a = (x * 37 + y * 11 + seed * 50) % 4 == 0 ? 0 : 90 + (x * 13 + y * 7 + seed) % 166;
+            return std::array<int, 4>{(x * 40 + seed * 60) % 256, (y * 30 + seed * 90) % 256, 255, a};
+        };
+    };
+    auto a = Pattern(24, 24, pattern(1)), b = Pattern(16, 32, pattern(2)), c = Pattern(32, 16, pattern(3));
+    gxtkSurface* const surfaces[] = {a.get(), b.get(), c.get(), nullptr};
+    uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    struct Sprite {
+        int surface, blend, placing, turn;
+        float x, y, alpha;
+        int colour;
+    };
+    std::vector<Sprite> sprites;
+    for (int i = 0; i < 900; ++i) {
+        Sprite p{next(4), next(60) == 0 ? 1 : 0,      next(3),  next(8), 0,
+                 0,       next(4) == 0 ? 0.6f : 1.0f, next(256)};
+        // On a grid of 4 pixels, so that edges often meet.
+        p.x = static_cast<float>(4 * next(150));
+        p.y = static_cast<float>(4 * next(110));
+        if (p.placing == 1) p.x += 0.5f, p.y += 0.5f;
+        if (p.placing == 2) p.x += next(1000) / 1000.0f, p.y += next(1000) / 1000.0f;
+        sprites.push_back(p);
+    }
+    // The real driver, with its indexed draws counted.
+    static int draws;
+    gxtkGLApi counting = gxtkRealGL();
+    counting.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+        ++draws;
+        glDrawElements(mode, count, type, indices);
+    };
+    gxtkSetGL(&counting);
+    const auto frame = [&](bool savings, int& drawCount) {
+        gxtkFillSavings = savings;
+        StartFrame();
+        draws = 0;
+        dev->Cls(20, 30, 40);
+        for (const Sprite& p : sprites) {
+            dev->SetBlend(p.blend);
+            if (p.turn == 0) {
+                dev->SetMatrix(0.8f, 0.6f, -0.6f, 0.8f, p.x, p.y);
+            } else if (p.turn == 1) {
+                dev->SetMatrix(0.533f, 0, 0, 0.533f, p.x, p.y);
+            } else {
+                dev->SetMatrix(1, 0, 0, 1, p.x, p.y);
+            }
+            dev->SetAlpha(p.alpha);
+            dev->SetColor(255, static_cast<float>(p.colour), 255);
+            gxtkSurface* s = surfaces[p.surface];
+            if (s) {
+                dev->DrawSurface(s, 0, 0);
+            } else {
+                dev->DrawRect(0, 0, 12.25f, 7.5f);
+            }
+        }
+        dev->EndRender();
+        drawCount = draws;
+        Array<int> pixels(kWidth * kHeight);
+        dev->ReadPixels(pixels, 0, 0, kWidth, kHeight, 0, kWidth);
+        gxtkFillSavings = true;
+        return pixels;
+    };
+    int joinedDraws = 0, plainDraws = 0;
+    const Array<int> joined = frame(true, joinedDraws), plain = frame(false, plainDraws);
+    gxtkSetGL(nullptr);
+    EXPECT_LT(joinedDraws, plainDraws * 3 / 4) << "quads joined earlier batches";
+    int differing = 0, first = -1;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        if ((joined[i] & 0xffffff) != (plain[i] & 0xffffff)) {
+            if (first < 0) first = i;
+            ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "first at (" << first % kWidth << ", " << first / kWidth << ")";
 }
 
 TEST_F(RealGL, SurfaceDrawsAgainFromItsPixelsInANewWindow) {
