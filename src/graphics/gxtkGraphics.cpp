@@ -135,6 +135,7 @@ int gxtkGraphics::Flush() {
     // The batches set aside come first: everything in the pending batch was drawn after them.
     for (int h = 0; h < heldCount_; ++h) {
         const HeldBatch& b = held_[h];
+        if (b.vertexCount == 0) continue;  // every quad of it was hidden
         PrepareBatch(b.surface, b.opaque);
         gl.DrawElements(GL_TRIANGLES, b.vertexCount / 4 * 6, GL_UNSIGNED_SHORT,
                         &quadIndexBuffer[static_cast<size_t>(h + 1) * kMaxQuads * 6]);
@@ -286,9 +287,14 @@ gxtkVertex* gxtkGraphics::Append(int kind, int n, gxtkSurface* surface) {
     return v;
 }
 
-gxtkVertex* gxtkGraphics::AppendQuad(gxtkSurface* surface, const PixelBox& box) {
+gxtkVertex* gxtkGraphics::AppendQuad(gxtkSurface* surface, float minX, float minY, float maxX, float maxY) {
     if (!gxtkFillSavings) return Append(kQuads, 4, surface);
     const bool opaque = packedColor >> 24 == 255 && (!surface || surface->opaque);
+    // An opaque quad, alpha-blended and axis-aligned, leaves its own colour in every pixel it certainly
+    // lights, whatever was there: pending quads wholly inside those pixels would show nowhere.
+    if (opaque && blendMode_ == BlendAlpha && (!hasTransform || (xAxisY == 0 && yAxisX == 0)))
+        HideUnder(InnerPixelsOf(minX, minY, maxX, maxY));
+    const PixelBox box = PixelsOf(minX, minY, maxX, maxY);
     if (batchPrimitive == kQuads && batchVertexCount > 0 && surface != batchSurface) {
         // Pixels blend in the order their draws reach them, so a quad may be drawn ahead of earlier draws
         // that touch none of its pixels: it can join the latest batch of its surface set aside, as long
@@ -353,7 +359,44 @@ gxtkGraphics::PixelBox gxtkGraphics::PixelsOf(float minX, float minY, float maxX
     return PixelBox{first(minX), first(minY), last(maxX), last(maxY)};
 }
 
+gxtkGraphics::PixelBox gxtkGraphics::InnerPixelsOf(float minX, float minY, float maxX, float maxY) {
+    // Pixels whose centres lie inside the bounds by more than the rounding margin on every side; bounds
+    // out of range (or NaN) give none.
+    constexpr float kMargin = 1.0f / 64.0f, kFar = 16777216.0f;
+    const float x0 = std::ceil(minX - 0.5f + kMargin), y0 = std::ceil(minY - 0.5f + kMargin);
+    const float x1 = std::floor(maxX - 0.5f - kMargin), y1 = std::floor(maxY - 0.5f - kMargin);
+    if (!(x0 > -kFar && y0 > -kFar && x1 < kFar && y1 < kFar)) return PixelBox{0, 0, -1, -1};
+    return PixelBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+void gxtkGraphics::HideUnder(const PixelBox& inner) {
+    if (inner.Empty()) return;
+    for (int h = 0; h < heldCount_; ++h) {
+        HeldBatch& b = held_[h];
+        b.vertexCount = b.boxes.RemoveInside(inner, &vertexBuffer[static_cast<size_t>(h + 1) * kMaxVertices]);
+    }
+    if (batchPrimitive == kQuads && batchBoxes_.count * 4 == batchVertexCount)
+        batchVertexCount = batchBoxes_.RemoveInside(inner, vertexBuffer);
+}
+
+int gxtkGraphics::QuadBoxes::RemoveInside(const PixelBox& inner, gxtkVertex* v) {
+    if (!all.Meets(inner)) return count * 4;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (inner.Contains(each[i])) continue;
+        if (kept != i) {
+            each[kept] = each[i];
+            std::memcpy(&v[4 * kept], &v[4 * i], 4 * sizeof(gxtkVertex));
+        }
+        ++kept;
+    }
+    count = kept;
+    return kept * 4;
+}
+
 void gxtkGraphics::QuadBoxes::Add(const PixelBox& b) {
+    // Every quad keeps its box, one that lights no pixel too, so that box i stays the box of quad i.
+    each[count++] = b;
     if (b.Empty()) return;
     if (all.Empty()) {
         all = b;
@@ -361,7 +404,6 @@ void gxtkGraphics::QuadBoxes::Add(const PixelBox& b) {
         all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
                std::max(all.y1, b.y1)};
     }
-    each[count++] = b;
 }
 
 bool gxtkGraphics::QuadBoxes::Meets(const PixelBox& b) const {
@@ -461,7 +503,7 @@ int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
         }
     }
     Cover(minX, minY, maxX, maxY);
-    gxtkVertex* v = AppendQuad(nullptr, PixelsOf(minX, minY, maxX, maxY));
+    gxtkVertex* v = AppendQuad(nullptr, minX, minY, maxX, maxY);
     Put(v[0], x, y);
     Put(v[1], x + w, y);
     Put(v[2], x + w, y + h);
@@ -527,7 +569,7 @@ void gxtkGraphics::Quad(gxtkSurface* surface, float x, float y, float srcX, floa
     Bounds(x, y, srcW, srcH, minX, minY, maxX, maxY);
     if (Invisible(minX, minY, maxX, maxY)) return;
     Cover(minX, minY, maxX, maxY);
-    gxtkVertex* v = AppendQuad(surface, PixelsOf(minX, minY, maxX, maxY));
+    gxtkVertex* v = AppendQuad(surface, minX, minY, maxX, maxY);
     const float u0 = srcX * surface->uScale, v0 = srcY * surface->vScale;
     const float u1 = (srcX + srcW) * surface->uScale, v1 = (srcY + srcH) * surface->vScale;
     Put(v[0], x, y);

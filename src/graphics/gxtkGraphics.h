@@ -59,8 +59,9 @@ gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 
 // Whether the device saves work where the picture stays the same: a full-window opaque fill becomes a
 // clear, batches whose every texel and vertex is opaque are drawn without blending, draws that are wholly
-// transparent or wholly outside the window are left out, and a quad joins an earlier batch of its
-// surface when it shares no pixel with anything drawn after that batch. On by default; the environment
+// transparent or wholly outside the window are left out, a quad joins an earlier batch of its surface
+// when it shares no pixel with anything drawn after that batch, and an opaque quad drops the pending
+// quads it hides wholly. On by default; the environment
 // variable VEXMOOR_FILL_SAVINGS=0 turns it off, so that frames can be compared with and without.
 extern bool gxtkFillSavings;
 
@@ -147,8 +148,8 @@ class gxtkGraphics {
     gxtkSurface* batchSurface = nullptr;
     // Window pixels the rectangles, surfaces and clears sent to OpenGL have covered, counting overlaps
     // (the rasteriser's fill work); a measure for benchmarks, reset by whoever reads it. Rotated quads
-    // count their bounding box inside the window, so this is an upper bound; lines, points, ovals and
-    // polygons are not counted.
+    // count their bounding box inside the window, and quads dropped later as hidden stay counted, so this
+    // is an upper bound; lines, points, ovals and polygons are not counted.
     double pixelsCovered = 0;
 
     gxtkGraphics();
@@ -222,13 +223,18 @@ class gxtkGraphics {
     struct PixelBox {
         int x0, y0, x1, y1;
         bool Empty() const { return x0 > x1 || y0 > y1; }
+        bool Contains(const PixelBox& o) const {
+            return !Empty() && !o.Empty() && x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1;
+        }
         bool Meets(const PixelBox& o) const {
             return !Empty() && !o.Empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
         }
     };
     static PixelBox PixelsOf(float minX, float minY, float maxX, float maxY);
-    // The quads of a batch of quads, and the box around them all, so that a later quad can tell whether
-    // it meets any of them.
+    // The pixels an axis-aligned quad with these bounds certainly lights.
+    static PixelBox InnerPixelsOf(float minX, float minY, float maxX, float maxY);
+    // The quads of a batch of quads, one box per quad in the order of their vertices, and the box around
+    // them all, so that a later quad can tell whether it meets any of them.
     struct QuadBoxes {
         PixelBox all{0, 0, -1, -1};
         int count = 0;
@@ -237,6 +243,9 @@ class gxtkGraphics {
         void Add(const PixelBox& b);
         bool Meets(const PixelBox& b) const;
         void CopyFrom(const QuadBoxes& o);
+        // Removes the quads lying wholly inside `inner` from these boxes and from their vertices v;
+        // returns the vertex count left.
+        int RemoveInside(const PixelBox& inner, gxtkVertex* v);
     };
     // A batch of quads set aside: its surface, whether it is opaque, its vertex count; its vertices are in
     // slot index + 1 of vertexBuffer.
@@ -249,9 +258,12 @@ class gxtkGraphics {
     HeldBatch held_[kMaxHeld];
     int heldCount_ = 0;
     QuadBoxes batchBoxes_;  // the quads of the pending batch, kept while the savings are on
-    // Room for a quad of surface (null: a rectangle) that touches the pixels of box: in the pending batch,
-    // in a batch set aside that it can join without changing a pixel, or in a new batch.
-    gxtkVertex* AppendQuad(gxtkSurface* surface, const PixelBox& box);
+    // Room for a quad of surface (null: a rectangle) with the given window bounds: in the pending batch,
+    // in a batch set aside that it can join without changing a pixel, or in a new batch. An opaque quad
+    // first drops the pending quads it hides wholly.
+    gxtkVertex* AppendQuad(gxtkSurface* surface, float minX, float minY, float maxX, float maxY);
+    // Drops the pending quads that lie wholly inside `inner`, which an opaque quad is about to cover.
+    void HideUnder(const PixelBox& inner);
     // Sets blending and texturing as a batch of surface (null: untextured) needs and binds the surface.
     void PrepareBatch(gxtkSurface* surface, bool opaque);
     // Forgets everything pending without drawing it.

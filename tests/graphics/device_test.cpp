@@ -511,6 +511,79 @@ TEST_F(Device, AQuadJoinsAnEarlierBatchOfItsSurfaceOnlyWhenItMeetsNothingDrawnSi
         << "the indices of a slot reach its own vertices";
 }
 
+// An opaque quad drawn with alpha blending and without a turn leaves its own colour in every pixel it
+// certainly lights: pending quads wholly inside those pixels are dropped. Each case draws one frame with
+// the savings on, then off (every draw then goes through).
+TEST_F(Device, AnOpaqueQuadDropsThePendingQuadsItHidesWholly) {
+    auto star = MakeSurface(4, 4), dust = MakeSurface(4, 4), tile = MakeSurface(32, 32),
+         clear = MakeSurface(32, 32);
+    tile->opaque = true;
+    gxtkGraphics& d = *dev;
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        Draws saved;
+        Draws plain;
+    };
+    const Draws one{"indexed triangles 6"}, two{"indexed triangles 6", "indexed triangles 6"};
+    const Case cases[] = {
+        {"a quad inside the tile is dropped",
+         [&] { d.DrawSurface(star.get(), 10, 10), d.DrawSurface(tile.get(), 0, 0); }, one, two},
+        {"quads of batches set aside and of the pending batch alike",
+         [&] {
+             d.DrawSurface(star.get(), 2, 2), d.DrawSurface(dust.get(), 20, 2),
+                 d.DrawSurface(star.get(), 2, 20);
+             d.DrawRect(20, 20, 4, 4), d.DrawSurface(tile.get(), 0, 0);
+         },
+         one,
+         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
+          "indexed triangles 6"}},
+        {"a quad reaching past the tile's edge stays",
+         [&] { d.DrawSurface(star.get(), 30, 10), d.DrawSurface(tile.get(), 0, 0); }, two, two},
+        {"an edge through pixel centres may leave its pixels unlit: a quad on them stays",
+         [&] { d.DrawSurface(star.get(), 0, 0), d.DrawSurface(tile.get(), 0.5f, 0.5f); }, two, two},
+        {"a tile drawn with alpha below 1 hides nothing",
+         [&] { d.DrawSurface(star.get(), 10, 10), d.SetAlpha(0.99f), d.DrawSurface(tile.get(), 0, 0); }, two,
+         two},
+        {"a surface with a translucent texel hides nothing",
+         [&] { d.DrawSurface(star.get(), 10, 10), d.DrawSurface(clear.get(), 0, 0); }, two, two},
+        {"additive light adds to what lies beneath",
+         [&] { d.SetBlend(1), d.DrawSurface(star.get(), 10, 10), d.DrawSurface(tile.get(), 0, 0); }, two,
+         two},
+        {"a turned tile hides nothing",
+         [&] {
+             d.DrawSurface(star.get(), 14, 14);
+             d.SetMatrix(0.9998f, 0.0175f, -0.0175f, 0.9998f, 0, 0), d.DrawSurface(tile.get(), 0, 0);
+         },
+         two, two},
+        {"a four-sided polygon has no bounds of its own: it stays",
+         [&] {
+             d.DrawPoly2({10, 10, 0, 0, 14, 10, 4, 0, 14, 14, 4, 4, 10, 14, 0, 4}, star.get(), 0, 0);
+             d.DrawSurface(tile.get(), 0, 0);
+         },
+         two, two},
+        {"what was drawn before a blend change is drawn",
+         [&] {
+             d.DrawSurface(star.get(), 10, 10), d.SetBlend(1), d.SetBlend(0), d.DrawSurface(tile.get(), 0, 0);
+         },
+         two, two},
+    };
+    for (const bool savings : {true, false}) {
+        gxtkFillSavings = savings;
+        for (const Case& k : cases) {
+            dev->BeginRender();
+            dev->SetMatrix(1, 0, 0, 1, 0, 0);
+            dev->SetAlpha(1);
+            recgl::S().calls.clear();
+            k.draw();
+            dev->EndRender();
+            EXPECT_EQ(recgl::Draws(), savings ? k.saved : k.plain)
+                << k.name << (savings ? "" : ", savings off");
+        }
+    }
+    gxtkFillSavings = true;
+}
+
 // Blending is switched off around a batch only while every vertex and texel of it is opaque.
 TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
     std::unique_ptr<gxtkSurface> opaque = MakeSurface(4, 4), clear = MakeSurface(4, 4);
@@ -530,7 +603,7 @@ TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
     dev->SetAlpha(0.5f);
     dev->DrawRect(0, 0, 2, 2);
     dev->SetAlpha(1);
-    dev->DrawSurface(opaque.get(), 0, 0);
+    dev->DrawSurface(opaque.get(), 1, 1);  // over the rectangles, hiding none of them wholly
     dev->SetBlend(1);
     dev->DrawSurface(opaque.get(), 0, 0);
     dev->EndRender();

@@ -236,11 +236,12 @@ TEST_F(RealGL, DrawingThenClsShowsNothing) {
     EXPECT_EQ(Pixel(5, 5), Rgb(0, 0, 255));
 }
 
-// A crowd of sprites of three surfaces and plain rectangles, interleaved as a game's cells interleave
-// them: on a grid where edges meet, on whole pixels, on half pixels (edges through pixel centres) and
-// anywhere, some turned and scaled, partly transparent, a few additive. The window must come out the
-// same, pixel for pixel, with quads joining earlier batches of their surface and without.
-TEST_F(RealGL, JoiningEarlierBatchesChangesNoPixel) {
+// A crowd of sprites of three translucent surfaces, an opaque one and plain rectangles, interleaved as a
+// game's cells interleave them: on a grid where edges meet, on whole pixels, on half pixels (edges
+// through pixel centres) and anywhere, some turned and scaled, partly transparent, a few additive. The
+// window must come out the same, pixel for pixel, with quads joining earlier batches of their surface
+// and opaque quads dropping the quads they hide, and without.
+TEST_F(RealGL, JoiningBatchesAndDroppingHiddenQuadsChangeNoPixel) {
     auto pattern = [](int seed) {
         return [seed](int x, int y) {
             const int a = (x * 37 + y * 11 + seed * 50) % 4 == 0 ? 0 : 90 + (x * 13 + y * 7 + seed) % 166;
@@ -248,7 +249,12 @@ TEST_F(RealGL, JoiningEarlierBatchesChangesNoPixel) {
         };
     };
     auto a = Pattern(24, 24, pattern(1)), b = Pattern(16, 32, pattern(2)), c = Pattern(32, 16, pattern(3));
-    gxtkSurface* const surfaces[] = {a.get(), b.get(), c.get(), nullptr};
+    auto tile = Pattern(40, 36, [](int x, int y) { return std::array<int, 4>{x * 6, y * 7, 128, 255}; });
+    ASSERT_TRUE(tile->opaque);
+    auto star = Pattern(3, 3, [](int x, int y) {
+        return std::array<int, 4>{255, 255, 200, x == 1 && y == 1 ? 255 : 120};
+    });
+    gxtkSurface* const surfaces[] = {a.get(), b.get(), c.get(), tile.get(), nullptr};
     uint32_t seed = 12345;
     const auto next = [&seed](int n) {
         seed = seed * 1664525u + 1013904223u;
@@ -261,7 +267,7 @@ TEST_F(RealGL, JoiningEarlierBatchesChangesNoPixel) {
     };
     std::vector<Sprite> sprites;
     for (int i = 0; i < 900; ++i) {
-        Sprite p{next(4), next(60) == 0 ? 1 : 0,      next(3),  next(8), 0,
+        Sprite p{next(5), next(60) == 0 ? 1 : 0,      next(3),  next(8), 0,
                  0,       next(4) == 0 ? 0.6f : 1.0f, next(256)};
         // On a grid of 4 pixels, so that edges often meet.
         p.x = static_cast<float>(4 * next(150));
@@ -283,6 +289,25 @@ TEST_F(RealGL, JoiningEarlierBatchesChangesNoPixel) {
         StartFrame();
         draws = 0;
         dev->Cls(20, 30, 40);
+        // Stars first (one batch), then opaque tiles over many of them, as the arena draws its floor: at
+        // its scale, from a fractional origin, apart so that every edge shows, every third turned.
+        seed = 777;
+        for (int i = 0; i < 250; ++i) {
+            dev->SetMatrix(1, 0, 0, 1, static_cast<float>(next(620)) + next(100) / 100.0f,
+                           static_cast<float>(next(460)) + next(100) / 100.0f);
+            dev->DrawSurface(star.get(), 0, 0);
+        }
+        for (int ty = 0; ty < 18; ++ty)
+            for (int tx = 0; tx < 24; ++tx) {
+                const float x = 7.37f + static_cast<float>(tx) * (40 * 0.533f + 4.25f);
+                const float y = 5.81f + static_cast<float>(ty) * (36 * 0.533f + 5.5f);
+                if ((tx + ty) % 3 == 0) {
+                    dev->SetMatrix(0.5278f, 0.0742f, -0.0742f, 0.5278f, x, y);
+                } else {
+                    dev->SetMatrix(0.533f, 0, 0, 0.533f, x, y);
+                }
+                dev->DrawSurface(tile.get(), 0, 0);
+            }
         for (const Sprite& p : sprites) {
             dev->SetBlend(p.blend);
             if (p.turn == 0) {
