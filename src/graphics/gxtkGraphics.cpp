@@ -58,6 +58,10 @@ gxtkGraphics::~gxtkGraphics() {
 
 void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
     if (!surface) return;
+    // A batch still to be drawn may show it: that batch goes out while the surface is still there.
+    bool pending = batchVertexCount > 0 && batchSurface == surface;
+    for (int h = 0; h < heldCount_; ++h) pending = pending || held_[h].surface == surface;
+    if (pending) Flush();
     if (surface->sourcePath.Length() > 0 && surface->contextSeq == BBGame::graphicsSeq) {
         released_.push_back(surface);
     } else {
