@@ -36,6 +36,30 @@ struct Device : RecordingGL {
         dev->SetAlpha(1);
         recgl::S().calls.clear();
     }
+    // A frame drawn with the savings on and one with them off, each with what `draw` draws after an
+    // identity matrix and alpha 1; the draw calls of each are compared with what the case expects.
+    struct SavingsCase {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<std::string> saved;  // draw calls with the savings
+        std::vector<std::string> plain;  // and without them
+    };
+    void ExpectDraws(const std::vector<SavingsCase>& cases) {
+        for (const bool savings : {true, false}) {
+            gxtkFillSavings = savings;
+            for (const SavingsCase& k : cases) {
+                dev->BeginRender();
+                dev->SetMatrix(1, 0, 0, 1, 0, 0);
+                dev->SetAlpha(1);
+                recgl::S().calls.clear();
+                k.draw();
+                dev->EndRender();
+                EXPECT_EQ(recgl::Draws(), savings ? k.saved : k.plain)
+                    << k.name << (savings ? "" : ", savings off");
+            }
+        }
+        gxtkFillSavings = true;
+    }
     // Bytes R, G, B, A of a vertex colour as OpenGL reads them.
     static std::array<int, 4> Bytes(uint32_t color) {
         unsigned char b[4];
@@ -405,89 +429,53 @@ TEST_F(Device, AQuadJoinsAnEarlierBatchOfItsSurfaceOnlyWhenItMeetsNothingDrawnSi
     auto a = MakeSurface(), b = MakeSurface(), c = MakeSurface(), e = MakeSurface(), f = MakeSurface();
     gxtkGraphics& d = *dev;
     const auto at = [&](gxtkSurface* s, float x, float y) { d.DrawSurface2(s, x, y, 0, 0, 8, 8); };
-    struct Case {
-        const char* name;
-        std::function<void()> draw;
-        Draws saved;
-        Draws plain;
-    };
-    const Case cases[] = {
+    const std::string q1 = "indexed triangles 6", q2 = "indexed triangles 12";
+    const Draws one{q1}, three{q1, q1, q1}, ahead{q2, q1};
+    ExpectDraws({
         {"apart: the third quad joins the first",
-         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), at(a.get(), 40, 0); },
-         {"indexed triangles 12", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), at(a.get(), 40, 0); }, ahead, three},
         {"overlapping the quad between: order kept",
-         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), at(a.get(), 24, 0); },
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), at(a.get(), 24, 0); }, three, three},
         {"sharing an edge on whole pixels shares no pixel",
-         [&] { at(a.get(), 0, 0), at(b.get(), 8, 0), at(a.get(), 16, 0); },
-         {"indexed triangles 12", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         [&] { at(a.get(), 0, 0), at(b.get(), 8, 0), at(a.get(), 16, 0); }, ahead, three},
         {"an edge through pixel centres may light the pixel for either: order kept",
-         [&] { at(a.get(), 0, 0.5f), at(b.get(), 8.5f, 0), at(a.get(), 16.5f, 0); },
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         [&] { at(a.get(), 0, 0.5f), at(b.get(), 8.5f, 0), at(a.get(), 16.5f, 0); }, three, three},
         {"a rotated quad counts its bounding box",
          [&] {
              at(a.get(), 0, 0);
              d.SetMatrix(0.7071f, 0.7071f, -0.7071f, 0.7071f, 40, 0), at(b.get(), 0, 0);
              d.SetMatrix(1, 0, 0, 1, 0, 0), at(a.get(), 32, 9);
          },
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         three, three},
         {"rectangles are a batch of their own kind",
-         [&] { d.DrawRect(0, 0, 8, 8), at(a.get(), 20, 0), d.DrawRect(40, 0, 8, 8); },
-         {"indexed triangles 12", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         [&] { d.DrawRect(0, 0, 8, 8), at(a.get(), 20, 0), d.DrawRect(40, 0, 8, 8); }, ahead, three},
         {"it may move ahead of several batches, all apart",
          [&] {
-             at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0), at(e.get(), 60, 0),
-                 at(a.get(), 80, 0);
+             at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0);
+             at(e.get(), 60, 0), at(a.get(), 80, 0);
          },
-         {"indexed triangles 12", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
-          "indexed triangles 6"}},
+         {q2, q1, q1, q1},
+         Draws(5, q1)},
         {"with three batches set aside a fifth surface draws them all",
          [&] {
-             at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0), at(e.get(), 60, 0),
-                 at(f.get(), 80, 0);
-             at(a.get(), 100, 0);
+             at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0);
+             at(e.get(), 60, 0), at(f.get(), 80, 0), at(a.get(), 100, 0);
          },
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
-          "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
-          "indexed triangles 6", "indexed triangles 6"}},
+         Draws(6, q1), Draws(6, q1)},
         {"a blend change draws what was set aside",
-         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), d.SetBlend(1), at(a.get(), 40, 0); },
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), d.SetBlend(1), at(a.get(), 40, 0); }, three, three},
         {"a four-sided polygon has no bounds of its own: nothing moves ahead of it",
          [&] {
-             at(a.get(), 0, 0),
-                 d.DrawPoly2({100, 0, 0, 0, 108, 0, 8, 0, 108, 8, 8, 8, 100, 8, 0, 8}, b.get(), 0, 0);
+             at(a.get(), 0, 0);
+             d.DrawPoly2({100, 0, 0, 0, 108, 0, 8, 0, 108, 8, 8, 8, 100, 8, 0, 8}, b.get(), 0, 0);
              at(a.get(), 40, 0);
          },
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"},
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6"}},
+         three, three},
         {"cls drops the batches set aside too",
          [&] { at(a.get(), 0, 0), at(b.get(), 20, 0), d.Cls(0, 0, 0); },
          {},
-         {"indexed triangles 6"}},
-    };
-    for (const bool savings : {true, false}) {
-        gxtkFillSavings = savings;
-        for (const Case& k : cases) {
-            dev->BeginRender();
-            dev->SetMatrix(1, 0, 0, 1, 0, 0);
-            recgl::S().calls.clear();
-            k.draw();
-            dev->EndRender();
-            EXPECT_EQ(recgl::Draws(), savings ? k.saved : k.plain)
-                << k.name << (savings ? "" : ", savings off");
-        }
-    }
-    gxtkFillSavings = true;
+         one},
+    });
 
     // The batches are drawn in the order they began, each with its own texture, the joined quad last in
     // its batch and with its own vertices.
@@ -519,25 +507,17 @@ TEST_F(Device, AnOpaqueQuadDropsThePendingQuadsItHidesWholly) {
          clear = MakeSurface(32, 32);
     tile->opaque = true;
     gxtkGraphics& d = *dev;
-    struct Case {
-        const char* name;
-        std::function<void()> draw;
-        Draws saved;
-        Draws plain;
-    };
-    const Draws one{"indexed triangles 6"}, two{"indexed triangles 6", "indexed triangles 6"};
-    const Case cases[] = {
+    const Draws one{"indexed triangles 6"}, two(2, "indexed triangles 6");
+    ExpectDraws({
         {"a quad inside the tile is dropped",
          [&] { d.DrawSurface(star.get(), 10, 10), d.DrawSurface(tile.get(), 0, 0); }, one, two},
         {"quads of batches set aside and of the pending batch alike",
          [&] {
-             d.DrawSurface(star.get(), 2, 2), d.DrawSurface(dust.get(), 20, 2),
-                 d.DrawSurface(star.get(), 2, 20);
-             d.DrawRect(20, 20, 4, 4), d.DrawSurface(tile.get(), 0, 0);
+             d.DrawSurface(star.get(), 2, 2), d.DrawSurface(dust.get(), 20, 2);
+             d.DrawSurface(star.get(), 2, 20), d.DrawRect(20, 20, 4, 4);
+             d.DrawSurface(tile.get(), 0, 0);
          },
-         one,
-         {"indexed triangles 6", "indexed triangles 6", "indexed triangles 6", "indexed triangles 6",
-          "indexed triangles 6"}},
+         one, Draws(5, "indexed triangles 6")},
         {"a quad reaching past the tile's edge stays",
          [&] { d.DrawSurface(star.get(), 30, 10), d.DrawSurface(tile.get(), 0, 0); }, two, two},
         {"an edge through pixel centres may leave its pixels unlit: a quad on them stays",
@@ -567,21 +547,7 @@ TEST_F(Device, AnOpaqueQuadDropsThePendingQuadsItHidesWholly) {
              d.DrawSurface(star.get(), 10, 10), d.SetBlend(1), d.SetBlend(0), d.DrawSurface(tile.get(), 0, 0);
          },
          two, two},
-    };
-    for (const bool savings : {true, false}) {
-        gxtkFillSavings = savings;
-        for (const Case& k : cases) {
-            dev->BeginRender();
-            dev->SetMatrix(1, 0, 0, 1, 0, 0);
-            dev->SetAlpha(1);
-            recgl::S().calls.clear();
-            k.draw();
-            dev->EndRender();
-            EXPECT_EQ(recgl::Draws(), savings ? k.saved : k.plain)
-                << k.name << (savings ? "" : ", savings off");
-        }
-    }
-    gxtkFillSavings = true;
+    });
 }
 
 // A surface let go of while a batch still to be drawn shows it: the batches go out first, so that no
