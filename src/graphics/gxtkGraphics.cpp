@@ -28,6 +28,10 @@ bool RowsFit(long long size, int w, int h, int offset, int pitch) {
     return offset + static_cast<long long>(h - 1) * pitch + w <= size;
 }
 
+// Vertex positions reach the rasteriser rounded to a fraction of a pixel; pixel boxes allow this much for
+// it. Coordinates beyond kFar are treated as out of range.
+constexpr float kRoundingMargin = 1.0f / 64.0f, kFar = 16777216.0f;
+
 bool FillSavingsFromEnvironment() {
     const char* v = std::getenv("VEXMOOR_FILL_SAVINGS");
     return !(v && std::strcmp(v, "0") == 0);
@@ -346,17 +350,15 @@ gxtkVertex* gxtkGraphics::AppendQuad(gxtkSurface* surface, float minX, float min
 }
 
 gxtkGraphics::PixelBox gxtkGraphics::PixelsOf(float minX, float minY, float maxX, float maxY) {
-    // The rasteriser lights the pixels whose centres lie inside a quad. Vertex positions reach it rounded
-    // to a fraction of a pixel, so the box reaches a margin further; coordinates out of range (or NaN)
-    // reach every pixel on their side.
-    constexpr float kMargin = 1.0f / 64.0f, kFar = 16777216.0f;
-    const auto first = [&](float lo) {
-        const float c = std::ceil(lo - 0.5f - kMargin);
+    // The rasteriser lights the pixels whose centres lie inside a quad; the box reaches the rounding margin
+    // further. Coordinates out of range (or NaN) reach every pixel on their side.
+    const auto first = [](float lo) {
+        const float c = std::ceil(lo - 0.5f - kRoundingMargin);
         if (!(c > -kFar)) return INT_MIN;
         return c < kFar ? static_cast<int>(c) : INT_MAX;
     };
-    const auto last = [&](float hi) {
-        const float c = std::floor(hi - 0.5f + kMargin);
+    const auto last = [](float hi) {
+        const float c = std::floor(hi - 0.5f + kRoundingMargin);
         if (!(c < kFar)) return INT_MAX;
         return c > -kFar ? static_cast<int>(c) : INT_MIN;
     };
@@ -366,9 +368,9 @@ gxtkGraphics::PixelBox gxtkGraphics::PixelsOf(float minX, float minY, float maxX
 gxtkGraphics::PixelBox gxtkGraphics::InnerPixelsOf(float minX, float minY, float maxX, float maxY) {
     // Pixels whose centres lie inside the bounds by more than the rounding margin on every side; bounds
     // out of range (or NaN) give none.
-    constexpr float kMargin = 1.0f / 64.0f, kFar = 16777216.0f;
-    const float x0 = std::ceil(minX - 0.5f + kMargin), y0 = std::ceil(minY - 0.5f + kMargin);
-    const float x1 = std::floor(maxX - 0.5f - kMargin), y1 = std::floor(maxY - 0.5f - kMargin);
+    const float x0 = std::ceil(minX - 0.5f + kRoundingMargin), y0 = std::ceil(minY - 0.5f + kRoundingMargin);
+    const float x1 = std::floor(maxX - 0.5f - kRoundingMargin),
+                y1 = std::floor(maxY - 0.5f - kRoundingMargin);
     if (!(x0 > -kFar && y0 > -kFar && x1 < kFar && y1 < kFar)) return PixelBox{0, 0, -1, -1};
     return PixelBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
 }

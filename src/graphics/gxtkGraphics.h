@@ -61,8 +61,8 @@ gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 // clear, batches whose every texel and vertex is opaque are drawn without blending, draws that are wholly
 // transparent or wholly outside the window are left out, a quad joins an earlier batch of its surface
 // when it shares no pixel with anything drawn after that batch, and an opaque quad drops the pending
-// quads it hides wholly. On by default; the environment
-// variable VEXMOOR_FILL_SAVINGS=0 turns it off, so that frames can be compared with and without.
+// quads it hides wholly. On by default; the environment variable VEXMOOR_FILL_SAVINGS=0 turns it off, so
+// that frames can be compared with and without.
 extern bool gxtkFillSavings;
 
 // One image as an OpenGL texture, re-made whenever the OpenGL context has been replaced since

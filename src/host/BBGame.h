@@ -115,10 +115,10 @@ class BBGame {
     virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) {
         return nullptr;
     }
-    // Starts decoding these image files on a thread of their own, in this order and one picture ahead of
-    // the ones taken, for the LoadImageData calls that will ask for them (see ImageDecodeAhead); a path
-    // that cannot be opened is left to LoadImageData. Replaces any earlier list, except that the same list
-    // again in the same OpenGL context is not decoded a second time.
+    // Starts decoding these image files on a thread of their own, in this order and at most two decoded
+    // pictures ahead of the ones taken, for the LoadImageData calls that will ask for them (see
+    // ImageDecodeAhead); a path that cannot be opened is left to LoadImageData. Replaces any earlier list,
+    // except that the same list again in the same OpenGL context is not decoded a second time.
     void DecodeImagesAhead(const std::vector<String>& paths);
     // The pictures being decoded ahead; null before DecodeImagesAhead.
     ImageDecodeAhead* ImagesAhead() { return imagesAhead_.get(); }
