@@ -1,6 +1,8 @@
 // Asset loading: the stepwise loader, the resolution choice, image slots, the full-screen switch, and
 // the start and end of a game (new station, score table).
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 #include "app/App.h"
@@ -34,9 +36,19 @@ String ImageFile(const c_MyApp& app, const String& name) {
     return name + ImageSuffix(app.assets.hdFactor) + ".png";
 }
 
+// Pictures the loader loads that no screen draws. They are loaded like the others (sizes, frames, a damaged
+// file), but give their textures back at once: a first draw would make them again from the file. At "-hd2"
+// that is 17 MB less held for the whole run.
+constexpr int kUndrawnSlots[] = {Slot::kDpad, Slot::kLight, Slot::kMenu};
+
 void LoadSlot(c_MyApp& app, int slot) {
-    if (const SlotImage* image = SlotImageFor(slot))
-        app.p_LoadImg(slot, String(image->name), image->frameWidth, image->frameHeight, image->frameCount, 1);
+    const SlotImage* image = SlotImageFor(slot);
+    if (!image) return;
+    app.p_LoadImg(slot, String(image->name), image->frameWidth, image->frameHeight, image->frameCount, 1);
+    const c_Image* loaded = app.assets.images[slot];
+    if (loaded && bb_graphics_device &&
+        std::find(std::begin(kUndrawnSlots), std::end(kUndrawnSlots), slot) != std::end(kUndrawnSlots))
+        bb_graphics_device->DropTexture(loaded->surface);
 }
 
 // The text layout's glyph cell, whatever the resolution of the font's picture.

@@ -60,17 +60,38 @@ gxtkGraphics::~gxtkGraphics() {
     DropReleased();
 }
 
-void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
-    if (!surface) return;
-    // A batch still to be drawn may show it: that batch goes out while the surface is still there.
+bool gxtkGraphics::KeptByContext(const gxtkSurface& surface) {
+    return surface.sourcePath.Length() > 0 &&
+           (surface.contextSeq == BBGame::graphicsSeq || surface.droppedSeq == BBGame::graphicsSeq);
+}
+
+void gxtkGraphics::FlushBatchesShowing(const gxtkSurface* surface) {
+    // A batch still to be drawn may show it: that batch goes out while the texture is still there.
     bool pending = batchVertexCount > 0 && batchSurface == surface;
     for (int h = 0; h < heldCount_; ++h) pending = pending || held_[h].surface == surface;
     if (pending) Flush();
-    if (surface->sourcePath.Length() > 0 && surface->contextSeq == BBGame::graphicsSeq) {
+}
+
+void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
+    if (!surface) return;
+    FlushBatchesShowing(surface);
+    if (KeptByContext(*surface)) {
         released_.push_back(surface);
     } else {
         delete surface;
     }
+}
+
+void gxtkGraphics::DropTexture(gxtkSurface* surface) {
+    if (!surface || surface->sourcePath.Length() == 0 || surface->contextSeq != BBGame::graphicsSeq) return;
+    FlushBatchesShowing(surface);
+    gxtkGL->DeleteTextures(1, &surface->textureId);
+    surface->textureId = 0;
+    surface->contextSeq = -1;
+    std::free(surface->pixels);
+    surface->pixels = nullptr;
+    BBGame::NoteFreed(static_cast<size_t>(surface->width) * surface->height * surface->bytesPerPixel);
+    surface->droppedSeq = BBGame::graphicsSeq;
 }
 
 void gxtkGraphics::DropReleased() {
@@ -184,7 +205,7 @@ void gxtkGraphics::DropPending() {
 gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
     for (size_t i = 0; i < released_.size(); ++i) {
         gxtkSurface* kept = released_[i];
-        if (!(kept->sourcePath == path) || kept->contextSeq != BBGame::graphicsSeq) continue;
+        if (!(kept->sourcePath == path) || !KeptByContext(*kept)) continue;
         released_.erase(released_.begin() + static_cast<std::ptrdiff_t>(i));
         // A decoding of the file started ahead is no longer wanted, and must not hold back the others.
         if (BBGame* host = BBGame::_game)

@@ -78,6 +78,7 @@ class gxtkSurface {
     int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     int glFormat = 0;
     int contextSeq = -1;  // BBGame::graphicsSeq when textureId was made, -1 for none
+    int droppedSeq = -1;  // BBGame::graphicsSeq when the texture was given back on purpose (DropTexture)
     GLuint textureId = 0;
     float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
 
@@ -167,10 +168,15 @@ class gxtkGraphics {
     // A surface loaded from a data path with its texture made at once, or null. A surface of the same path
     // released since the last BeginRender is taken back as it is, texture and all, without reading the file.
     virtual gxtkSurface* LoadSurface(const String& path);
-    // Ends a surface's use. One loaded from a file keeps its texture until the next BeginRender, so that
-    // loading the same picture again in between (the loader's reload after a size change that keeps the
-    // picture set) costs nothing; any other surface goes at once.
+    // Ends a surface's use. One loaded from a file keeps its texture (or its want of one, after
+    // DropTexture) until the next BeginRender, so that loading the same picture again in between (the
+    // loader's reload after a size change that keeps the picture set) costs nothing; any other surface goes
+    // at once.
     void ReleaseSurface(gxtkSurface* surface);
+    // Lets a surface loaded from a file give its texture back to the driver; its next Bind (its next draw)
+    // decodes the file and makes the texture again. For pictures that are loaded but not drawn. A surface
+    // made in memory keeps its texture, since its pixels may exist nowhere else.
+    void DropTexture(gxtkSurface* surface);
     // A blank RGBA surface of the given size: no pixels until written, no texture until it is first drawn
     // or bound.
     virtual gxtkSurface* CreateSurface(int width, int height);
@@ -271,6 +277,11 @@ class gxtkGraphics {
     // Surfaces from files released since the last BeginRender, owned here.
     std::vector<gxtkSurface*> released_;
     void DropReleased();
+    // True for a surface from a file whose picture this context holds in a texture, or gave back on
+    // purpose: loading the file again can take such a surface as it is.
+    static bool KeptByContext(const gxtkSurface& surface);
+    // Draws the pending and held batches first when one of them shows the surface.
+    void FlushBatchesShowing(const gxtkSurface* surface);
     void SetTexturing(bool on);
 
     // True when the pending draw with these window-space bounds can change no pixel: its colour is fully

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "flow/FlowFixture.h"
+#include "graphics/Graphics.h"
+#include "host/BBGame.h"
 
 namespace {
 
@@ -304,6 +306,42 @@ TEST_F(Flow, StationOneIsCompletedByShootingTheDiskCrateAndWalkingUpToTheDisk) {
     EXPECT_EQ(StationScores(app->saved.scoreTable, 1).State(), 2);
     EXPECT_EQ(app->menu.menuRow, 1) << "the menu moves on to station 2";
     EXPECT_NE(SavedText().find("|" + std::to_string(app->play.score) + "|2|0|0|0|0|0|0|"), std::string::npos);
+}
+
+// The pictures the loader loads but no screen draws give their textures back as they are loaded, and no
+// screen draws them later: the menu, station 1 played to its end with a badge pop-up and the pause menu
+// over play, and the menu again leave them without a texture, while the pictures drawn have theirs.
+TEST_F(Flow, PicturesNoScreenDrawsHoldNoTexture) {
+    const auto hasTexture = [&](int slot) {
+        const c_Image* image = app->assets.images[slot];
+        return image && image->surface && image->surface->contextSeq == BBGame::graphicsSeq;
+    };
+    const int undrawn[] = {Slot::kDpad, Slot::kLight, Slot::kMenu};
+    StartStation(1);
+    for (int slot : undrawn) {
+        ASSERT_NE(app->assets.images[slot], nullptr) << slot;
+        EXPECT_GT(app->assets.images[slot]->width, 0) << slot;
+        EXPECT_FALSE(hasTexture(slot)) << slot;
+    }
+    app->play.player[kPlayerSafe] = 0;
+    app->pause.badgePopupIds[0] = 3;
+    app->pause.badgePopupTimers[0] = 1;
+    host->PressKey(kSpace);
+    Steps(40);
+    host->ReleaseKey(kSpace);
+    Tap(kEscape);
+    Steps(30);
+    Tap(kEscape);
+    Steps(30);
+    host->PressKey(kUp);
+    for (int updates = 0; app->flow.mode != kModeMenu && updates < 600; ++updates) Step();
+    host->ReleaseKey(kUp);
+    ASSERT_EQ(app->flow.mode, kModeMenu);
+    Steps(30);
+    for (int slot : undrawn) EXPECT_FALSE(hasTexture(slot)) << slot;
+    for (int slot : {Slot::kPlayer, Slot::kTile, Slot::kWalls, Slot::kCrates, Slot::kBadges, Slot::kCircle,
+                     Slot::kFont, Slot::kButtons, Slot::kIcons, Slot::kLogo, Slot::kMakerLogo})
+        EXPECT_TRUE(hasTexture(slot)) << slot;
 }
 
 }  // namespace
