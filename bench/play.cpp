@@ -15,17 +15,17 @@ namespace {
 struct Station {
     HeadlessGame host;
     c_MyApp* app;
-    std::vector<GridCell> snapshot;
+    c_Grid::Snapshot snapshot;
     Station() {
         bbInit();
         app = new c_MyApp();
         app->saved.settings[Setting::kSoundMode] = Setting::kSoundOff;
         app->p_BuildStationNow(1);
-        snapshot.assign(app->world.grid.Data(), app->world.grid.Data() + c_Grid::kCells);
+        app->world.grid.SaveTo(snapshot);
     }
     // Room 1 and room 2 lit and done lighting up, the player by the door between them.
     void Reset() {
-        std::memcpy(static_cast<void*>(app->world.grid.Data()), snapshot.data(), c_Grid::Bytes());
+        app->world.grid.RestoreFrom(snapshot);
         app->p_ResetRegionLight();
         for (int r : {1, 2}) {
             app->world.regionLit[static_cast<size_t>(r)] = 1;

@@ -21,7 +21,7 @@ c_MyApp& App() {
 
 // Everything a slice reads or writes, taken just before the slice runs.
 struct Snapshot {
-    std::vector<GridCell> cells;
+    c_Grid::Snapshot grid;
     std::vector<float> objects;
     std::vector<int> regionLit, regionLightUp, roomStyles, roomLinks;
     int pass = 0, step = 0;
@@ -29,13 +29,13 @@ struct Snapshot {
 
 // Starts station `station` and runs its slices up to (pass, step), then snapshots the state.
 Snapshot BuildUpTo(c_MyApp& app, int station, int pass, int step) {
-    std::memset(static_cast<void*>(app.world.grid.Data()), 0, c_Grid::Bytes());
+    app.world.grid.ClearRowOrderPrefix(c_Grid::kCells);
     app.flow.level = station;
     app.p_GetLev(station);
     while (app.world.buildPass < pass || (app.world.buildPass == pass && app.world.buildStep < step))
         app.p_BuildSlice();
     Snapshot s;
-    s.cells.assign(app.world.grid.Data(), app.world.grid.Data() + c_Grid::kCells);
+    app.world.grid.SaveTo(s.grid);
     s.objects = app.world.objects;
     s.regionLit = app.world.regionLit;
     s.regionLightUp = app.world.regionLightUp;
@@ -47,7 +47,7 @@ Snapshot BuildUpTo(c_MyApp& app, int station, int pass, int step) {
 }
 
 void Restore(c_MyApp& app, const Snapshot& s) {
-    std::memcpy(static_cast<void*>(app.world.grid.Data()), s.cells.data(), c_Grid::Bytes());
+    app.world.grid.RestoreFrom(s.grid);
     app.world.objects = s.objects;
     app.world.regionLit = s.regionLit;
     app.world.regionLightUp = s.regionLightUp;

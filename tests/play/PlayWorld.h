@@ -53,7 +53,7 @@ struct World {
     HeadlessGame host;
     c_MyApp* app = nullptr;
     RecordingAudio* audio = nullptr;
-    std::vector<GridCell> gridSnapshot;
+    c_Grid::Snapshot gridSnapshot;
     Array<int> regionLitSnapshot;
     Array<int> regionLightUpSnapshot;
     int themeSnapshot = 1;
@@ -71,7 +71,7 @@ struct World {
             audio->numbers.push_back({sample, n});
         }
         app->p_BuildStationNow(1);
-        gridSnapshot.assign(app->world.grid.Data(), app->world.grid.Data() + c_Grid::kCells);
+        app->world.grid.SaveTo(gridSnapshot);
         regionLitSnapshot = app->world.regionLit;
         regionLightUpSnapshot = app->world.regionLightUp;
         themeSnapshot = app->world.levelTheme;
@@ -80,7 +80,7 @@ struct World {
     // Back to the freshly built station 1, the player at the start, nothing flying, sound effects on.
     void Reset() {
         c_MyApp& a = *app;
-        std::memcpy(static_cast<void*>(a.world.grid.Data()), gridSnapshot.data(), c_Grid::Bytes());
+        a.world.grid.RestoreFrom(gridSnapshot);
         a.world.regionLit = regionLitSnapshot;
         a.world.regionLightUp = regionLightUpSnapshot;
         a.world.levelTheme = themeSnapshot;

@@ -33,6 +33,7 @@ inline void FillRows(c_MyApp& app, int y0, int y1, int edge, int wall, int regio
         for (int y = y0; y <= y1; ++y) {
             GridCell& c = app.world.grid.At(x, y);
             c = GridCell{};
+            app.world.grid.Counter(x, y) = 0;
             c.edge = static_cast<int8_t>(edge);
             c.wall = static_cast<int16_t>(wall);
             c.region = static_cast<int16_t>(region);
@@ -45,6 +46,6 @@ inline void FillRows(c_MyApp& app, int y0, int y1, int edge, int wall, int regio
 // clears only the first 500,000 cells, so layer 9 elsewhere keeps counters of an earlier station; nothing
 // reads them.)
 inline void FreshBuild(c_MyApp& app, int n) {
-    std::memset(static_cast<void*>(app.world.grid.Data()), 0, c_Grid::Bytes());
+    app.world.grid.ClearRowOrderPrefix(c_Grid::kCells);
     app.p_BuildStationNow(n);
 }

@@ -67,10 +67,12 @@ TEST(Grid, ResetClearsTheFirstHalfMillionCellsInRowOrder) {
     app.GridSet(3, 0, 3, 41);
     app.GridSet(700, 300, 5, 600);
     app.GridSet(700, 487, 4, 349);
+    app.GridSet(700, 10, 9, -7);
     app.p_ResetGrid();
     EXPECT_EQ(app.GridGet(3, 0, 3), 0);
     EXPECT_EQ(app.GridGet(700, 300, 5), 0);
     EXPECT_EQ(app.GridGet(700, 487, 4), 0);
+    EXPECT_EQ(app.GridGet(700, 10, 9), 0);
     EXPECT_EQ(app.GridGet(1000, 100, 9), 0);
     EXPECT_EQ(app.GridGet(288, 488, 9), 5);
 }
@@ -97,6 +99,7 @@ class MatrixTest : public ::testing::Test {
             for (int y = 40; y < 50; ++y) {
                 GridCell& c = app.world.grid.At(x, y);
                 c = GridCell{};
+                app.world.grid.Counter(x, y) = 0;
                 c.wall = -1;
             }
         }

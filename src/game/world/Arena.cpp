@@ -58,6 +58,7 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
     app.draw.drawRotation = 0;
 
     GridCell& g = app.world.grid.At(c.x, c.y);
+    int32_t& counter = app.world.grid.Counter(c.x, c.y);
     const int code = g.content;
     const int kind = (code - 100) / 10;
     const int variant = code % 10;
@@ -95,7 +96,7 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
             float facing = bb_random_Rnd() * 360;
             // Kinds 3..5 aim their aliens round the compass, a step further with every alien.
             const float spread = static_cast<float>(8 * (c.y + 2 * c.x));
-            const float spawned = static_cast<float>(g.counter);
+            const float spawned = static_cast<float>(counter);
             if (kind == 3) facing = 45 * spawned + spread;
             if (kind == 4) facing = 180 * spawned + spread;
             if (kind == 5) facing = 180 * spawned + 90 + spread;
@@ -103,11 +104,11 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
             o[kAlienFrame] = 0;
             o[kAlienHitPoints] = static_cast<float>(2 * variant + 2);
             o[kAlienSpawnerKind] = static_cast<float>(kind);
-            g.counter += 1;
+            counter += 1;
         }
     }
     // A generator spawner has one chance; the others run out after their eighth alien.
-    if (kind == 0 ? g.counter > 0 : g.counter > 7) g.content = 0;
+    if (kind == 0 ? counter > 0 : counter > 7) g.content = 0;
 }
 
 // What a broken crate left: a spawner waking up, or a pickup the player can walk over.
@@ -179,7 +180,7 @@ void CrateStep(c_MyApp& app, const Cell& c) {
     app.draw.drawAlpha = 1;
     app.draw.drawSizeX = app.draw.drawSizeY = 1;
     app.draw.drawRotation = 0;
-    if (g.counter >= 1) return;
+    if (app.world.grid.Counter(c.x, c.y) >= 1) return;
 
     g.content = static_cast<int16_t>(code + 100);
     app.play.score += 50;

@@ -252,9 +252,8 @@ void c_MyApp::p_FifthPass() {
             if (c.content <= 0 && c.wall <= 0 && c.region >= 2) break;
         }
         const int v = std::min(6, std::max(1, p_Rand(1, static_cast<float>(world.levelTheme))));
-        GridCell& c = world.grid.At(x, y);
-        c.content = static_cast<int16_t>(100 + v);
-        c.counter = 4;
+        world.grid.At(x, y).content = static_cast<int16_t>(100 + v);
+        world.grid.Counter(x, y) = 4;
     }
 }
 
@@ -321,8 +320,8 @@ void c_MyApp::p_FifthPassB() {
             }
             if (found) break;
         }
+        world.grid.Counter(a, b) = p_Rand(4, 7);
         GridCell& c = world.grid.At(a, b);
-        c.counter = p_Rand(4, 7);
         // Earlier stations keep to the plainer crate types; each later draw replaces the one before.
         int type = p_Rand(1, 31);
         if (flow.level <= 11) type = p_Rand(1, 22);

@@ -15,13 +15,30 @@
 c_Grid::c_Grid() {
     // An anonymous mapping hands out zero pages that only become resident when written, and its pages are
     // aligned, so that clearing can hand whole pages back.
-    void* p = mmap(nullptr, Bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) bbError("Out of memory for the station grid");
-    cells_.reset(static_cast<GridCell*>(p));
+    // Pages of 4 KB, even where the system would hand out 2 MB ones: most counter pages are never written,
+    // and a huge page would make the untouched ones around a written counter resident too.
+    madvise(p, kBlockBytes, MADV_NOHUGEPAGE);
+    block_.reset(static_cast<unsigned char*>(p));
+    cells_ = reinterpret_cast<GridCell*>(block_.get());
+    counters_ = reinterpret_cast<int32_t*>(block_.get() + kCellBytes);
 }
 
-void c_Grid::Unmapper::operator()(GridCell* p) const {
-    munmap(p, Bytes());
+void c_Grid::Unmapper::operator()(unsigned char* p) const {
+    munmap(p, kBlockBytes);
+}
+
+void c_Grid::SaveTo(Snapshot& out) const {
+    out.cells.assign(cells_, cells_ + kCells);
+    out.counters.assign(counters_, counters_ + kCells);
+}
+
+void c_Grid::RestoreFrom(const Snapshot& in) {
+    if (in.cells.size() != static_cast<size_t>(kCells) || in.counters.size() != static_cast<size_t>(kCells))
+        return;
+    std::copy(in.cells.begin(), in.cells.end(), cells_);
+    std::copy(in.counters.begin(), in.counters.end(), counters_);
 }
 
 namespace {
@@ -35,7 +52,7 @@ size_t PageSize() {
 
 void c_Grid::ZeroBytes(size_t from, size_t to, const unsigned char* resident) {
     const size_t page = PageSize();
-    unsigned char* base = reinterpret_cast<unsigned char*>(cells_.get());
+    unsigned char* base = block_.get();
     for (size_t start = from; start < to;) {
         const size_t index = start / page;
         const size_t end = std::min(to, (index + 1) * page);
@@ -43,9 +60,14 @@ void c_Grid::ZeroBytes(size_t from, size_t to, const unsigned char* resident) {
         // touching it would cost a page fault for nothing.
         if (!resident || (resident[index] & 1)) {
             const bool whole = start == index * page && end == (index + 1) * page;
-            // A private anonymous page reads as zeros once handed back.
-            if (!whole || madvise(base + start, page, MADV_DONTNEED) != 0)
-                std::memset(base + start, 0, end - start);
+            // A private anonymous page reads as zeros once handed back. Part of a page is written only
+            // where it holds something: a page that was only ever read is the shared zero page, and writing
+            // would give it memory of its own.
+            if (!whole || madvise(base + start, page, MADV_DONTNEED) != 0) {
+                const unsigned char* p = base + start;
+                if (std::any_of(p, p + (end - start), [](unsigned char b) { return b != 0; }))
+                    std::memset(base + start, 0, end - start);
+            }
         }
         start = end;
     }
@@ -55,17 +77,18 @@ void c_Grid::ClearRowOrderPrefix(int count) {
     if (count <= 0) return;
     if (count > kCells) count = kCells;
     // Which pages are resident, asked once for the whole block; without an answer every page is cleared.
-    const size_t pages = (Bytes() + PageSize() - 1) / PageSize();
+    const size_t pages = (kBlockBytes + PageSize() - 1) / PageSize();
     std::vector<unsigned char> resident(pages);
-    const bool known = mincore(cells_.get(), Bytes(), resident.data()) == 0;
+    const bool known = mincore(block_.get(), kBlockBytes, resident.data()) == 0;
     const int fullRows = count / kSize;  // rows 0..fullRows-1 entirely
     const int rest = count % kSize;      // plus the first `rest` cells of row fullRows
     for (int x = 0; x < kSize; ++x) {
-        const int rows = fullRows + (x < rest ? 1 : 0);
+        const size_t rows = static_cast<size_t>(fullRows + (x < rest ? 1 : 0));
         if (rows == 0) continue;
-        const size_t from = Index(x, 0) * sizeof(GridCell);
-        ZeroBytes(from, from + sizeof(GridCell) * static_cast<size_t>(rows),
-                  known ? resident.data() : nullptr);
+        const size_t cellsFrom = Index(x, 0) * sizeof(GridCell);
+        ZeroBytes(cellsFrom, cellsFrom + sizeof(GridCell) * rows, known ? resident.data() : nullptr);
+        const size_t countersFrom = kCellBytes + Index(x, 0) * sizeof(int32_t);
+        ZeroBytes(countersFrom, countersFrom + sizeof(int32_t) * rows, known ? resident.data() : nullptr);
     }
 }
 

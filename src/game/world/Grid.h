@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Layer numbers of a cell. Layers 6, 7 and 8 are reserved: the generator sets them to -1 and nothing reads
 // them.
@@ -17,12 +18,10 @@ enum GridLayer {
     kLayerCounter = 9,  // crate hit points (may run far below 0 under fire), spawner counter
 };
 
-// One cell. Every value the game writes is a small whole number, so each layer gets a signed bit field that
-// holds all of its values with room to spare: 12 bytes a cell instead of 40 as Floats (the grid is written
-// whole for every station, so this is 12 MB held during play). The counter keeps 32 bits because shots keep
-// taking hit points off a crate in a region that is not lit (it only breaks once lit).
+// One cell, but for its counter. Every value the game writes is a small whole number, so each layer gets a
+// signed bit field that holds all of its values with room to spare: 8 bytes a cell instead of 36 as Floats.
+// The grid is written whole for every station, so these 8 MB are held during play.
 struct GridCell {
-    int32_t counter;                                      // layer 9
     int32_t wall : 9;                                     // layer 3: -256..255 (codes -1..131)
     int32_t content : 10;                                 // layer 4: -512..511 (codes 0..349)
     int32_t edge : 7;                                     // layer 2: -64..63 (codes -1..47)
@@ -31,7 +30,7 @@ struct GridCell {
     int32_t area : 10;                                    // layer 0: -512..511 (codes -1..99)
     int32_t light : 10;                                   // layer 1: -512..511 (codes 0..16)
 };
-static_assert(sizeof(GridCell) == 12, "a grid cell packs into 12 bytes");
+static_assert(sizeof(GridCell) == 8, "a grid cell packs into 8 bytes");
 
 // The cell index (column, row) of a world coordinate: trunc((c + 8) / 16). Coordinates far outside the grid
 // (and NaN) give -1, so callers' range checks reject them without an undefined conversion.
@@ -44,6 +43,11 @@ inline int GridCellOf(float c) {
 // The grid. Cells are stored column by column (x outer), the order in which the generator and the arena
 // walk them. Reads outside 0..1023 on either axis give 0 in every layer (the passes look one cell beyond the
 // last column and row); writes there are ignored.
+//
+// The counters (layer 9) are kept beside the cells, 32 bits each, in the same order. Only crates and
+// spawners have one, and the generator never writes the others, so most of their pages are never touched
+// and cost no memory. The counter keeps 32 bits because shots keep taking hit points off a crate in a
+// region that is not lit (it only breaks once lit).
 class c_Grid {
   public:
     static constexpr int kSize = 1024;
@@ -61,9 +65,13 @@ class c_Grid {
     }
 
     // Layer value of cell (x, y); 0 outside the grid or for a layer number outside 0..9.
-    int Get(int x, int y, int layer) const { return InRange(x, y) ? Layer(cells_[Index(x, y)], layer) : 0; }
+    int Get(int x, int y, int layer) const {
+        if (!InRange(x, y)) return 0;
+        return layer == kLayerCounter ? counters_[Index(x, y)] : Layer(cells_[Index(x, y)], layer);
+    }
 
-    // Layer value of a cell; 0 for a layer number outside 0..9.
+    // Layer value of a cell for layers 0..8; 0 for any other layer number (the counter is not in the cell:
+    // see Counter).
     static int Layer(const GridCell& c, int layer) {
         switch (layer) {
             case 0:
@@ -84,8 +92,6 @@ class c_Grid {
                 return c.reserved7;
             case 8:
                 return c.reserved8;
-            case 9:
-                return c.counter;
             default:
                 return 0;
         }
@@ -95,6 +101,10 @@ class c_Grid {
     // does.
     void Set(int x, int y, int layer, int value) {
         if (!InRange(x, y)) return;
+        if (layer == kLayerCounter) {
+            counters_[Index(x, y)] = value;
+            return;
+        }
         GridCell& c = cells_[Index(x, y)];
         switch (layer) {
             case 0:
@@ -124,9 +134,6 @@ class c_Grid {
             case 8:
                 c.reserved8 = value;
                 break;
-            case 9:
-                c.counter = value;
-                break;
             default:
                 break;
         }
@@ -135,6 +142,9 @@ class c_Grid {
     // Direct access for the generator's loops; the caller keeps (x, y) inside the grid.
     GridCell& At(int x, int y) { return cells_[Index(x, y)]; }
     const GridCell& At(int x, int y) const { return cells_[Index(x, y)]; }
+    // The counter (layer 9) of a cell; the caller keeps (x, y) inside the grid.
+    int32_t& Counter(int x, int y) { return counters_[Index(x, y)]; }
+    int32_t Counter(int x, int y) const { return counters_[Index(x, y)]; }
 
     // Zeroes every layer of the first `count` cells in row order (y × 1024 + x), as clearing the first
     // 10 × count Floats of a row-ordered Float grid would. Pages that are not resident already read as
@@ -143,20 +153,29 @@ class c_Grid {
     // of the first game costs next to nothing, where writing zeros over it took one long update.
     void ClearRowOrderPrefix(int count);
 
-    // The raw cell block (kCells cells), for snapshots.
-    GridCell* Data() { return cells_.get(); }
-    const GridCell* Data() const { return cells_.get(); }
-    static constexpr size_t Bytes() { return sizeof(GridCell) * static_cast<size_t>(kCells); }
+    // Everything the grid holds, for snapshots.
+    struct Snapshot {
+        std::vector<GridCell> cells;
+        std::vector<int32_t> counters;
+    };
+    void SaveTo(Snapshot& out) const;
+    void RestoreFrom(const Snapshot& in);
 
   private:
     static size_t Index(int x, int y) { return static_cast<size_t>(x) * kSize + static_cast<size_t>(y); }
+    static constexpr size_t kCellBytes = sizeof(GridCell) * static_cast<size_t>(kCells);
+    static constexpr size_t kCounterBytes = sizeof(int32_t) * static_cast<size_t>(kCells);
+    static constexpr size_t kBlockBytes = kCellBytes + kCounterBytes;
 
     // Zeroes the bytes [from, to) of the block, skipping the pages that `resident` (one byte a page, as
     // mincore fills it; null when unknown) shows are not resident.
     void ZeroBytes(size_t from, size_t to, const unsigned char* resident);
 
     struct Unmapper {
-        void operator()(GridCell* p) const;
+        void operator()(unsigned char* p) const;
     };
-    std::unique_ptr<GridCell[], Unmapper> cells_;
+    // Cells first, then the counters; both start on a page boundary.
+    std::unique_ptr<unsigned char[], Unmapper> block_;
+    GridCell* cells_ = nullptr;
+    int32_t* counters_ = nullptr;
 };

@@ -62,7 +62,7 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
     }
     GridCell& anchor = world.grid.At(cx, cy);
     if (anchor.content < 200 || anchor.content > 249) return false;
-    anchor.counter -= damage;
+    world.grid.Counter(cx, cy) -= damage;
     play.score += 1;
     const float u = bb_random_Rnd();
     const int sound = p_Rand(Sfx::kCrateHitFirst, Sfx::kCrateHitLast);

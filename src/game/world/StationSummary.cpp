@@ -34,7 +34,8 @@ Hashes HashGrid(const c_Grid& grid) {
         for (int x = 0; x < c_Grid::kSize; ++x) {
             const GridCell& c = grid.At(x, y);
             for (int i = 0; i < 7; ++i) {
-                const int v = c_Grid::Layer(c, kHashedLayers[i]);
+                const int layer = kHashedLayers[i];
+                const int v = layer == kLayerCounter ? grid.Counter(x, y) : c_Grid::Layer(c, layer);
                 h.layer[i] = Fnv1aFeed32(h.layer[i], static_cast<uint32_t>(v));
                 h.cells = Fnv1aFeed32(h.cells, static_cast<uint32_t>(v));
             }
@@ -81,7 +82,8 @@ std::string StationSummary(const c_MyApp& app) {
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = 0; y < c_Grid::kSize; ++y) {
             const GridCell& c = g.At(x, y);
-            if (c.content >= 200 && c.content <= 249) out += Line("crate", {x, y, c.content, c.counter});
+            if (c.content >= 200 && c.content <= 249)
+                out += Line("crate", {x, y, c.content, g.Counter(x, y)});
         }
     }
     for (int x = 0; x < c_Grid::kSize; ++x) {
