@@ -36,19 +36,20 @@ String ImageFile(const c_MyApp& app, const String& name) {
     return name + ImageSuffix(app.assets.hdFactor) + ".png";
 }
 
-// Pictures the loader loads that no screen draws. They are loaded like the others (sizes, frames, a damaged
-// file), but give their textures back at once: a first draw would make them again from the file. At "-hd2"
-// that is 17 MB less held for the whole run.
+// Pictures the loader loads that no screen draws. They get their slots, sizes and frames like the others,
+// but only their files' headers are read: a first draw would decode them. At "-hd2" that is 17 MB less held
+// for the whole run, and 18 MB less decoded while the loader runs.
 constexpr int kUndrawnSlots[] = {Slot::kDpad, Slot::kLight, Slot::kMenu};
+
+bool Undrawn(int slot) {
+    return std::find(std::begin(kUndrawnSlots), std::end(kUndrawnSlots), slot) != std::end(kUndrawnSlots);
+}
 
 void LoadSlot(c_MyApp& app, int slot) {
     const SlotImage* image = SlotImageFor(slot);
     if (!image) return;
-    app.p_LoadImg(slot, String(image->name), image->frameWidth, image->frameHeight, image->frameCount, 1);
-    const c_Image* loaded = app.assets.images[slot];
-    if (loaded && bb_graphics_device &&
-        std::find(std::begin(kUndrawnSlots), std::end(kUndrawnSlots), slot) != std::end(kUndrawnSlots))
-        bb_graphics_device->DropTexture(loaded->surface);
+    app.LoadImageSlot(slot, String(image->name), image->frameWidth, image->frameHeight, image->frameCount, 1,
+                      !Undrawn(slot));
 }
 
 // The text layout's glyph cell, whatever the resolution of the font's picture.
@@ -153,7 +154,7 @@ void DecodeLoaderImagesAhead(c_MyApp& app) {
     std::vector<String> paths;
     for (const LoaderStep& step : kLoaderTable) {
         for (const LoadJob& job : step.jobs) {
-            if (job.what != Load::kImage && job.what != Load::kFont) continue;
+            if ((job.what != Load::kImage && job.what != Load::kFont) || Undrawn(job.number)) continue;
             if (const SlotImage* image = SlotImageFor(job.number))
                 paths.push_back(bb_data_FixDataPath(ImageFile(app, String(image->name))));
         }
@@ -165,9 +166,17 @@ void DecodeLoaderImagesAhead(c_MyApp& app) {
 
 int c_MyApp::p_LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int frameCount,
                        int flags) {
+    return LoadImageSlot(slot, name, frameWidth, frameHeight, frameCount, flags, true);
+}
+
+int c_MyApp::LoadImageSlot(int slot, const String& name, int frameWidth, int frameHeight, int frameCount,
+                           int flags, bool decodeNow) {
     SetSlot(*this, slot, nullptr);
     const int w = frameWidth * assets.hdFactor, h = frameHeight * assets.hdFactor;
-    SetSlot(*this, slot, bb_graphics_LoadImage2(ImageFile(*this, name), w, h, frameCount, flags));
+    const String file = ImageFile(*this, name);
+    SetSlot(*this, slot,
+            decodeNow ? bb_graphics_LoadImage2(file, w, h, frameCount, flags)
+                      : bb_graphics_LoadImageUndecoded(file, w, h, frameCount, flags));
     assets.imageSizes[3 * slot] = w;
     assets.imageSizes[3 * slot + 1] = h;
     assets.imageSizes[3 * slot + 2] = frameCount;

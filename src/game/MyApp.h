@@ -235,6 +235,9 @@ class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
 
     // ---- assets (Assets.cpp) ----
     int p_LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int frameCount, int flags);
+    // p_LoadImg, with the picture decoded only at its first draw when decodeNow is false.
+    int LoadImageSlot(int slot, const String& name, int frameWidth, int frameHeight, int frameCount,
+                      int flags, bool decodeNow);
     int p_LoadFont(int slot, const String& name, int glyphWidth, int glyphHeight);
     int p_ReserveImg(int slot, int width, int height);
     int p_Loader();

@@ -182,11 +182,14 @@ c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags) {
     return (new c_Image())->p_Init(surface, frameCount, flags);
 }
 
-c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount,
-                                int flags) {
+namespace {
+
+c_Image* LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags,
+                    bool decodeNow) {
     if (!bb_graphics_device) return nullptr;
     const String file = bb_data_FixDataPath(path);
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(file);
+    gxtkSurface* surface =
+        decodeNow ? bb_graphics_device->LoadSurface(file) : bb_graphics_device->LoadSurfaceUndecoded(file);
     if (!surface) return nullptr;
     g_framesOf = &file;
     c_Image* image = (new c_Image())
@@ -194,6 +197,18 @@ c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHei
                                    surface->Width(), surface->Height());
     g_framesOf = nullptr;
     return image;
+}
+
+}  // namespace
+
+c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount,
+                                int flags) {
+    return LoadImage2(path, frameWidth, frameHeight, frameCount, flags, true);
+}
+
+c_Image* bb_graphics_LoadImageUndecoded(const String& path, int frameWidth, int frameHeight, int frameCount,
+                                        int flags) {
+    return LoadImage2(path, frameWidth, frameHeight, frameCount, flags, false);
 }
 
 c_Image* bb_graphics_CreateImage(int width, int height, int frameCount, int flags) {

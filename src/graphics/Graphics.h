@@ -101,6 +101,10 @@ int bb_graphics_SetGraphicsDevice(gxtkGraphics* device);
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags);
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount,
                                 int flags);
+// The same for a picture that may never be drawn: only the file's header is read now, and the picture is
+// decoded at its first draw (gxtkGraphics::LoadSurfaceUndecoded).
+c_Image* bb_graphics_LoadImageUndecoded(const String& path, int frameWidth, int frameHeight, int frameCount,
+                                        int flags);
 c_Image* bb_graphics_CreateImage(int width, int height, int frameCount, int flags);
 
 // Frame brackets: BeginRender resets the context and the device, with the scissor open over the whole

@@ -11,6 +11,7 @@
 
 #include "host/BBGame.h"
 #include "host/ImageAhead.h"
+#include "host/ImageData.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ gxtkGraphics::~gxtkGraphics() {
 
 bool gxtkGraphics::KeptByContext(const gxtkSurface& surface) {
     return surface.sourcePath.Length() > 0 &&
-           (surface.contextSeq == BBGame::graphicsSeq || surface.droppedSeq == BBGame::graphicsSeq);
+           (surface.contextSeq == BBGame::graphicsSeq || surface.deferredSeq == BBGame::graphicsSeq);
 }
 
 void gxtkGraphics::FlushBatchesShowing(const gxtkSurface* surface) {
@@ -80,18 +81,6 @@ void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
     } else {
         delete surface;
     }
-}
-
-void gxtkGraphics::DropTexture(gxtkSurface* surface) {
-    if (!surface || surface->sourcePath.Length() == 0 || surface->contextSeq != BBGame::graphicsSeq) return;
-    FlushBatchesShowing(surface);
-    gxtkGL->DeleteTextures(1, &surface->textureId);
-    surface->textureId = 0;
-    surface->contextSeq = -1;
-    std::free(surface->pixels);
-    surface->pixels = nullptr;
-    BBGame::NoteFreed(static_cast<size_t>(surface->width) * surface->height * surface->bytesPerPixel);
-    surface->droppedSeq = BBGame::graphicsSeq;
 }
 
 void gxtkGraphics::DropReleased() {
@@ -202,7 +191,7 @@ void gxtkGraphics::DropPending() {
     batchBoxes_.Clear();
 }
 
-gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
+gxtkSurface* gxtkGraphics::TakeReleased(const String& path) {
     for (size_t i = 0; i < released_.size(); ++i) {
         gxtkSurface* kept = released_[i];
         if (!(kept->sourcePath == path) || !KeptByContext(*kept)) continue;
@@ -212,12 +201,31 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
             if (ImageDecodeAhead* ahead = host->ImagesAhead()) ahead->Drop(path);
         return kept;
     }
+    return nullptr;
+}
+
+gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
+    if (gxtkSurface* kept = TakeReleased(path)) return kept;
     gxtkSurface* surface = new gxtkSurface();
     if (!LoadSurface__UNSAFE__(surface, path)) {
         delete surface;
         return nullptr;
     }
     surface->Bind();
+    return surface;
+}
+
+gxtkSurface* gxtkGraphics::LoadSurfaceUndecoded(const String& path) {
+    if (gxtkSurface* kept = TakeReleased(path)) return kept;
+    BBGame* host = BBGame::_game;
+    int w = 0, h = 0, depth = 0;
+    if (!host || !gxtkImageFileInfo(*host, path, &w, &h, &depth)) return nullptr;
+    auto* surface = new gxtkSurface();
+    // No pixels: the first Bind decodes them from the file (gxtkSurface::ReloadPixels). Whether they are
+    // all opaque is not known, so the surface is drawn with blending, which gives the same pixels.
+    surface->SetData(nullptr, w, h, depth);
+    surface->sourcePath = path;
+    surface->deferredSeq = BBGame::graphicsSeq;
     return surface;
 }
 

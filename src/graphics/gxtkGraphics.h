@@ -77,8 +77,8 @@ class gxtkSurface {
     int width = 0, height = 0;
     int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     int glFormat = 0;
-    int contextSeq = -1;  // BBGame::graphicsSeq when textureId was made, -1 for none
-    int droppedSeq = -1;  // BBGame::graphicsSeq when the texture was given back on purpose (DropTexture)
+    int contextSeq = -1;   // BBGame::graphicsSeq when textureId was made, -1 for none
+    int deferredSeq = -1;  // BBGame::graphicsSeq when loaded without decoding (LoadSurfaceUndecoded)
     GLuint textureId = 0;
     float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
 
@@ -168,15 +168,16 @@ class gxtkGraphics {
     // A surface loaded from a data path with its texture made at once, or null. A surface of the same path
     // released since the last BeginRender is taken back as it is, texture and all, without reading the file.
     virtual gxtkSurface* LoadSurface(const String& path);
-    // Ends a surface's use. One loaded from a file keeps its texture (or its want of one, after
-    // DropTexture) until the next BeginRender, so that loading the same picture again in between (the
-    // loader's reload after a size change that keeps the picture set) costs nothing; any other surface goes
-    // at once.
+    // A surface of the picture in a data path's file, decoded only at its first draw or Bind: for now just
+    // the file's header is read (gxtkImageFileInfo), for pictures that are loaded but may never be drawn.
+    // Null when the file cannot be opened or holds no picture within the limits; a damaged picture is
+    // found at the first draw, which then shows nothing of it. Taken back from the released surfaces as
+    // LoadSurface does.
+    gxtkSurface* LoadSurfaceUndecoded(const String& path);
+    // Ends a surface's use. One loaded from a file keeps its texture (or, loaded undecoded, its want of
+    // one) until the next BeginRender, so that loading the same picture again in between (the loader's
+    // reload after a size change that keeps the picture set) costs nothing; any other surface goes at once.
     void ReleaseSurface(gxtkSurface* surface);
-    // Lets a surface loaded from a file give its texture back to the driver; its next Bind (its next draw)
-    // decodes the file and makes the texture again. For pictures that are loaded but not drawn. A surface
-    // made in memory keeps its texture, since its pixels may exist nowhere else.
-    void DropTexture(gxtkSurface* surface);
     // A blank RGBA surface of the given size: no pixels until written, no texture until it is first drawn
     // or bound.
     virtual gxtkSurface* CreateSurface(int width, int height);
@@ -277,9 +278,11 @@ class gxtkGraphics {
     // Surfaces from files released since the last BeginRender, owned here.
     std::vector<gxtkSurface*> released_;
     void DropReleased();
-    // True for a surface from a file whose picture this context holds in a texture, or gave back on
-    // purpose: loading the file again can take such a surface as it is.
+    // True for a surface from a file whose picture this context holds in a texture, or that this context
+    // loaded undecoded: loading the file again can take such a surface as it is.
     static bool KeptByContext(const gxtkSurface& surface);
+    // The released surface of this path that KeptByContext allows to take back, or null.
+    gxtkSurface* TakeReleased(const String& path);
     // Draws the pending and held batches first when one of them shows the surface.
     void FlushBatchesShowing(const gxtkSurface* surface);
     void SetTexturing(bool on);

@@ -93,6 +93,36 @@ std::vector<unsigned char> WithoutEmptyDataChunks(const unsigned char* data, siz
     return out;
 }
 
+// The size and channel count a picture declares, when it is a PNG within the limits: what every picture
+// passes before it is decoded.
+bool HeaderWithinLimits(const unsigned char* data, size_t size, int* width, int* height, int* depth) {
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &comp)) return false;
+    if (w < 1 || h < 1 || w > kMaxImageDimension || h > kMaxImageDimension || comp < 1 || comp > 4)
+        return false;
+    // Deflate expands at most 1032-fold, so a file too small to hold even one bit per pixel is cut short
+    // or lying about its size: refuse it before the decoder reserves room for the whole picture.
+    const long long leastRowBytes = (w + 7) / 8 + 1;
+    if (leastRowBytes * h > static_cast<long long>(size) * 1032) return false;
+    *width = w;
+    *height = h;
+    *depth = comp;
+    return true;
+}
+
+// Reads an open file from its current position to its end; false past kMaxImageFileBytes or on an error.
+bool ReadImageFile(FILE* file, std::vector<unsigned char>& bytes) {
+    unsigned char chunk[4096];
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        if (n == 0) break;
+        if (bytes.size() + n > static_cast<size_t>(kMaxImageFileBytes)) return false;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return !std::ferror(file);
+}
+
 }  // namespace
 
 unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* width, int* height, int* depth) {
@@ -102,17 +132,9 @@ unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* widt
         data = mended.data();
         size = mended.size();
     }
-    const int length = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &comp)) return nullptr;
-    if (w < 1 || h < 1 || w > kMaxImageDimension || h > kMaxImageDimension || comp < 1 || comp > 4)
-        return nullptr;
-    // Deflate expands at most 1032-fold, so a file too small to hold even one bit per pixel is cut short
-    // or lying about its size: refuse it before the decoder reserves room for the whole picture.
-    const long long leastRowBytes = (w + 7) / 8 + 1;
-    if (leastRowBytes * h > static_cast<long long>(size) * 1032) return nullptr;
-
-    unsigned char* pixels = stbi_load_from_memory(data, length, &w, &h, &comp, 0);
+    if (!HeaderWithinLimits(data, size, &w, &h, &comp)) return nullptr;
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 0);
     if (!pixels) return nullptr;
     if (comp < 1 || comp > 4) {
         stbi_image_free(pixels);
@@ -127,15 +149,20 @@ unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* widt
 unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* depth) {
     if (!file) return nullptr;
     std::vector<unsigned char> bytes;
-    unsigned char chunk[4096];
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        if (n == 0) break;
-        if (bytes.size() + n > static_cast<size_t>(kMaxImageFileBytes)) return nullptr;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    if (std::ferror(file)) return nullptr;
+    if (!ReadImageFile(file, bytes)) return nullptr;
     return gxtkDecodeImage(bytes.data(), bytes.size(), width, height, depth);
+}
+
+bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height, int* depth) {
+    FILE* file = host.OpenFile(path, "rb");
+    if (!file) return false;
+    std::vector<unsigned char> bytes;
+    const bool read = ReadImageFile(file, bytes);
+    std::fclose(file);
+    if (!read || bytes.empty()) return false;
+    const std::vector<unsigned char> mended = WithoutEmptyDataChunks(bytes.data(), bytes.size());
+    const std::vector<unsigned char>& checked = mended.empty() ? bytes : mended;
+    return HeaderWithinLimits(checked.data(), checked.size(), width, height, depth);
 }
 
 unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth) {

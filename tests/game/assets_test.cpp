@@ -77,9 +77,9 @@ TEST_F(Assets, AReloadThatKeepsThePictureSetReadsNoPictureFile) {
     EXPECT_GT(files, 30u);
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 15, 80, 85, 86, 90, 93, 94, 95, 96, 97, 98, 99})
         EXPECT_NE(app->assets.images[slot], nullptr) << slot;
-    // 1280 x 720 takes "-hd2": every picture is read.
+    // 1280 x 720 takes "-hd2": every picture is decoded but the three that no screen draws.
     const std::vector<std::string> other = reloadAt(1280, 720, &files);
-    EXPECT_EQ(other.size(), 22u);
+    EXPECT_EQ(other.size(), 19u);
     for (const std::string& r : other) EXPECT_NE(r.find("-hd2.png"), std::string::npos) << r;
 }
 
@@ -88,16 +88,18 @@ TEST_F(Assets, LoaderStepsInOrder) {
     Start(640, 480);
     NewRequests();
     // Steps 4 and 5 load the maker logo and the font again; the reload has just read the same files, and a
-    // picture loaded again from the file it came from keeps its texture, so no file is read for them.
+    // picture loaded again from the file it came from keeps its texture, so no file is read for them. The
+    // pictures no screen draws (the dpad, the menu picture, the light) are not decoded, so they are not
+    // among the pictures asked for either.
     const std::vector<std::vector<std::string>> steps = {
         {"common/icons-hd.png", "sfx/096.wav"},
         {"common/Buttons-hd.png", "sfx/001.wav"},
-        {"common/dpad-hd.png", "sfx/098.wav"},
+        {"sfx/098.wav"},
         {"sfx/Morse4.ogg"},
         {"sfx/099.wav"},
-        {"menu-hd.png", "logo-hd.png", "sfx/095.wav"},
+        {"logo-hd.png", "sfx/095.wav"},
         {"BadgesA-hd.png", "parts-hd.png"},
-        {"common/circle-hd.png", "common/light-hd.png"},
+        {"common/circle-hd.png"},
         {"tile-hd.png", "sfx/001.wav"},
         {"walls-hd.png", "sfx/002.wav"},
         {"plr-hd.png", "plr_shadow-hd.png", "sfx/003.wav"},

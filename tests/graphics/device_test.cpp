@@ -550,41 +550,32 @@ TEST_F(Device, AnOpaqueQuadDropsThePendingQuadsItHidesWholly) {
     });
 }
 
-// A surface let go of, or giving its texture back, while a batch still to be drawn shows it: the batches
-// go out first, so that no draw binds a texture that is gone.
-TEST_F(Device, ReleasingASurfaceOrItsTextureDrawsThePendingBatchesThatShowIt) {
+// A surface let go of while a batch still to be drawn shows it: the batches go out first, so that no
+// draw binds a surface that is gone.
+TEST_F(Device, ReleasingASurfaceDrawsThePendingBatchesThatShowIt) {
     auto kept = MakeSurface();
-    for (const bool held : {false, true})
-        for (const bool textureOnly : {false, true}) {
-            auto* gone = new gxtkSurface();
-            gone->SetData(static_cast<unsigned char*>(std::calloc(16, 4)), 4, 4, 4);
-            gone->Bind();
-            if (textureOnly)
-                gone->sourcePath = String("a.png");  // only a file's picture gives its texture back
-            const double name = gone->textureId;
-            dev->BeginRender();
-            recgl::S().calls.clear();
-            dev->DrawSurface(gone, 0, 0);
-            if (held) dev->DrawSurface(kept.get(), 20, 0);  // sets the batch of `gone` aside
-            if (textureOnly) {
-                dev->DropTexture(gone);
-            } else {
-                dev->ReleaseSurface(gone);
-            }
-            std::vector<std::string> order;
-            for (const auto& c : recgl::S().calls) {
-                if (c.name == "BindTexture" && c.args[1] == name) order.push_back("bind");
-                if (c.name == "DrawElements") order.push_back("draw");
-                if (c.name == "DeleteTextures") order.push_back("delete");
-            }
-            const std::vector<std::string> expected =
-                held ? std::vector<std::string>{"bind", "draw", "draw", "delete"}
-                     : std::vector<std::string>{"bind", "draw", "delete"};
-            EXPECT_EQ(order, expected) << (held ? "a batch set aside" : "the pending batch")
-                                       << (textureOnly ? ", texture given back" : ", surface released");
-            dev->EndRender();
-            if (textureOnly) delete gone;
+    for (const bool held : {false, true}) {
+        auto* gone = new gxtkSurface();
+        gone->SetData(static_cast<unsigned char*>(std::calloc(16, 4)), 4, 4, 4);
+        gone->Bind();
+        const double name = gone->textureId;
+        dev->BeginRender();
+        recgl::S().calls.clear();
+        dev->DrawSurface(gone, 0, 0);
+        if (held) dev->DrawSurface(kept.get(), 20, 0);  // sets the batch of `gone` aside
+        dev->ReleaseSurface(gone);
+        std::vector<std::string> order;
+        for (const auto& c : recgl::S().calls) {
+            if (c.name == "BindTexture" && c.args[1] == name) order.push_back("bind");
+            if (c.name == "DrawElements") order.push_back("draw");
+            if (c.name == "DeleteTextures") order.push_back("delete");
         }
+        const std::vector<std::string> expected =
+            held ? std::vector<std::string>{"bind", "draw", "draw", "delete"}
+                 : std::vector<std::string>{"bind", "draw", "delete"};
+        EXPECT_EQ(order, expected) << (held ? "a batch set aside" : "the pending batch");
+        dev->EndRender();
+    }
 }
 
 // Blending is switched off around a batch only while every vertex and texel of it is opaque.

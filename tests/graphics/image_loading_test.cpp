@@ -123,6 +123,42 @@ TEST_F(ImageFiles, FilesAboveTheSizeCapAreNotDecoded) {
     EXPECT_TRUE(Load(path)) << "trailing bytes after the end chunk are allowed up to the cap";
 }
 
+// The header alone gives a picture's size and channel count, with the checks made before decoding; what
+// only decoding can find (damaged picture data) passes.
+TEST_F(ImageFiles, TheHeaderGivesTheSizeWithoutDecoding) {
+    const int side = kMaxImageDimension + 1;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool ok;
+        int w, h, depth;
+    } cases[] = {
+        {"RGBA", EncodePng(3, 2, 4, Bytes(3 * 2 * 4, 9)), true, 3, 2, 4},
+        {"grey", EncodePng(5, 1, 1, Bytes(5, 9)), true, 5, 1, 1},
+        {"damaged deflate data", HandMadePng(2, 2, 8, 6, {0x78, 0x01, 0xff, 0xff, 0xff, 0xff}), true, 2, 2,
+         4},
+        {"not a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, 0, 0, 0},
+        {"empty", {}, false, 0, 0, 0},
+        {"wider than allowed", HandMadePng(side, 1, 8, 0, ZlibStored(Bytes(side + 1, 0))), false, 0, 0, 0},
+        {"large picture in a tiny file", HandMadePng(4096, 4096, 8, 6, ZlibStored(Bytes(16, 0))), false, 0, 0,
+         0},
+        {"unknown colour type", HandMadePng(1, 1, 8, 5, ZlibStored(Bytes(5, 0))), false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        w = h = depth = 0;
+        const std::string path = dir.Write("info.png", c.bytes);
+        EXPECT_EQ(gxtkImageFileInfo(host, String(path), &w, &h, &depth), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ((std::vector<int>{w, h, depth}), (std::vector<int>{c.w, c.h, c.depth})) << c.name;
+        }
+    }
+    EXPECT_FALSE(gxtkImageFileInfo(host, String(dir.Path() + "/missing.png"), &w, &h, &depth));
+    EXPECT_FALSE(gxtkImageFileInfo(host, String(dir.Path()), &w, &h, &depth)) << "a directory";
+    const std::string big = dir.Write("big.png", EncodePng(2, 2, 3, Bytes(12, 9)));
+    ASSERT_EQ(truncate(big.c_str(), kMaxImageFileBytes + 1), 0);
+    EXPECT_FALSE(gxtkImageFileInfo(host, String(big), &w, &h, &depth)) << "above the size cap";
+}
+
 // The fuzzer's seed corpus is only useful if its files are what their names say.
 TEST_F(ImageFiles, SeedCorpusHoldsGoodAndBrokenFiles) {
     int good = 0, broken = 0;

@@ -226,44 +226,43 @@ TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
     EXPECT_EQ(dev.LoadSurface(String(dir.Write("bad.png", {1, 2, 3}))), nullptr);
 }
 
-// A picture that gives its texture back holds nothing in the driver or in memory, is taken back as it is
-// by a reload before the next frame, and gets the same texture from the file at its next draw.
-TEST_F(SurfaceFiles, ATextureGivenBackIsMadeAgainFromTheFileAtTheNextBind) {
+// A picture loaded undecoded has its size from the file's header and no texture; a reload before the next
+// frame takes it back as it is, and its first Bind decodes the file and uploads what loading at once would.
+TEST_F(SurfaceFiles, APictureLoadedUndecodedIsDecodedAtItsFirstBind) {
     const Bytes premultiplied{100, 50, 25, 128, 10, 20, 30, 255};
     const std::string path = dir.Write("a.png", EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255}));
-    gxtkSurface* s = dev.LoadSurface(String(path));
+    gxtkSurface* s = dev.LoadSurfaceUndecoded(String(path));
     ASSERT_NE(s, nullptr);
-    recgl::S().calls.clear();
-    dev.DropTexture(s);
-    EXPECT_EQ(recgl::Count("DeleteTextures"), 1);
+    EXPECT_EQ(recgl::Count("TexImage2D"), 0);
     EXPECT_EQ(s->contextSeq, -1);
     EXPECT_EQ(s->pixels, nullptr);
-    EXPECT_EQ(s->Width(), 2) << "the size stays known";
-    dev.DropTexture(s);
-    EXPECT_EQ(recgl::Count("DeleteTextures"), 1) << "nothing left to give back";
+    EXPECT_EQ(s->Width(), 2);
+    EXPECT_EQ(s->Height(), 1);
+    EXPECT_EQ(s->glFormat, GL_RGBA);
 
     dev.ReleaseSurface(s);
-    recgl::S().calls.clear();
-    recgl::S().uploads.clear();
-    gxtkSurface* again = dev.LoadSurface(String(path));
+    gxtkSurface* again = dev.LoadSurfaceUndecoded(String(path));
     EXPECT_EQ(again, s) << "a reload before the next frame takes it back";
-    EXPECT_EQ(recgl::Count("TexImage2D"), 0) << "without reading or uploading";
+    EXPECT_EQ(recgl::Count("TexImage2D"), 0);
 
     again->Bind();
     EXPECT_EQ(recgl::Count("TexImage2D"), 1);
     ASSERT_EQ(recgl::S().uploads.size(), 1u);
     EXPECT_EQ(recgl::S().uploads[0], premultiplied);
     EXPECT_EQ(again->contextSeq, BBGame::graphicsSeq);
-    EXPECT_EQ(again->pixels, nullptr);
+    EXPECT_EQ(again->pixels, nullptr) << "the texture holds the picture; the file can give it again";
     delete again;
 
-    // A surface made in memory keeps its texture: its pixels may exist nowhere else.
-    std::unique_ptr<gxtkSurface> blank(dev.CreateSurface(4, 4));
-    blank->Bind();
-    recgl::S().calls.clear();
-    dev.DropTexture(blank.get());
-    EXPECT_EQ(recgl::Count("DeleteTextures"), 0);
-    EXPECT_EQ(blank->contextSeq, BBGame::graphicsSeq);
+    EXPECT_EQ(dev.LoadSurfaceUndecoded(String(dir.Path() + "/missing.png")), nullptr);
+    EXPECT_EQ(dev.LoadSurfaceUndecoded(String(dir.Write("bad.png", {1, 2, 3}))), nullptr);
+    // Damaged picture data passes the header; the first Bind makes a texture it can put nothing into.
+    std::unique_ptr<gxtkSurface> damaged(dev.LoadSurfaceUndecoded(
+        String(dir.Write("damaged.png", HandMadePng(2, 2, 8, 6, {0x78, 0x01, 0xff})))));
+    ASSERT_NE(damaged, nullptr);
+    recgl::S().uploads.clear();
+    damaged->Bind();
+    EXPECT_EQ(damaged->contextSeq, BBGame::graphicsSeq);
+    EXPECT_TRUE(recgl::S().uploads.empty());
 }
 
 TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTexture) {
