@@ -5,10 +5,16 @@
 // its own. Frames are paced at 60 per second as the game's loop paces them.
 //
 // Reported per size and phase: process CPU per frame (all threads, the rasteriser's included), the
-// game's own main-thread CPU per frame (update and render calls, without the buffer swap), the longest
+// game's own main-thread CPU per frame (update and render calls, without the buffer swap) and how much of
+// it is the update and how much the driver's draw calls (on llvmpipe, vertex work and binning), the longest
 // frame (wall time of update, render and swap), resident memory (VmRSS) and its peak (VmHWM), and
 // start-to-menu time; beside each, its ratio to the bare run. BENCH_RUNS=n repeats everything n times;
 // BENCH_SIZE=WxH measures that size alone.
+//
+// A third run per size, the fill floor, draws only pixels: the kind and amount play fills (two thirds of the
+// window of an opaque texture drawn without blending and minified as the station floor is, a third of a
+// window of translucent sprites), with no game at all. Its CPU per frame is what the renderer needs for
+// the picture alone: the game's play figure can come near it, not below it.
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -18,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +89,8 @@ struct Phase {
     double pixels = 0;     // pixels covered per frame, as the device counts them
     double cpuMs = 0;      // process CPU per frame
     double gameMs = 0;     // main-thread CPU in update and render, per frame
+    double updateMs = 0;   // of which the update
+    double drawMs = 0;     // of which inside the driver's draw calls
     double longestMs = 0;  // longest frame, wall
     double rssMiB = 0, hwmMiB = 0;
 };
@@ -94,12 +103,23 @@ struct Result {
     double longestAfterMenuMs = 0;  // the station's start included
 };
 
+// Main-thread CPU spent inside the driver's draw calls since the last take: the device's GL table is
+// wrapped (see TimeDrawCalls).
+double g_drawCpu = 0;
+double TakeDrawCpu() {
+    const double t = g_drawCpu;
+    g_drawCpu = 0;
+    return t;
+}
+
 struct Accumulator {
-    double cpu0 = 0, game = 0, longest = 0, pixels = 0;
+    double cpu0 = 0, game = 0, update = 0, draw = 0, longest = 0, pixels = 0;
     int frames = 0;
-    void Begin() { cpu0 = ProcessCpu(), game = 0, longest = 0, frames = 0, pixels = 0; }
-    void Frame(double gameCpu, double wall, double covered = 0) {
+    void Begin() { cpu0 = ProcessCpu(), game = 0, update = 0, draw = 0, longest = 0, frames = 0, pixels = 0; }
+    void Frame(double gameCpu, double wall, double covered = 0, double updateCpu = 0, double drawCpu = 0) {
         game += gameCpu;
+        update += updateCpu;
+        draw += drawCpu;
         pixels += covered;
         longest = std::max(longest, wall);
         ++frames;
@@ -110,6 +130,8 @@ struct Accumulator {
         if (frames) {
             p.cpuMs = (ProcessCpu() - cpu0) * 1000 / frames;
             p.gameMs = game * 1000 / frames;
+            p.updateMs = update * 1000 / frames;
+            p.drawMs = draw * 1000 / frames;
             p.pixels = pixels / frames;
         }
         p.longestMs = longest * 1000;
@@ -185,6 +207,25 @@ std::vector<InputEvent> Session() {
     return events;
 }
 
+// The real GL table with its two draw calls timed on the calling thread.
+gxtkGLApi TimeDrawCalls(gxtkGLApi gl) {
+    static void (*drawArrays)(GLenum, GLint, GLsizei);
+    static void (*drawElements)(GLenum, GLsizei, GLenum, const GLvoid*);
+    drawArrays = gl.DrawArrays;
+    drawElements = gl.DrawElements;
+    gl.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+        const double t0 = ThreadCpu();
+        drawArrays(mode, first, count);
+        g_drawCpu += ThreadCpu() - t0;
+    };
+    gl.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+        const double t0 = ThreadCpu();
+        drawElements(mode, count, type, indices);
+        g_drawCpu += ThreadCpu() - t0;
+    };
+    return gl;
+}
+
 ReplayHost* g_host = nullptr;
 void DeviceSize(int* w, int* h) {
     *w = g_host ? g_host->deviceWidth : 0;
@@ -195,7 +236,7 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
     Result r;
     GLFWwindow* window = OpenWindow(w, h);
     if (!window) return r;
-    static gxtkGLApi gl = gxtkRealGL();
+    static gxtkGLApi gl = TimeDrawCalls(gxtkRealGL());
     gl.WindowSize = DeviceSize;
     gxtkSetGL(&gl);
     auto* host = new ReplayHost(dataDir);
@@ -225,9 +266,12 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         host->timeMs = ScriptClockAt(0, 0, frame);
         while (next < events.size() && events[next].update == frame) host->Apply(events[next++]);
         host->UpdateGame();
+        const double update = ThreadCpu() - cpu0;
         TakePixels(bb_graphics_device, 0);
+        TakeDrawCpu();
         host->RenderGame();
         const double game = ThreadCpu() - cpu0;
+        const double draw = TakeDrawCpu();
         const double covered = TakePixels(bb_graphics_device, 0);
         glfwSwapBuffers(window);
         glfwPollEvents();
@@ -238,7 +282,7 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
         } else if (menuShown) {
             r.longestAfterMenuMs = std::max(r.longestAfterMenuMs, wall * 1000);
         }
-        acc.Frame(game, wall, covered);
+        acc.Frame(game, wall, covered, update, draw);
         if (frame == kMenuTo) r.phase[0] = acc.End();
         if (frame == kPlayTo) r.phase[1] = acc.End();
         if (frame == kPauseTo) r.phase[2] = acc.End();
@@ -272,14 +316,120 @@ Result RunBare(int w, int h, double t0) {
     return r;
 }
 
+// A square texture of n x n pixels, filtered and clamped as the device's are; `alpha` 255 gives an opaque
+// one. The colours vary, so that filtering has work to do.
+GLuint MakeTexture(int n, int alpha) {
+    std::vector<unsigned char> px(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            unsigned char* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            // Premultiplied, as the device keeps its pictures.
+            p[0] = static_cast<unsigned char>((x * 7 + y * 3) % 256 * alpha / 255);
+            p[1] = static_cast<unsigned char>((x * y) % 256 * alpha / 255);
+            p[2] = static_cast<unsigned char>((x + y * 5) % 256 * alpha / 255);
+            p[3] = static_cast<unsigned char>(alpha);
+        }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return id;
+}
+
+// The fill floor: only the pixels of play, drawn as the device draws (client arrays of quads, white
+// vertex colours, premultiplied blending), with the floor's tiles drifting by fractions of a pixel as the
+// camera does.
+Result RunFill(int w, int h) {
+    Result r;
+    GLFWwindow* window = OpenWindow(w, h);
+    if (!window) return r;
+    struct Vertex {
+        float x, y, u, v;
+        unsigned color;
+    };
+    const GLuint floorTexture = MakeTexture(256, 255), spriteTexture = MakeTexture(128, 160);
+    const float scale = 0.533f;  // the game's scale of its pictures in a window of these sizes
+    const float tile = 256 * scale, sprite = 128 * scale;
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    std::vector<Vertex> vertices;
+    std::vector<GLushort> indices;
+    const auto quad = [&](float x, float y, float size) {
+        const auto first = static_cast<GLushort>(vertices.size());
+        vertices.push_back({x, y, 0, 0, 0xffffffffu});
+        vertices.push_back({x + size, y, 1, 0, 0xffffffffu});
+        vertices.push_back({x + size, y + size, 1, 1, 0xffffffffu});
+        vertices.push_back({x, y + size, 0, 1, 0xffffffffu});
+        for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(first + k));
+    };
+    const auto draw = [&](GLuint texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        vertices.clear();
+        indices.clear();
+    };
+    const double start = Wall();
+    Accumulator acc;
+    acc.Begin();
+    for (int frame = 1; frame <= 300; ++frame) {
+        Pace(start, frame);
+        const double wall0 = Wall();
+        glClearColor(0, 0, 0.15f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Two thirds of the window: opaque floor, without blending.
+        const float dx = std::fmod(frame * 0.37f, tile), dy = std::fmod(frame * 0.21f, tile);
+        const float floorBottom = h * 2.0f / 3;
+        glScissor(0, h - static_cast<int>(floorBottom), w, static_cast<int>(floorBottom));
+        glEnable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        for (float y = -dy; y < floorBottom; y += tile)
+            for (float x = -dx; x < w; x += tile) quad(x, y, tile);
+        draw(floorTexture);
+        glDisable(GL_SCISSOR_TEST);
+        // A third of a window: translucent sprites, blended, on fractional positions.
+        glEnable(GL_BLEND);
+        const int sprites = static_cast<int>(w * h / 3.0f / (sprite * sprite));
+        for (int i = 0; i < sprites; ++i)
+            quad(std::fmod(i * 97.3f + frame * 0.5f, w - sprite), std::fmod(i * 61.7f, h - sprite), sprite);
+        draw(spriteTexture);
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+        acc.Frame(0, Wall() - wall0, w * h * (2.0 / 3 + 1.0 / 3));
+    }
+    const Phase p = acc.End();
+    for (Phase& each : r.phase) each = p;
+    r.longestAfterMenuMs = p.longestMs;
+    r.ok = true;
+    return r;
+}
+
 // Runs one measurement in a child process of its own.
-bool InChild(Result& out, int w, int h, bool bare, const std::string& dataDir) {
+enum class Kind { Bare, Fill, Game };
+bool InChild(Result& out, int w, int h, Kind kind, const std::string& dataDir) {
     return RunInChild(out, [&] {
         setenv("ALSOFT_DRIVERS", "null", 1);
         const double t0 = Wall();
         // The game's own status lines would mix with the table.
         if (!freopen("/dev/null", "w", stdout)) _exit(1);
-        return bare ? RunBare(w, h, t0) : RunGame(w, h, dataDir, t0);
+        return kind == Kind::Bare   ? RunBare(w, h, t0)
+               : kind == Kind::Fill ? RunFill(w, h)
+                                    : RunGame(w, h, dataDir, t0);
     });
 }
 
@@ -310,11 +460,12 @@ int main() {
                 runs);
     for (int run = 1; run <= runs; ++run) {
         for (const Size s : sizes) {
-            Result bare, game;
+            Result bare, fill, game;
             const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
             if (only && size != only) continue;
-            if (!InChild(bare, s.w, s.h, true, dataDir) || !InChild(game, s.w, s.h, false, dataDir) ||
-                !bare.ok || !game.ok) {
+            if (!InChild(bare, s.w, s.h, Kind::Bare, dataDir) ||
+                !InChild(fill, s.w, s.h, Kind::Fill, dataDir) ||
+                !InChild(game, s.w, s.h, Kind::Game, dataDir) || !bare.ok || !fill.ok || !game.ok) {
                 std::printf("run %d %dx%d: could not run (no X display?)\n", run, s.w, s.h);
                 return 1;
             }
@@ -327,13 +478,19 @@ int main() {
             for (int i = 0; i < kPhases; ++i) {
                 const Phase& p = game.phase[i];
                 std::printf(
-                    "  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms  "
-                    "pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  "
-                    "VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
-                    kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs,
-                    p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels), p.longestMs, p.rssMiB, b.rssMiB,
-                    Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB, Ratio(p.hwmMiB, b.hwmMiB));
+                    "  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms (update "
+                    "%.3f, draw calls %.3f)  pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare "
+                    "%.1f, "
+                    "x%.2f)  VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
+                    kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs, p.updateMs,
+                    p.drawMs, p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels), p.longestMs, p.rssMiB,
+                    b.rssMiB, Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB, Ratio(p.hwmMiB, b.hwmMiB));
             }
+            const Phase& f = fill.phase[0];
+            std::printf(
+                "  fill floor (2/3 window opaque, 1/3 blended, no game): cpu/frame %6.2f ms (x%.1f bare); "
+                "play is x%.2f of it\n",
+                f.cpuMs, Ratio(f.cpuMs, b.cpuMs), Ratio(game.phase[1].cpuMs, f.cpuMs));
             std::fflush(stdout);
         }
     }
