@@ -291,31 +291,6 @@ Result RunGame(int w, int h, const std::string& dataDir, double t0) {
     return r;
 }
 
-// The floor: the same window cleared and swapped, nothing else.
-Result RunBare(int w, int h, double t0) {
-    Result r;
-    GLFWwindow* window = OpenWindow(w, h);
-    if (!window) return r;
-    r.startToMenuS = Wall() - t0;  // to the first frame
-    const double start = Wall();
-    Accumulator acc;
-    acc.Begin();
-    for (int frame = 1; frame <= 300; ++frame) {
-        Pace(start, frame);
-        const double wall0 = Wall();
-        glClearColor(0, 0, 0.15f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glfwSwapBuffers(window);
-        glfwPollEvents();
-        acc.Frame(0, Wall() - wall0, w * h);
-    }
-    const Phase p = acc.End();
-    for (Phase& each : r.phase) each = p;
-    r.longestAfterMenuMs = p.longestMs;
-    r.ok = true;
-    return r;
-}
-
 // A square texture of n x n pixels, filtered and clamped as the device's are; `alpha` 255 gives an opaque
 // one. The colours vary, so that filtering has work to do.
 GLuint MakeTexture(int n, int alpha) {
@@ -340,50 +315,15 @@ GLuint MakeTexture(int n, int alpha) {
     return id;
 }
 
-// The fill floor: only the pixels of play, drawn as the device draws (client arrays of quads, white
-// vertex colours, premultiplied blending), with the floor's tiles drifting by fractions of a pixel as the
-// camera does.
-Result RunFill(int w, int h) {
+// Opens the window and runs 300 paced frames, each cleared, drawn by the function makeDraw() returns
+// (called once the window and its context exist) and swapped. The figures go in every phase.
+template <class MakeDraw>
+Result RunFrames(int w, int h, double t0, MakeDraw makeDraw) {
     Result r;
     GLFWwindow* window = OpenWindow(w, h);
     if (!window) return r;
-    struct Vertex {
-        float x, y, u, v;
-        unsigned color;
-    };
-    const GLuint floorTexture = MakeTexture(256, 255), spriteTexture = MakeTexture(128, 160);
-    const float scale = 0.533f;  // the game's scale of its pictures in a window of these sizes
-    const float tile = 256 * scale, sprite = 128 * scale;
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w, h, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    std::vector<Vertex> vertices;
-    std::vector<GLushort> indices;
-    const auto quad = [&](float x, float y, float size) {
-        const auto first = static_cast<GLushort>(vertices.size());
-        vertices.push_back({x, y, 0, 0, 0xffffffffu});
-        vertices.push_back({x + size, y, 1, 0, 0xffffffffu});
-        vertices.push_back({x + size, y + size, 1, 1, 0xffffffffu});
-        vertices.push_back({x, y + size, 0, 1, 0xffffffffu});
-        for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(first + k));
-    };
-    const auto draw = [&](GLuint texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-        vertices.clear();
-        indices.clear();
-    };
+    r.startToMenuS = Wall() - t0;  // to the first frame
+    auto draw = makeDraw();
     const double start = Wall();
     Accumulator acc;
     acc.Begin();
@@ -392,31 +332,86 @@ Result RunFill(int w, int h) {
         const double wall0 = Wall();
         glClearColor(0, 0, 0.15f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        // Two thirds of the window: opaque floor, without blending.
-        const float dx = std::fmod(frame * 0.37f, tile), dy = std::fmod(frame * 0.21f, tile);
-        const float floorBottom = h * 2.0f / 3;
-        glScissor(0, h - static_cast<int>(floorBottom), w, static_cast<int>(floorBottom));
-        glEnable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        for (float y = -dy; y < floorBottom; y += tile)
-            for (float x = -dx; x < w; x += tile) quad(x, y, tile);
-        draw(floorTexture);
-        glDisable(GL_SCISSOR_TEST);
-        // A third of a window: translucent sprites, blended, on fractional positions.
-        glEnable(GL_BLEND);
-        const int sprites = static_cast<int>(w * h / 3.0f / (sprite * sprite));
-        for (int i = 0; i < sprites; ++i)
-            quad(std::fmod(i * 97.3f + frame * 0.5f, w - sprite), std::fmod(i * 61.7f, h - sprite), sprite);
-        draw(spriteTexture);
+        draw(frame);
         glfwSwapBuffers(window);
         glfwPollEvents();
-        acc.Frame(0, Wall() - wall0, w * h * (2.0 / 3 + 1.0 / 3));
+        acc.Frame(0, Wall() - wall0, w * h);
     }
     const Phase p = acc.End();
     for (Phase& each : r.phase) each = p;
     r.longestAfterMenuMs = p.longestMs;
     r.ok = true;
     return r;
+}
+
+// The floor: the same window cleared and swapped, nothing else.
+Result RunBare(int w, int h, double t0) {
+    return RunFrames(w, h, t0, [] { return [](int) {}; });
+}
+
+// The fill floor: only the pixels of play, drawn as the device draws (client arrays of quads, white
+// vertex colours, premultiplied blending), with the floor's tiles drifting by fractions of a pixel as the
+// camera does.
+Result RunFill(int w, int h, double t0) {
+    return RunFrames(w, h, t0, [w, h] {
+        const GLuint floorTexture = MakeTexture(256, 255), spriteTexture = MakeTexture(128, 160);
+        glViewport(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, w, h, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        return [w, h, floorTexture, spriteTexture](int frame) {
+            struct Vertex {
+                float x, y, u, v;
+                unsigned color;
+            };
+            std::vector<Vertex> vertices;
+            std::vector<GLushort> indices;
+            const auto quad = [&](float x, float y, float size) {
+                const auto first = static_cast<GLushort>(vertices.size());
+                vertices.push_back({x, y, 0, 0, 0xffffffffu});
+                vertices.push_back({x + size, y, 1, 0, 0xffffffffu});
+                vertices.push_back({x + size, y + size, 1, 1, 0xffffffffu});
+                vertices.push_back({x, y + size, 0, 1, 0xffffffffu});
+                for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(first + k));
+            };
+            const auto draw = [&](GLuint texture) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
+                glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+                glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
+                               indices.data());
+                vertices.clear();
+                indices.clear();
+            };
+            const float scale = 0.533f;  // the game's scale of its pictures in a window of these sizes
+            const float tile = 256 * scale, sprite = 128 * scale;
+            // Two thirds of the window: opaque floor, without blending.
+            const float dx = std::fmod(frame * 0.37f, tile), dy = std::fmod(frame * 0.21f, tile);
+            const float floorBottom = h * 2.0f / 3;
+            glScissor(0, h - static_cast<int>(floorBottom), w, static_cast<int>(floorBottom));
+            glEnable(GL_SCISSOR_TEST);
+            glDisable(GL_BLEND);
+            for (float y = -dy; y < floorBottom; y += tile)
+                for (float x = -dx; x < w; x += tile) quad(x, y, tile);
+            draw(floorTexture);
+            glDisable(GL_SCISSOR_TEST);
+            // A third of a window: translucent sprites, blended, on fractional positions.
+            glEnable(GL_BLEND);
+            const int sprites = static_cast<int>(w * h / 3.0f / (sprite * sprite));
+            for (int i = 0; i < sprites; ++i)
+                quad(std::fmod(i * 97.3f + frame * 0.5f, w - sprite), std::fmod(i * 61.7f, h - sprite),
+                     sprite);
+            draw(spriteTexture);
+        };
+    });
 }
 
 // Runs one measurement in a child process of its own.
@@ -428,7 +423,7 @@ bool InChild(Result& out, int w, int h, Kind kind, const std::string& dataDir) {
         // The game's own status lines would mix with the table.
         if (!freopen("/dev/null", "w", stdout)) _exit(1);
         return kind == Kind::Bare   ? RunBare(w, h, t0)
-               : kind == Kind::Fill ? RunFill(w, h)
+               : kind == Kind::Fill ? RunFill(w, h, t0)
                                     : RunGame(w, h, dataDir, t0);
     });
 }
