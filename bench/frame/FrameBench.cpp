@@ -451,8 +451,10 @@ int main() {
         int w, h;
     };
     const Size sizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
-    std::printf("bench_frame: the game against a bare clear-and-swap run (ratio game/bare), %d run(s)\n",
-                runs);
+    std::printf(
+        "bench_frame: the game against a bare clear-and-swap run (ratio game/bare) and a fill floor, "
+        "%d run(s)\n",
+        runs);
     for (int run = 1; run <= runs; ++run) {
         for (const Size s : sizes) {
             Result bare, fill, game;
@@ -473,10 +475,10 @@ int main() {
             for (int i = 0; i < kPhases; ++i) {
                 const Phase& p = game.phase[i];
                 std::printf(
-                    "  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  game's own %.3f ms (update "
-                    "%.3f, draw calls %.3f)  pixels %.2f screens  longest %6.1f ms  VmRSS %6.1f MiB (bare "
-                    "%.1f, "
-                    "x%.2f)  VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
+                    "  %-5s %4d frames  cpu/frame %6.2f ms (bare %.2f, x%.1f)  "
+                    "game's own %.3f ms (update %.3f, draw calls %.3f)  pixels %.2f screens  "
+                    "longest %6.1f ms  VmRSS %6.1f MiB (bare %.1f, x%.2f)  "
+                    "VmHWM %6.1f MiB (bare %.1f, x%.2f)\n",
                     kPhaseNames[i], p.frames, p.cpuMs, b.cpuMs, Ratio(p.cpuMs, b.cpuMs), p.gameMs, p.updateMs,
                     p.drawMs, p.pixels < 0 ? -1.0 : Ratio(p.pixels, b.pixels), p.longestMs, p.rssMiB,
                     b.rssMiB, Ratio(p.rssMiB, b.rssMiB), p.hwmMiB, b.hwmMiB, Ratio(p.hwmMiB, b.hwmMiB));
