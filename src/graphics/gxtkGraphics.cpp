@@ -66,16 +66,12 @@ bool gxtkGraphics::KeptByContext(const gxtkSurface& surface) {
            (surface.contextSeq == BBGame::graphicsSeq || surface.deferredSeq == BBGame::graphicsSeq);
 }
 
-void gxtkGraphics::FlushBatchesShowing(const gxtkSurface* surface) {
-    // A batch still to be drawn may show it: that batch goes out while the texture is still there.
+void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
+    if (!surface) return;
+    // A batch still to be drawn may show it: that batch goes out while the surface is still there.
     bool pending = batchVertexCount > 0 && batchSurface == surface;
     for (int h = 0; h < heldCount_; ++h) pending = pending || held_[h].surface == surface;
     if (pending) Flush();
-}
-
-void gxtkGraphics::ReleaseSurface(gxtkSurface* surface) {
-    if (!surface) return;
-    FlushBatchesShowing(surface);
     if (KeptByContext(*surface)) {
         released_.push_back(surface);
     } else {

@@ -283,8 +283,6 @@ class gxtkGraphics {
     static bool KeptByContext(const gxtkSurface& surface);
     // The released surface of this path that KeptByContext allows to take back, or null.
     gxtkSurface* TakeReleased(const String& path);
-    // Draws the pending and held batches first when one of them shows the surface.
-    void FlushBatchesShowing(const gxtkSurface* surface);
     void SetTexturing(bool on);
 
     // True when the pending draw with these window-space bounds can change no pixel: its colour is fully

@@ -111,6 +111,19 @@ bool HeaderWithinLimits(const unsigned char* data, size_t size, int* width, int*
     return true;
 }
 
+// The header check of the bytes the decoder reads: the file's own, or, when it has empty data chunks, the
+// copy in `mended` without them, to which data and size are then pointed.
+bool MendedHeaderWithinLimits(const unsigned char*& data, size_t& size, std::vector<unsigned char>& mended,
+                              int* width, int* height, int* depth) {
+    if (!data || size == 0 || size > static_cast<size_t>(kMaxImageFileBytes)) return false;
+    mended = WithoutEmptyDataChunks(data, size);
+    if (!mended.empty()) {
+        data = mended.data();
+        size = mended.size();
+    }
+    return HeaderWithinLimits(data, size, width, height, depth);
+}
+
 // Reads an open file from its current position to its end; false past kMaxImageFileBytes or on an error.
 bool ReadImageFile(FILE* file, std::vector<unsigned char>& bytes) {
     unsigned char chunk[4096];
@@ -126,14 +139,9 @@ bool ReadImageFile(FILE* file, std::vector<unsigned char>& bytes) {
 }  // namespace
 
 unsigned char* gxtkDecodeImage(const unsigned char* data, size_t size, int* width, int* height, int* depth) {
-    if (!data || size == 0 || size > static_cast<size_t>(kMaxImageFileBytes)) return nullptr;
-    const std::vector<unsigned char> mended = WithoutEmptyDataChunks(data, size);
-    if (!mended.empty()) {
-        data = mended.data();
-        size = mended.size();
-    }
+    std::vector<unsigned char> mended;
     int w = 0, h = 0, comp = 0;
-    if (!HeaderWithinLimits(data, size, &w, &h, &comp)) return nullptr;
+    if (!MendedHeaderWithinLimits(data, size, mended, &w, &h, &comp)) return nullptr;
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 0);
     if (!pixels) return nullptr;
     if (comp < 1 || comp > 4) {
@@ -159,10 +167,11 @@ bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height
     std::vector<unsigned char> bytes;
     const bool read = ReadImageFile(file, bytes);
     std::fclose(file);
-    if (!read || bytes.empty()) return false;
-    const std::vector<unsigned char> mended = WithoutEmptyDataChunks(bytes.data(), bytes.size());
-    const std::vector<unsigned char>& checked = mended.empty() ? bytes : mended;
-    return HeaderWithinLimits(checked.data(), checked.size(), width, height, depth);
+    if (!read) return false;
+    const unsigned char* data = bytes.data();
+    size_t size = bytes.size();
+    std::vector<unsigned char> mended;
+    return MendedHeaderWithinLimits(data, size, mended, width, height, depth);
 }
 
 unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth) {
