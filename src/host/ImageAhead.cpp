@@ -111,12 +111,15 @@ bool ImageDecodeAhead::Take(const String& path, unsigned char** pixels, int* wid
         if (job.state == Job::kTaken || job.state == Job::kDropped || !(job.path == path)) continue;
         if (job.state == Job::kWaiting) {
             // Not started, so the thread is busy with pictures before it: the caller decodes this one
-            // itself, alongside, and the thread passes it by.
+            // itself, alongside, from the file already open, and the thread passes it by.
             job.state = Job::kTaken;
-            if (job.file) std::fclose(job.file);
+            FILE* file = job.file;
             job.file = nullptr;
             changed_.notify_all();
-            return false;
+            lock.unlock();
+            *pixels = gxtkDecodeImageFile(file, width, height, depth);
+            std::fclose(file);
+            return true;
         }
         changed_.wait(lock, [&] { return job.state == Job::kDone; });
         *pixels = job.pixels;

@@ -1,8 +1,8 @@
 // Decoding pictures ahead of the loader: a thread of its own (more only compete with the rasteriser's
 // threads on a small machine) decodes a list of image files in order, at most two decoded pictures ahead of
 // the ones taken, while the loader's steps wait for their updates; a picture asked for before the thread
-// has reached it is decoded by the caller at the same time. A picture taken from it is exactly what
-// decoding the file on the spot gives.
+// has reached it is decoded by the caller at the same time, from the file opened for the list. A picture
+// taken from it is exactly what decoding the file on the spot gives.
 #pragma once
 
 #include <condition_variable>
@@ -25,9 +25,10 @@ class ImageDecodeAhead {
     // Decodes these files (open, from now on owned here and closed once read) in this order, each under its
     // path; any earlier list is dropped first.
     void Start(std::vector<std::pair<String, FILE*>> files);
-    // When path is on the list and not taken yet: waits for its decoding, hands the pixels over (null for a
-    // file that does not decode, as decoding it on the spot would give) and answers true. False otherwise:
-    // the caller decodes the file itself.
+    // When path is on the list and not taken yet: waits for its decoding (or, when no thread has reached it,
+    // decodes it here from the file already open), hands the pixels over (null for a file that does not
+    // decode, as decoding it on the spot would give) and answers true. False otherwise: the caller decodes
+    // the file itself.
     bool Take(const String& path, unsigned char** pixels, int* width, int* height, int* depth);
     // Whether path is on the list and not taken yet.
     bool Listed(const String& path);

@@ -215,6 +215,24 @@ TEST_F(ImagesAhead, GiveWhatDecodingOnTheSpotGivesInAnyOrder) {
     }
 }
 
+TEST_F(ImagesAhead, APictureTheThreadHasNotReachedIsDecodedFromTheFileOpenedForTheList) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) paths.push_back(Picture(std::to_string(i) + ".png", 24, 16, 4, 3 + i));
+    std::vector<std::pair<bool, Bytes>> expected;
+    for (const std::string& p : paths) expected.push_back(Loaded(p));
+    std::vector<String> list;
+    for (const std::string& p : paths) list.push_back(String(p));
+    host.DecodeImagesAhead(list);
+    // Gone from the disk: only the files opened for the list can give the pictures now.
+    for (const std::string& p : paths) std::filesystem::remove(p);
+    // The thread stays two pictures ahead of the taker at most, so it has not reached the last one: the
+    // taker decodes it without opening its file again, and the earlier ones are still there.
+    EXPECT_EQ(Loaded(paths[3]), expected[3]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Loaded(paths[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)]) << i;
+    host.ImagesAhead()->Stop();
+}
+
 TEST_F(ImagesAhead, ADroppedPictureLeavesTheListAndTheOthersStay) {
     const std::string a = Picture("a.png", 30, 20, 4, 9), b = Picture("b.png", 8, 8, 3, 5);
     const auto expectedA = Loaded(a), expectedB = Loaded(b);
