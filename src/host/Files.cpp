@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -86,6 +88,124 @@ FILE* OpenRegularFile(const std::string& path, const char* mode) {
     FILE* file = ::fdopen(fd, streamMode);
     if (!file) ::close(fd);
     return file;
+}
+
+namespace {
+
+// Opens path for reading without waiting and checks that it is a regular file; -1 with result filled in
+// otherwise. *size gets the file's size.
+int OpenForReading(const std::string& path, FileReadResult* result, off_t* size) {
+    if (path.find('\0') != std::string::npos) {
+        result->status = FileReadStatus::kMissing;
+        result->error = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result->error = errno;
+        result->status =
+            (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::kMissing : FileReadStatus::kError;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        result->error = errno;
+        result->status = FileReadStatus::kError;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result->error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        result->status = FileReadStatus::kNotRegular;
+        ::close(fd);
+        return -1;
+    }
+    *size = st.st_size;
+    return fd;
+}
+
+// Reads up to want bytes from fd into out; false with result filled in on a read error.
+bool ReadUpTo(int fd, std::size_t want, std::string* out, FileReadResult* result) {
+    out->clear();
+    std::size_t done = 0;
+    while (done < want) {
+        const std::size_t chunk = std::min<std::size_t>(want - done, 1 << 16);
+        if (out->size() < done + chunk) out->resize(done + chunk);
+        const ssize_t r = ::read(fd, &(*out)[done], chunk);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            result->error = errno;
+            result->status = FileReadStatus::kError;
+            out->clear();
+            return false;
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    out->resize(done);
+    return true;
+}
+
+}  // namespace
+
+FileReadResult ReadFileBounded(const std::string& path, std::size_t limit) {
+    FileReadResult result;
+    off_t size = 0;
+    const int fd = OpenForReading(path, &result, &size);
+    if (fd < 0) return result;
+    if (size > 0 && static_cast<unsigned long long>(size) > limit) {
+        ::close(fd);
+        result.status = FileReadStatus::kTooLarge;
+        result.error = EFBIG;
+        return result;
+    }
+    // The size said may be stale (a file still growing): one byte past the limit tells a file too large.
+    const std::size_t want = limit == SIZE_MAX ? limit : limit + 1;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    const bool ok = ReadUpTo(fd, want, &bytes, &result);
+    ::close(fd);
+    if (!ok) return result;
+    if (bytes.size() > limit) {
+        result.status = FileReadStatus::kTooLarge;
+        result.error = EFBIG;
+        return result;
+    }
+    result.status = FileReadStatus::kOk;
+    result.error = 0;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+FileReadResult ReadFilePrefix(const std::string& path, std::size_t n) {
+    FileReadResult result;
+    off_t size = 0;
+    const int fd = OpenForReading(path, &result, &size);
+    if (fd < 0) return result;
+    std::string bytes;
+    const bool ok = ReadUpTo(fd, n, &bytes, &result);
+    ::close(fd);
+    if (!ok) return result;
+    result.status = FileReadStatus::kOk;
+    result.error = 0;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+std::string FileReadProblem(const FileReadResult& result, std::size_t limit) {
+    switch (result.status) {
+        case FileReadStatus::kOk:
+            return "read";
+        case FileReadStatus::kMissing:
+            return "no such file";
+        case FileReadStatus::kNotRegular:
+            return "not a regular file";
+        case FileReadStatus::kTooLarge:
+            return "larger than " + std::to_string(limit) + " bytes";
+        case FileReadStatus::kError:
+            break;
+    }
+    return std::strerror(result.error ? result.error : EIO);
 }
 
 std::string TemporaryPrefixOf(const std::string& path) {

@@ -10,6 +10,32 @@
 // can hold up the game.
 FILE* OpenRegularFile(const std::string& path, const char* mode);
 
+// What ReadFileBounded or ReadFilePrefix found.
+enum class FileReadStatus {
+    kOk,          // bytes holds the file (or its first bytes)
+    kMissing,     // no file at path (or a dangling link)
+    kNotRegular,  // a directory, named pipe, device or socket: nothing was read
+    kTooLarge,    // more than the limit: at most limit + 1 bytes were read, bytes is empty
+    kError,       // opening or reading failed otherwise (error holds the errno)
+};
+struct FileReadResult {
+    FileReadStatus status = FileReadStatus::kError;
+    std::string bytes;
+    int error = 0;
+};
+
+// Reads a regular file whole without ever waiting, refusing (kTooLarge) a file of more than limit bytes
+// before reading it, or as soon as a growing file passes the limit; nothing past limit + 1 bytes is read.
+// Every file from outside the program (saves, data, runs, scripts) is read through it or ReadFilePrefix.
+FileReadResult ReadFileBounded(const std::string& path, std::size_t limit);
+
+// Reads at most the first n bytes of a regular file (a header), without waiting; a shorter file gives
+// kOk with all its bytes.
+FileReadResult ReadFilePrefix(const std::string& path, std::size_t n);
+
+// A short text for a failed read ("not a regular file", "larger than 4096 bytes", strerror), for messages.
+std::string FileReadProblem(const FileReadResult& result, std::size_t limit);
+
 // What WriteFileReplacing did: code 0 when the file was replaced; -1 when the temporary file could not be
 // created; -2 when the bytes could not all be written and synced or the rename failed. On failure, error
 // holds the errno of the failing step and step names it ("create", "write", "sync", "rename").

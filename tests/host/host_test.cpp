@@ -350,6 +350,62 @@ TEST_F(StateFixture, PipesDirectoriesAndDevicesAreRefusedWithoutWaiting) {
     std::fclose(f);
 }
 
+// The bounded reader refuses what is not a regular file without waiting on it (the alarm would end the
+// program if a pipe or /dev/zero held it up), refuses a file over the limit without reading it whole, and
+// reads the first bytes of a header.
+TEST_F(StateFixture, BoundedReadsRefuseWhatIsNotARegularFileOrTooLarge) {
+    write("small", {'a', 'b', 'c'});
+    write("empty", {});
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(mkdir("dir", 0755), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("small", "link"), 0);
+    {
+        // A sparse file of 3 GB: refused from its size, not by reading it.
+        const int fd = open("huge", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
+        close(fd);
+    }
+    struct Case {
+        const char* path;
+        size_t limit;
+        FileReadStatus status;
+        const char* bytes;
+    } cases[] = {
+        {"small", 3, FileReadStatus::kOk, "abc"},
+        {"small", 2, FileReadStatus::kTooLarge, ""},
+        {"link", 16, FileReadStatus::kOk, "abc"},
+        {"empty", 0, FileReadStatus::kOk, ""},
+        {"missing", 16, FileReadStatus::kMissing, ""},
+        {"dangling", 16, FileReadStatus::kMissing, ""},
+        {"small/x", 16, FileReadStatus::kMissing, ""},
+        {"pipe", 16, FileReadStatus::kNotRegular, ""},
+        {"dir", 16, FileReadStatus::kNotRegular, ""},
+        {"/dev/zero", 16, FileReadStatus::kNotRegular, ""},
+        {"/dev/null", 16, FileReadStatus::kNotRegular, ""},
+        {"huge", 1 << 20, FileReadStatus::kTooLarge, ""},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FileReadResult r = ReadFileBounded(c.path, c.limit);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.bytes, c.bytes);
+        const FileReadResult head = ReadFilePrefix(c.path, 2);
+        if (c.status == FileReadStatus::kTooLarge) {
+            EXPECT_EQ(head.status, FileReadStatus::kOk) << "a header of a large file is read";
+        } else {
+            EXPECT_EQ(head.status, c.status);
+            EXPECT_EQ(head.bytes, std::string(c.bytes).substr(0, 2));
+        }
+    }
+    alarm(0);
+    EXPECT_EQ(ReadFilePrefix("huge", 4).bytes, std::string(4, '\0'));
+    EXPECT_EQ(FileReadProblem(ReadFileBounded("small", 2), 2), "larger than 2 bytes");
+    EXPECT_EQ(FileReadProblem(ReadFileBounded("pipe", 2), 2), "not a regular file");
+}
+
 TEST_F(StateFixture, TextDecoding) {
     struct Case {
         std::vector<unsigned char> file;
