@@ -212,7 +212,29 @@ std::string TemporaryPrefixOf(const std::string& path) {
     return path + ".tmp";
 }
 
-FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes) {
+std::string FinalLinkTarget(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return at;
+        target.resize(static_cast<size_t>(n));
+        if (target[0] != '/') {
+            std::string dir, name;
+            SplitPath(at, &dir, &name);
+            target = dir + "/" + target;
+        }
+        at = target;
+    }
+    return at;
+}
+
+FileWriteResult WriteFileReplacing(const std::string& givenPath, const std::string& bytes) {
+    // A link (a save linked into a synced folder) stays a link: its target is what gets replaced, through
+    // a temporary file beside the target, on the target's file system.
+    const std::string path = FinalLinkTarget(givenPath);
     // The temporary name is this process's own (its id and a running number), and it is created
     // exclusively: another writer can never hand its half-written file to this rename, nor this one to its.
     static std::atomic<unsigned> serial{0};
@@ -282,19 +304,29 @@ int RemoveStaleTemporaries(const std::string& path) {
     return removed;
 }
 
-FileOwnership TakeFileOwnerLock(const std::string& path) {
+FileOwnership TakeFileOwnerLock(const std::string& path, int* error) {
+    // The lock is on the directory itself: a directory entry can be replaced, removed, or be a pipe or a
+    // link to a device, the directory that holds the save cannot. Nothing is created for it.
     // The descriptor stays open, on purpose, for the rest of the process: closing it would end the lock.
-    // The lock file owned already is known by its identity, as relative paths depend on the directory.
+    // The directory owned already is known by its identity, as relative paths depend on the current one.
     static std::mutex mutex;
     static dev_t ownedDevice = 0;
     static ino_t ownedInode = 0;
     static bool ownsOne = false;
     std::lock_guard<std::mutex> hold(mutex);
-    const std::string lockPath = path + ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return FileOwnership::kUnknown;
+    int ignored = 0;
+    if (!error) error = &ignored;
+    *error = 0;
+    std::string dir, name;
+    SplitPath(path, &dir, &name);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return FileOwnership::kUnknown;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        *error = errno;
         ::close(fd);
         return FileOwnership::kUnknown;
     }
@@ -303,9 +335,9 @@ FileOwnership TakeFileOwnerLock(const std::string& path) {
         return FileOwnership::kOwned;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+        *error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? FileOwnership::kBusy : FileOwnership::kUnknown;
+        return *error == EWOULDBLOCK ? FileOwnership::kBusy : FileOwnership::kUnknown;
     }
     ownsOne = true;
     ownedDevice = st.st_dev;

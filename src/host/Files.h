@@ -2,6 +2,7 @@
 // through a temporary file of its own, and the lock that makes one game the owner of its saved state.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,7 @@ struct FileWriteResult {
 // writers at once) the file is either the old one or the new one, whole: the bytes go to a new temporary
 // file of a unique name beside it (created exclusively), are synced, and the temporary file is renamed
 // over the old one; the directory is synced last. A failed write removes its temporary file again.
+// When path is a symbolic link, the link stays and its final target is replaced (see FinalLinkTarget).
 FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // The name prefix of the temporary files WriteFileReplacing makes for path ("<path>.tmp").
@@ -59,14 +61,23 @@ std::string TemporaryPrefixOf(const std::string& path);
 // FileOwnerLock), or a temporary file of another writer could go. Answers the number removed.
 int RemoveStaleTemporaries(const std::string& path);
 
-// An advisory lock on "<path>.lock", held until the process ends (the lock dies with the process, so a
-// crashed game never blocks the next start).
+// An advisory lock on the directory that holds path, held until the process ends (the lock dies with the
+// process, so a crashed game never blocks the next start). Nothing is created: no entry in the directory
+// can stand in for the lock or be swapped for something else.
 enum class FileOwnership {
     kOwned,    // this process holds the lock
     kBusy,     // another process holds it
-    kUnknown,  // the lock file cannot be made (a read-only directory): nobody can write there anyway
+    kUnknown,  // the lock cannot be taken (the directory cannot be opened or locked): error says why
 };
-FileOwnership TakeFileOwnerLock(const std::string& path);
+FileOwnership TakeFileOwnerLock(const std::string& path, int* error = nullptr);
+
+// The file a save to path replaces: path itself, or, when path is a symbolic link, the file the chain of
+// links ends at (which need not exist yet).
+std::string FinalLinkTarget(const std::string& path);
+
+// A recorded session's starting save is kept beside its script as "<script>.save", at most this large.
+constexpr const char* kStartingSaveSuffix = ".save";
+constexpr std::size_t kStartingSaveMaxBytes = 4u << 20;
 
 // The directory of path as an absolute path, for messages ("." resolved); path itself when unknown.
 std::string DirectoryForMessages(const std::string& path);
