@@ -12,10 +12,14 @@ shots="$(pwd)/e2e-two-copies"
 
 game_start
 first=$pid
+firstwin=$win
+# In the background, as when the player clicks the icon again; the first copy saves as it is suspended,
+# so the save the second must not touch is written after that.
+xdotool windowminimize --sync "$firstwin" 2>/dev/null
+[ "$(xdotool getactivewindow 2>/dev/null)" = "$firstwin" ] && fail "the first copy's window is still active"
+sleep 1
 printf '1|2|3|' >"$work/.tarvekstate"
 before=$(cksum <"$work/.tarvekstate")
-firstwin=$win
-xdotool windowminimize --sync "$firstwin" 2>/dev/null
 
 "$game" >"$shots/second.log" 2>&1 &
 second=$!
