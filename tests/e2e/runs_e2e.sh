@@ -110,6 +110,9 @@ case "$how" in
     play_and_quit
     kill -0 "$pid" 2>/dev/null || fail "the game ended"
     [ -e "$work/runs" ] && fail "a run was kept with VEXMOOR_RECORD_RUNS=0"
+    # --runs names the folder it looked in, in full.
+    listed=$(cd "$work" && "$game" --runs)
+    [ "$listed" = "No runs kept in $(cd "$work" && pwd -P)/runs/ yet." ] || fail "--runs says: $listed"
     game_quit
     ;;
   watch)
