@@ -252,17 +252,17 @@ int c_MyApp::p_FullscreenFlip() {
 int c_MyApp::p_LoadGame() {
     flow.mode = kModePlay;
     p_PlayTune(String("testmusic"), 1);
-    for (int i = 0; i < 5100; ++i) world.objects[i] = 0;
-    p_ResetGrid();
+    // What the game start resets besides the station; none of it touches the objects or the grid, and the
+    // station start reseeds the random numbers after the stars' draws.
     p_ResetStars(100);
     p_ResetParticles(250);
     for (int i = 0; i < 500; ++i) play.player[i] = 0;
     pause.paused = 0;
     play.score = 0;
-    flow.gameOutcome = 0;
+    flow.gameOutcome = kOutcomeOver;
     play.cameraX = play.cameraTargetX = play.cameraY = play.cameraTargetY = 0;
-    p_GetLev(flow.level);
-    for (int i = 0; i < 10901; ++i) world.objects[i] = 0;
+    // p_GetLev writes the player's start after the record was cleared above.
+    p_StartStation(flow.level);
     play.player[kPlayerShields] = 3;
     play.player[kPlayerSafe] = 160;
     play.player[kPlayerLife] = 0;
@@ -283,14 +283,14 @@ int c_MyApp::p_LoadMenu() {
         for (int k = 3; k > flow.scoreRank; --k) station.Place(k) = station.Place(k - 1);
         station.Place(flow.scoreRank) = play.score;
     }
-    if (flow.gameOutcome == 2) {
-        station.State() = 2;
+    if (flow.gameOutcome == kOutcomeComplete) {
+        station.State() = kStationCompleted;
         menu.menuRow += 1;
         menu.menuScroll = -32.0f * static_cast<float>(menu.menuRow);
     } else {
         // The count only grows; a saved count at the top of the Int range stays there.
         if (station.Unfinished() < INT_MAX) station.Unfinished() += 1;
-        if (station.Unfinished() > 2 && station.State() == 0) station.State() = 1;
+        if (station.Unfinished() > 2 && station.State() == kStationNew) station.State() = kStationUnlocked;
     }
     p_Save();
     return 0;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kKeyT = 84;
 // The overlay grows for this many updates before the menu returns.
 constexpr int kOverlayUpdates = 90;
 
@@ -23,10 +22,10 @@ void RequestPause(c_MyApp& app) {
 
 // The two words of the end-of-game banner.
 void BannerWords(int outcome, const char*& first, const char*& second) {
-    if (outcome == -1) {
+    if (outcome == kOutcomeQuit) {
         first = "Quit";
         second = "Game";
-    } else if (outcome == 2) {
+    } else if (outcome == kOutcomeComplete) {
         first = "Level";
         second = "Complete";
     } else {
@@ -48,7 +47,7 @@ int c_MyApp::p_InGame() {
     }
 
     if (flow.hudHidden == 0) {
-        p_Alpha(input.controlMode == 2 ? 1.0f : 0.2f);
+        p_Alpha(input.controlMode == kControlModeTouch ? 1.0f : 0.2f);
         if (p_Button(Slot::kIcons, 16, 16, 0) != 0 && pause.paused == 0 && input.clickLatch == 0) {
             input.clickLatch = 1;
             RequestPause(*this);
@@ -74,7 +73,7 @@ int c_MyApp::p_Game() {
     p_DoPlayer();
     p_DoObjects();
 
-    if (!bb_input_KeyDown(kKeyT)) play.player[kPlayerTKey] = 0;
+    if (!bb_input_KeyDown(KEY_T)) play.player[kPlayerTKey] = 0;
     play.cameraTargetX = play.player[kPlayerX] - bb_Orvantide_jscrw * 0.5f;
     play.cameraTargetY = play.player[kPlayerY] - bb_Orvantide_jscrh * 0.5f;
 

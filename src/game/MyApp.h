@@ -43,7 +43,7 @@ struct c_FlowState {
     int hudHidden = 0;
     int logoTunePlayed = 0;
     int gameEnded = 0;
-    int gameOutcome = 0;
+    int gameOutcome = kOutcomeOver;  // a GameOutcome
     int gameOverTimer = 0;
     int scoreRank = 0;
     int nthPlace = 0;  // the rank number p_MyNth found last
@@ -133,7 +133,7 @@ struct c_MenuState {
     float menuScroll = 0;
     int menuIntro = 0;
     // Focus: 0 options, 1 dial, 2 right panel.
-    int menuFocus = 0;
+    int menuFocus = kFocusOptions;  // a MenuFocus
     // The key repeat of a held up or down: updates until the selection moves again, and the next
     // countdown, which shortens while the direction is held.
     float menuRepeatCountdown = 0, menuRepeatInterval = 0;
@@ -182,7 +182,7 @@ struct c_AudioState {
 // Input as the game sees it: control scheme, pointer and touches, the latches that make a press count
 // once, the virtual buttons and the last character.
 struct c_InputState {
-    int controlMode = 0;
+    int controlMode = kControlModeKeyboard;  // a ControlMode
     int pointerX = 0, pointerPrevX = 0, pointerY = 0, pointerPrevY = 0;
     int pointerWasDown = 0, pointerDown = 0, mouseHits = 0;
     Array<int> touchDown = Array<int>(10, 0);
@@ -314,7 +314,8 @@ class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
     int p_Rand(float lo, float hi);
     // Zeroes the grid's first 500,000 cells in row order, as the game start does.
     void p_ResetGrid();
-    // Whether a layer-3 code blocks: in mode 0 doors block except at frames 0 and 1, in mode 1 never.
+    // Whether a layer-3 code blocks: with kSolidForObjects (0) doors block except at frames 0 and 1, with
+    // kSolidForPlayer (1) never (SolidMode, src/game/world/Grid.h).
     bool p_isSolid(int code, int mode);
     // Fills cellMatrix 1..9 with the codes of the 3 x 3 cells around world (x, y), crate cells as 3;
     // elements 0..10 stay 1 when the cell is outside 1..1022.
@@ -345,6 +346,10 @@ class c_MyApp : public c_App, public c_IOnHttpRequestComplete {
     // advances both and clears objects 0..5099 on entering pass 6. Returns 1 when this slice finished the
     // station (buildPass became 7), else 0.
     int p_BuildSlice();
+    // The part of a level start that prepares the station: clears the objects, the grid's cleared prefix,
+    // sets station n's parameters and block map (p_GetLev) and clears the live object records again. Both
+    // the game start (p_LoadGame) and p_BuildStationNow run it.
+    void p_StartStation(int n);
     // Builds station n completely at once, as the level start and its 36 building updates do (no drawing).
     void p_BuildStationNow(int n);
     // Generator internals.

@@ -202,7 +202,29 @@ enum GameMode : int {
     kModeLoadGame = 11,  // prepares a new game
 };
 
+// Values of c_MyApp::flow.gameOutcome: how the game ended. The field stays an int (the digest and run files
+// carry the number); any value but these two counts as game over.
+enum GameOutcome : int {
+    kOutcomeQuit = -1,     // quit from the pause menu
+    kOutcomeOver = 0,      // the player died
+    kOutcomeComplete = 2,  // the disk was taken
+};
+
+// Values of c_MyApp::menu.menuFocus: the part of the main menu that left, right and activation act on.
+enum MenuFocus : int {
+    kFocusOptions = 0,  // the options gear
+    kFocusDial = 1,     // the station dial
+    kFocusPanel = 2,    // the right panel (credits)
+};
+
 // ---- controls ----
+
+// Values of c_MyApp::input.controlMode: the control scheme the game was started with.
+enum ControlMode : int {
+    kControlModeKeyboard = 0,  // keyboard and mouse
+    kControlModePad = 1,       // game pad
+    kControlModeTouch = 2,
+};
 
 // Control numbers of p_PlayKey and p_PlayKeyAll; virtualButtons is indexed by the same numbers.
 enum Control : int {
@@ -315,11 +337,19 @@ enum Number : int {
 };
 }  // namespace Sfx
 
+// A station's progress state (StationScoresView::State): it is open to play once the station before it is
+// above kStationNew.
+enum StationState : int {
+    kStationNew = 0,       // not completed, fewer than three unfinished games
+    kStationUnlocked = 1,  // three unfinished games open the next station
+    kStationCompleted = 2,
+};
+
 // The score table (c_MyApp::saved.scoreTable): four best scores per station, best first, for stations
 // 1..kStations, then after all of them the same number of progress values per station from kProgressBase.
-// Progress value kState is 1 once the station is unlocked and 2 once completed; kUnfinished counts the
-// games that ended without completing it. The saved file's records are numbered from 0 and run on past the
-// last station into the progress values, so the index helpers take a record (station - 1).
+// Progress value kState is a StationState; kUnfinished counts the games that ended without completing it. The
+// saved file's records are numbered from 0 and run on past the last station into the progress values, so the
+// index helpers take a record (station - 1).
 constexpr int kStations = 999;
 constexpr int kPlacesPerStation = 4;
 constexpr int kProgressBase = kPlacesPerStation * kStations;

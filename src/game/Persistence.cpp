@@ -210,7 +210,7 @@ int c_MyApp::p_Load() {
             saved.scoreTable[ScoreIndex::Place(r, k)] = valid ? a[k] : 0;
             saved.scoreTable[ScoreIndex::Progress(r, k)] = valid ? b[k] : 0;
         }
-        if (StationScores(saved.scoreTable, s).State() > 0) menu.menuRow = s;
+        if (StationScores(saved.scoreTable, s).State() > kStationNew) menu.menuRow = s;
     }
     if (menu.menuRow > kStations) menu.menuRow = kStations;
     menu.menuScroll = -32.0f * static_cast<float>(menu.menuRow);

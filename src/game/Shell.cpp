@@ -79,9 +79,6 @@ c_MyApp::~c_MyApp() {
 namespace {
 
 constexpr float kDegToRad = D2R;
-constexpr int KEY_F2 = 113;
-constexpr int KEY_F4 = 115;
-constexpr int KEY_F11 = 122;
 
 // One tick of a frames-per-second counter: the instant rate and a smoothed rate over about ten ticks.
 void TickRate(int& lastMs, int& fpsNow, int& fps) {

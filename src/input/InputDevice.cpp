@@ -23,7 +23,7 @@ int c_InputDevice::p_PutKeyHit(int code) {
 }
 
 void c_InputDevice::keyDownEvent(int code) {
-    if (code < 0 || code > 511 || keyDown[static_cast<size_t>(code)]) return;
+    if (code < 0 || code >= KEY_CODES || keyDown[static_cast<size_t>(code)]) return;
     keyDown[static_cast<size_t>(code)] = true;
     p_PutKeyHit(code);
     // The left mouse button and the first touch are one.
@@ -37,7 +37,7 @@ void c_InputDevice::keyDownEvent(int code) {
 }
 
 void c_InputDevice::keyUpEvent(int code) {
-    if (code < 0 || code > 511 || !keyDown[static_cast<size_t>(code)]) return;
+    if (code < 0 || code >= KEY_CODES || !keyDown[static_cast<size_t>(code)]) return;
     keyDown[static_cast<size_t>(code)] = false;
     if (code == KEY_LMB) {
         keyDown[KEY_TOUCH0] = false;
@@ -48,13 +48,13 @@ void c_InputDevice::keyUpEvent(int code) {
 
 int c_InputDevice::p_KeyEvent(int event, int data) {
     switch (event) {
-        case 1:
+        case kEventKeyDown:
             keyDownEvent(data);
             break;
-        case 2:
+        case kEventKeyUp:
             keyUpEvent(data);
             break;
-        case 3:
+        case kEventKeyChar:
             if (charPut < 32) {
                 charQueue[static_cast<size_t>(charPut)] = data;
                 charPut += 1;
@@ -68,17 +68,17 @@ int c_InputDevice::p_KeyEvent(int event, int data) {
 
 int c_InputDevice::p_MouseEvent(int event, int data, float x, float y) {
     switch (event) {
-        case 4:
+        case kEventMouseDown:
             keyDownEvent(KEY_LMB + data);
             mouseX = x;
             mouseY = y;
             touchX[0] = x;
             touchY[0] = y;
             break;
-        case 5:
+        case kEventMouseUp:
             keyUpEvent(KEY_LMB + data);
             break;
-        case 6:
+        case kEventMouseMove:
             mouseX = x;
             mouseY = y;
             touchX[0] = x;
@@ -94,7 +94,7 @@ int c_InputDevice::p_TouchEvent(int event, int data, float x, float y) {
     if (data < 0 || data > 31) return 0;
     const size_t i = static_cast<size_t>(data);
     switch (event) {
-        case 7:
+        case kEventTouchDown:
             keyDownEvent(KEY_TOUCH0 + data);
             touchX[i] = x;
             touchY[i] = y;
@@ -103,10 +103,10 @@ int c_InputDevice::p_TouchEvent(int event, int data, float x, float y) {
                 mouseY = y;
             }
             break;
-        case 8:
+        case kEventTouchUp:
             keyUpEvent(KEY_TOUCH0 + data);
             break;
-        case 9:
+        case kEventTouchMove:
             touchX[i] = x;
             touchY[i] = y;
             if (data == 0) {
@@ -121,7 +121,7 @@ int c_InputDevice::p_TouchEvent(int event, int data, float x, float y) {
 }
 
 int c_InputDevice::p_MotionEvent(int event, int data, float x, float y, float z) {
-    if (event == 10) {
+    if (event == kEventMotionAccel) {
         accelX = x;
         accelY = y;
         accelZ = z;
@@ -139,7 +139,7 @@ int c_InputDevice::p_BeginUpdate() {
             break;
         }
         for (int b = 0; b < 32; ++b) {
-            const int code = KEY_JOY0 + 32 * pad + b;
+            const int code = KEY_JOY0 + KEY_JOY_STRIDE * pad + b;
             if (j->buttons[static_cast<size_t>(b)]) {
                 if (!keyDown[static_cast<size_t>(code)]) {
                     keyDown[static_cast<size_t>(code)] = true;
@@ -162,7 +162,7 @@ void c_InputDevice::releasePad(int pad) {
     }
     for (int b = 0; b < 32; ++b) {
         j->buttons[static_cast<size_t>(b)] = false;
-        keyDown[static_cast<size_t>(KEY_JOY0 + 32 * pad + b)] = false;
+        keyDown[static_cast<size_t>(KEY_JOY0 + KEY_JOY_STRIDE * pad + b)] = false;
     }
 }
 
@@ -175,10 +175,10 @@ int c_InputDevice::p_EndUpdate() {
 }
 
 bool c_InputDevice::p_KeyDown(int code) {
-    return code > 0 && code < 512 && keyDown[static_cast<size_t>(code)];
+    return code > 0 && code < KEY_CODES && keyDown[static_cast<size_t>(code)];
 }
 int c_InputDevice::p_KeyHit(int code) {
-    return code > 0 && code < 512 ? keyHit[static_cast<size_t>(code)] : 0;
+    return code > 0 && code < KEY_CODES ? keyHit[static_cast<size_t>(code)] : 0;
 }
 
 int c_InputDevice::p_GetChar() {
@@ -234,7 +234,7 @@ int bb_input_MouseHit(int button) {
     return bb_input_device->p_KeyHit(1 + button);
 }
 bool bb_input_TouchDown(int i) {
-    return bb_input_device->p_KeyDown(384 + i);
+    return bb_input_device->p_KeyDown(KEY_TOUCH0 + i);
 }
 float bb_input_TouchX(int i) {
     return bb_input_device->p_TouchX(i);
@@ -243,10 +243,10 @@ float bb_input_TouchY(int i) {
     return bb_input_device->p_TouchY(i);
 }
 bool bb_input_JoyDown(int button, int pad) {
-    return bb_input_device->p_KeyDown(button | 256 | (pad << 5));
+    return bb_input_device->p_KeyDown(button | KEY_JOY0 | (pad << 5));
 }
 int bb_input_JoyHit(int button, int pad) {
-    return bb_input_device->p_KeyHit(button | 256 | (pad << 5));
+    return bb_input_device->p_KeyHit(button | KEY_JOY0 | (pad << 5));
 }
 float bb_input_JoyX(int index, int pad) {
     return bb_input_device->p_JoyX(index, pad);

@@ -49,6 +49,24 @@ TEST_F(RunsTest, AKeptRunClaimsItsGameAndVerifies) {
     EXPECT_EQ(Replay({path}).out, digest.out) << "two replays of the run differ";
 }
 
+// A run kept by an earlier build: it must still verify, on its own station, score and outcome. A change
+// that makes it replay differently is a change of the rules of play, which has to raise the rules number
+// (the run is then refused for its rules and re-recorded).
+TEST_F(RunsTest, TheGoldenRunStillVerifies) {
+    const std::string path = kGolden + "station1_complete.run";
+    RunFile run;
+    std::string error;
+    ASSERT_TRUE(ParseRunFile(ReadFileText(path), run, error)) << error;
+    EXPECT_EQ(run.station, 1);
+    EXPECT_EQ(run.score, 52);
+    EXPECT_EQ(run.outcome, RunEnd::Complete);
+    ASSERT_EQ(run.rules, kRunRules) << "the rules number went up: re-record the golden run (HACKING.md)";
+
+    const RunOutcome verified = Replay({"--verify", path});
+    EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
+    EXPECT_EQ(verified.out.rfind("verified: station 1, score 52, complete, ", 0), 0u) << verified.out;
+}
+
 TEST_F(RunsTest, EditedRunsFailWithTheirReason) {
     const std::string genuine = ReadFileText(MakeRun(dir + "/runs"));
     ASSERT_FALSE(genuine.empty());

@@ -92,6 +92,43 @@ TEST(IsSolid, ByCodeAndMode) {
         EXPECT_EQ(app.p_isSolid(c.code, c.mode), c.solid) << c.code << " mode " << c.mode;
 }
 
+// The named cell codes and their predicates keep the numbers the generator, the arena and the station
+// summaries have always used.
+TEST(CellCodes, NamesKeepTheNumbers) {
+    EXPECT_EQ(DoorCode(kDoorLeft, kDoorClosed), 107);
+    EXPECT_EQ(DoorCode(kDoorRight, kDoorClosed), 115);
+    EXPECT_EQ(DoorCode(kDoorUpper, kDoorClosed), 123);
+    EXPECT_EQ(DoorCode(kDoorLower, kDoorClosed), 131);
+    EXPECT_EQ(DoorFrame(DoorCode(kDoorLower, kDoorOpen)), kDoorOpen);
+    EXPECT_EQ(DoorFrame(115), kDoorClosed);
+    EXPECT_EQ(SpawnerCode(kSpawnerRing, 2), 132);
+    EXPECT_EQ(SpawnerKindOf(132), kSpawnerRing);
+    EXPECT_EQ(SpawnerVariantOf(132), 2);
+    EXPECT_EQ(CrateContentOf(kCrateDisk), kContentDisk);
+    EXPECT_EQ(CrateContentOf(203), 303);
+
+    struct Range {
+        bool (*is)(int);
+        const char* name;
+        int first, last;  // the codes it accepts
+    };
+    const Range ranges[] = {
+        {IsWallPiece, "wall piece", 0, 99},       {IsVerticalWall, "vertical", 16, 31},
+        {IsHorizontalWall, "horizontal", 32, 47}, {IsDoor, "door", 100, 163},
+        {IsSpawner, "spawner", 101, 199},         {IsCrateAnchor, "crate anchor", 200, 249},
+        {IsCrateCell, "crate cell", 200, 299},    {IsCrateContent, "crate content", 300, 399},
+    };
+    for (const Range& r : ranges) {
+        for (int code = -2; code <= 420; ++code)
+            EXPECT_EQ(r.is(code), code >= r.first && code <= r.last) << r.name << " " << code;
+    }
+    // Crate types 7..15 and 28..31 leave nothing.
+    for (int content = kCrateContentBase; content <= 331; ++content) {
+        const int type = content - kCrateContentBase;
+        EXPECT_EQ(IsEmptyCrateContent(content), (type >= 7 && type <= 15) || type >= 28) << content;
+    }
+}
+
 class MatrixTest : public ::testing::Test {
   protected:
     void SetUp() override {

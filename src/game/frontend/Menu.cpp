@@ -32,14 +32,22 @@ int EndedGames(const c_MyApp& app, int row) {
 
 // Station 1 is always open; every other one opens once the station before it has progress.
 bool Locked(const c_MyApp& app, int row) {
-    return row > 0 && Progress(app, row - 1) < 1;
+    return row > 0 && Progress(app, row - 1) < kStationUnlocked;
 }
 
+// Frames of the buttons image that show a station's state on the dial.
+enum StateFrameNumber : int {
+    kFrameCompleted = 0,
+    kFrameOpen = 1,
+    kFrameLocked = 2,
+    kFrameStruggled = 3,  // three or more unfinished games
+};
+
 int StateFrame(const c_MyApp& app, int row) {
-    int frame = Locked(app, row) ? 2 : 1;
-    if (Progress(app, row) == 1) frame = 1;
-    if (EndedGames(app, row) > 2) frame = 3;
-    if (Progress(app, row) >= 2) frame = 0;
+    int frame = Locked(app, row) ? kFrameLocked : kFrameOpen;
+    if (Progress(app, row) == kStationUnlocked) frame = kFrameOpen;
+    if (EndedGames(app, row) > 2) frame = kFrameStruggled;
+    if (Progress(app, row) >= kStationCompleted) frame = kFrameCompleted;
     return frame;
 }
 
@@ -83,11 +91,12 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
 
     app.p_ResetDraw();
     app.p_SetSize(0.5f);
-    app.p_Alpha(app.menu.menuFocus == 0 ? 0.8f : 0.25f);
+    app.p_Alpha(app.menu.menuFocus == kFocusOptions ? 0.8f : 0.25f);
     app.p_DrawImg(Slot::kCircle, cx, cy, 1);
 
     // The options gear turns while it has the focus; its layers turn at different speeds.
-    if (app.menu.menuFocus == 0) app.menu.gearAngle = std::fmod(app.menu.gearAngle + 0.3f, 360.0f);
+    if (app.menu.menuFocus == kFocusOptions)
+        app.menu.gearAngle = std::fmod(app.menu.gearAngle + 0.3f, 360.0f);
     app.p_SetSize(1.5f);
     app.p_SetRot(app.menu.gearAngle);
     app.p_DrawImg(Slot::kButtons, cx, cy, 8);
@@ -100,11 +109,11 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         app.menu.optionsOpen = 1;
         app.input.clickLatch = 1;
         app.p_PlaySFX(Sfx::kTick);
-        app.menu.menuFocus = 0;
+        app.menu.menuFocus = kFocusOptions;
     }
 
     app.p_SetSize(1.5625f);
-    app.p_Alpha(app.menu.menuFocus == 1 ? 0.8f : 0.25f);
+    app.p_Alpha(app.menu.menuFocus == kFocusDial ? 0.8f : 0.25f);
     app.p_SetRot(app.menu.scrollShown);
     app.p_DrawImg(Slot::kCircle, cx, cy, 3);
 
@@ -120,7 +129,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
                         0.25f;
         app.menu.scrollVelocity = std::clamp(app.menu.scrollVelocity - d, -40.0f, 40.0f);
         if (std::fabs(d) > 1) SetBothLatches(app, -1);
-        app.menu.menuFocus = 1;
+        app.menu.menuFocus = kFocusDial;
         app.menu.dragLastX = app.input.pointerX;
         app.menu.dragLastY = app.input.pointerY;
     }
@@ -138,13 +147,13 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         const float size = r == app.menu.menuRow ? 1.75f : 0.75f;
 
         app.p_SetRot((yd - 55) / 2);
-        app.p_SetCol(255, 255, 255, app.menu.menuFocus == 1 ? 1.0f : 0.3f);
+        app.p_SetCol(255, 255, 255, app.menu.menuFocus == kFocusDial ? 1.0f : 0.3f);
         app.p_SetSize(size);
         app.p_DrawImg(Slot::kButtons, x, y, static_cast<float>(StateFrame(app, r)));
         app.p_SetSize(size * 1.5f);
         app.p_Text(x, y, app.p_rstr(r + 1, 3, String("0")));
         const int ended = EndedGames(app, r);
-        if (ended > 0 && Progress(app, r) < 2) {
+        if (ended > 0 && Progress(app, r) < kStationCompleted) {
             app.p_SetSize(size * 0.75f);
             app.p_Text(x, y + 28, String(ended == 1 ? "X" : ended == 2 ? "XX" : "XXX"));
         }
@@ -164,7 +173,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         if (app.input.pointerDown > 0 && app.menu.rowTouched == 0 && settled && !panelOpen) {
             if (r == app.menu.menuRow && app.input.clickLatch == 0 &&
                 app.p_MouseIn_Radius(x, y, 64, 64) != 0) {
-                app.menu.menuFocus = 1;
+                app.menu.menuFocus = kFocusDial;
                 app.menu.menuScroll = -32.0f * static_cast<float>(r);
                 app.input.clickLatch = 1;
                 app.p_PlaySFX(Sfx::kConfirm);
@@ -172,7 +181,7 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
             } else if (r != app.menu.menuRow && app.input.clickLatch <= 0 &&
                        app.p_MouseIn_Radius(x, y, 52, 52) != 0) {
                 app.menu.menuRow = r;
-                app.menu.menuFocus = 1;
+                app.menu.menuFocus = kFocusDial;
                 app.input.clickLatch = -1;
                 app.menu.rowTouched = 1;
                 app.menu.menuScroll = -32.0f * static_cast<float>(r);
@@ -254,19 +263,19 @@ bool DrawPanel(c_MyApp& app, float W, float H, bool panelOpen) {
     app.p_DrawImg(Slot::kLogo, (W - app.menu.panelWidth) / 2, 12 * intro + 80, 0);
 
     const float px = W - app.menu.panelWidth - 8 * intro;
-    app.p_SetCol(255, 255, 255, app.menu.menuFocus == 2 ? 1.0f : 0.2f);
+    app.p_SetCol(255, 255, 255, app.menu.menuFocus == kFocusPanel ? 1.0f : 0.2f);
     app.p_Rect(px - 2, -128, 3, H + 128);
-    app.p_SetCol(0, 0, 0, app.menu.menuFocus == 2 ? 0.75f : 0.45f);
+    app.p_SetCol(0, 0, 0, app.menu.menuFocus == kFocusPanel ? 0.75f : 0.45f);
     app.p_Rect(px, -128, app.menu.panelWidth + 32, H + 128);
     const bool panelTouched = app.p_MouseIn(px, -128, app.menu.panelWidth + 32, H) != 0;
     if (panelTouched) {
         const bool latched = app.input.clickLatch != 0 || app.input.controlLatch != 0;
-        if (app.menu.menuFocus != 2 && !latched) {
-            app.menu.menuFocus = 2;
+        if (app.menu.menuFocus != kFocusPanel && !latched) {
+            app.menu.menuFocus = kFocusPanel;
             app.p_PlaySFX(Sfx::kTick);
             app.input.clickLatch = 1;
             app.input.controlLatch = 1;
-        } else if (app.menu.menuFocus == 2 && !latched && !panelOpen && app.menu.optionsOpen == 0) {
+        } else if (app.menu.menuFocus == kFocusPanel && !latched && !panelOpen && app.menu.optionsOpen == 0) {
             activate = true;
         }
     }
@@ -274,11 +283,11 @@ bool DrawPanel(c_MyApp& app, float W, float H, bool panelOpen) {
     // The start button is invisible unless the dial has the focus, but it can always be pressed.
     const float startX = W - app.menu.panelWidth / 2, startY = H - 48;
     app.p_SetSize(3);
-    app.p_SetCol(100, 255, 100, app.menu.menuFocus == 1 && !panelTouched ? 0.5f : 0.0f);
+    app.p_SetCol(100, 255, 100, app.menu.menuFocus == kFocusDial && !panelTouched ? 0.5f : 0.0f);
     app.p_DrawImg(Slot::kIcons, startX, startY, 3);
     if (app.input.clickLatch == 0 && app.input.controlLatch == 0 && app.menu.optionsOpen == 0 &&
         app.menu.menuPanelB == 0 && app.p_MouseIn_Centered(startX, startY, 128, 128) != 0) {
-        app.menu.menuFocus = 1;
+        app.menu.menuFocus = kFocusDial;
         app.input.clickLatch = 1;
         app.p_PlaySFX(Sfx::kConfirm);
         activate = true;
@@ -314,7 +323,7 @@ bool MenuKeys(c_MyApp& app, bool panelOpen) {
     }
     const bool free =
         app.input.controlLatch == 0 && app.input.clickLatch == 0 && !panelOpen && app.menu.optionsOpen == 0;
-    if (free && app.menu.menuFocus == 1 && app.menu.menuRepeatCountdown < 1 &&
+    if (free && app.menu.menuFocus == kFocusDial && app.menu.menuRepeatCountdown < 1 &&
         ((up && app.menu.menuRow > 0) || (down && app.menu.menuRow < kLastRow))) {
         app.menu.menuRow += (up && app.menu.menuRow > 0) ? -1 : 1;
         app.menu.menuRepeatCountdown = app.menu.menuRepeatInterval;
@@ -325,11 +334,11 @@ bool MenuKeys(c_MyApp& app, bool panelOpen) {
     }
     if (app.input.controlLatch == 0 && app.input.clickLatch == 0 && !panelOpen && app.menu.optionsOpen == 0) {
         if (app.p_PlayKey(kControlLeft, 1, 0) != 0) {
-            app.menu.menuFocus = std::max(app.menu.menuFocus - 1, 0);
+            app.menu.menuFocus = std::max(app.menu.menuFocus - 1, static_cast<int>(kFocusOptions));
             SetBothLatches(app, 1);
             app.p_PlaySFX(Sfx::kTick);
         } else if (app.p_PlayKey(kControlRight, 1, 0) != 0) {
-            app.menu.menuFocus = std::min(app.menu.menuFocus + 1, 2);
+            app.menu.menuFocus = std::min(app.menu.menuFocus + 1, static_cast<int>(kFocusPanel));
             SetBothLatches(app, 1);
             app.p_PlaySFX(Sfx::kTick);
         }
@@ -346,25 +355,25 @@ bool MenuKeys(c_MyApp& app, bool panelOpen) {
 // Activation of the focused part: the options gear opens the box, the dial starts the selected station
 // (unless it is locked), the right panel opens the credits.
 void Activate(c_MyApp& app) {
-    if (app.menu.menuFocus == 0) {
+    if (app.menu.menuFocus == kFocusOptions) {
         app.menu.optionsOpen = 1;
         SetBothLatches(app, 1);
         app.p_PlaySFX(Sfx::kTick);
-    } else if (app.menu.menuFocus == 1) {
+    } else if (app.menu.menuFocus == kFocusDial) {
         SetBothLatches(app, 1);
         if (app.menu.stationLocked == 1) {
             app.p_PlaySFX(Sfx::kRefused);
         } else {
             // The scheme that started the game decides how play reads its input.
             if (app.input.pointerDown > 0) {
-                app.input.controlMode = 2;
+                app.input.controlMode = kControlModeTouch;
             } else if (AnyOf(app,
                              {kControlFire, kControlStrafe, kControlStand, kControlExtra1, kControlExtra2,
                               kControlExtra3},
                              1, -1)) {
-                app.input.controlMode = 0;
+                app.input.controlMode = kControlModeKeyboard;
             } else {
-                app.input.controlMode = 1;
+                app.input.controlMode = kControlModePad;
             }
             app.menu.menuScroll = -32.0f * static_cast<float>(app.menu.menuRow);
             app.flow.mode = kModeLoadGame;
@@ -403,7 +412,7 @@ int c_MyApp::p_Menu() {
     if (activate && menu.optionsOpen == 0 && menu.menuPanelB == 0) Activate(*this);
 
     p_ResetDraw();
-    p_SetSize(menu.menuFocus == 2 ? 0.35f : 0.25f);
+    p_SetSize(menu.menuFocus == kFocusPanel ? 0.35f : 0.25f);
     p_DrawImg(Slot::kMakerLogo, W - menu.panelWidth / 2, 32, 0);
 
     if (menu.menuPanelB == 1) Credits(*this, W, H);

@@ -43,7 +43,7 @@ void Quit(c_MyApp& app) {
     app.pause.pauseChoice = -1;
     app.pause.pauseSlide = -64;
     app.flow.gameEnded = 1;
-    app.flow.gameOutcome = -1;
+    app.flow.gameOutcome = kOutcomeQuit;
     app.input.clickLatch = 1;
     app.p_PlaySFX(Sfx::kConfirm, 0.5f, 0.5f, 0);
 }

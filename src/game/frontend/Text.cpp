@@ -35,9 +35,10 @@ void ButtonFrame(int letter, int controlMode, int& frame, int& adj) {
         frame = letter;
         adj = 4;
     }
-    if (controlMode == 0) {
+    if (controlMode == kControlModeKeyboard) {
         frame += 16;
-    } else if (controlMode == 1 && glyph && glyph->blinkFrame >= 0 && bb_app_Millisecs() % 500 < 200) {
+    } else if (controlMode == kControlModePad && glyph && glyph->blinkFrame >= 0 &&
+               bb_app_Millisecs() % 500 < 200) {
         frame = glyph->blinkFrame;
     }
     // A frame that another character of the font also uses takes that character's advance.

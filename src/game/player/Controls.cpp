@@ -26,18 +26,22 @@ struct ControlSources {
 // The four directions, the three fire controls, the three extra buttons and the back controls, as the tables
 // of both iCade modes give them.
 const ControlSources* SourcesOf(int control) {
-    static const ControlSources kUp = {{38, 87, -1}, {38, -1}, {9, -1}, {kControlUp, -1}};
-    static const ControlSources kLeft = {{37, 65, -1}, {37, -1}, {8, -1}, {kControlLeft, -1}};
-    static const ControlSources kRight = {{39, 68, -1}, {39, -1}, {10, -1}, {kControlRight, -1}};
-    static const ControlSources kDown = {{40, 83, -1}, {40, -1}, {11, -1}, {kControlDown, -1}};
-    static const ControlSources kFire = {{90, 74, 32, 13, -1}, {32, 13, -1}, {0, -1}, {kControlFire, -1}};
-    static const ControlSources kStrafe = {{88, 75, 17, -1}, {17, -1}, {1, -1}, {kControlStrafe, -1}};
-    static const ControlSources kStand = {{67, 76, 16, -1}, {16, -1}, {2, -1}, {kControlStand, -1}};
-    static const ControlSources kExtra1 = {{86, 73, -1}, {-1}, {3, -1}, {kControlExtra1, -1}};
-    static const ControlSources kExtra2 = {{66, 85, -1}, {-1}, {4, -1}, {kControlExtra2, -1}};
-    static const ControlSources kExtra3 = {{78, 79, -1}, {-1}, {5, -1}, {kControlExtra3, -1}};
-    static const ControlSources kBack = {{27, 192, 46, 8, -1},
-                                         {27, 46, 8, -1},
+    static const ControlSources kUp = {{KEY_UP, KEY_W, -1}, {KEY_UP, -1}, {9, -1}, {kControlUp, -1}};
+    static const ControlSources kLeft = {{KEY_LEFT, KEY_A, -1}, {KEY_LEFT, -1}, {8, -1}, {kControlLeft, -1}};
+    static const ControlSources kRight = {
+        {KEY_RIGHT, KEY_D, -1}, {KEY_RIGHT, -1}, {10, -1}, {kControlRight, -1}};
+    static const ControlSources kDown = {{KEY_DOWN, KEY_S, -1}, {KEY_DOWN, -1}, {11, -1}, {kControlDown, -1}};
+    static const ControlSources kFire = {
+        {KEY_Z, KEY_J, KEY_SPACE, KEY_ENTER, -1}, {KEY_SPACE, KEY_ENTER, -1}, {0, -1}, {kControlFire, -1}};
+    static const ControlSources kStrafe = {
+        {KEY_X, KEY_K, KEY_CONTROL, -1}, {KEY_CONTROL, -1}, {1, -1}, {kControlStrafe, -1}};
+    static const ControlSources kStand = {
+        {KEY_C, KEY_L, KEY_SHIFT, -1}, {KEY_SHIFT, -1}, {2, -1}, {kControlStand, -1}};
+    static const ControlSources kExtra1 = {{KEY_V, KEY_I, -1}, {-1}, {3, -1}, {kControlExtra1, -1}};
+    static const ControlSources kExtra2 = {{KEY_B, KEY_U, -1}, {-1}, {4, -1}, {kControlExtra2, -1}};
+    static const ControlSources kExtra3 = {{KEY_N, KEY_O, -1}, {-1}, {5, -1}, {kControlExtra3, -1}};
+    static const ControlSources kBack = {{KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE, -1},
+                                         {KEY_ESCAPE, KEY_DELETE, KEY_BACKSPACE, -1},
                                          {6, 7, 14, -1},
                                          {kControlICadeO, kControlICadeL, kVirtualBackHits, -1}};
     switch (control) {
@@ -129,7 +133,7 @@ int c_MyApp::p_PlayKey(int control, int useStick, int joy) {
     if (AnyKeyDown(icade ? src->icadeKeys : src->keys)) return 1;
     if (pad) {
         for (const int* b = src->buttons; *b >= 0; ++b)
-            if (bb_input_KeyDown(KEY_JOY0 + 32 * joy + *b)) return 1;
+            if (bb_input_KeyDown(KEY_JOY0 + KEY_JOY_STRIDE * joy + *b)) return 1;
         if (useStick == 1 && !icade) {
             if ((control == kControlUp && p_StickY(0, joy) < -kStickThreshold) ||
                 (control == kControlDown && p_StickY(0, joy) > kStickThreshold) ||

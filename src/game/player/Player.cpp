@@ -26,9 +26,9 @@ int WrapFrame(float v, int m) {
     return f < 0 ? f + m : f;
 }
 
-// The cell codes below 100 block the player; negative codes (nothing there) do not.
+// Wall pieces (crates read as one) block the player; nothing there and doors in any frame do not.
 bool Open(c_MyApp& app, int i) {
-    return !app.p_isSolid(app.world.cellMatrix[static_cast<size_t>(i)], 1);
+    return !app.p_isSolid(app.world.cellMatrix[static_cast<size_t>(i)], kSolidForPlayer);
 }
 
 // A blocked direction stops that component; a free diagonal cell beside the blocking one nudges the other
@@ -56,7 +56,7 @@ void Leave(c_MyApp& app) {
     if (P[kPlayerLife] == -2) app.p_PlaySFX(Sfx::kStart, 1);
     P[kPlayerLife] -= 1;
     app.flow.gameEnded = 1;
-    app.flow.gameOutcome = 2;
+    app.flow.gameOutcome = kOutcomeComplete;
     for (int i = 0; i < 5; ++i) {
         const int speed = app.p_Rand(8, 12);
         const int colour = app.p_Rand(4, 5);
@@ -162,7 +162,7 @@ int c_MyApp::p_DoPlayer() {
                         kR2D;
         fire = true;
     }
-    if (input.controlMode == 1) {
+    if (input.controlMode == kControlModePad) {
         const float rx = p_StickX(1, 0), ry = p_StickY(1, 0);
         if (std::sqrt(rx * rx + ry * ry) > kStickAim) {
             P[kPlayerAim] = std::atan2(rx, -ry) * kR2D;

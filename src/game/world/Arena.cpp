@@ -60,22 +60,22 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
     GridCell& g = app.world.grid.At(c.x, c.y);
     int32_t& counter = app.world.grid.Counter(c.x, c.y);
     const int code = g.content;
-    const int kind = (code - 100) / 10;
-    const int variant = code % 10;
+    const int kind = SpawnerKindOf(code);
+    const int variant = SpawnerVariantOf(code);
     bool fires = false;
     switch (kind) {
-        case 0:
-        case 3:
+        case kSpawnerOnce:
+        case kSpawnerRing:
             fires = true;
             break;
-        case 1:
+        case kSpawnerSlow:
             fires = app.flow.frameCount % 60 == 0;
             break;
-        case 2:
+        case kSpawnerSteady:
             fires = app.flow.frameCount % 20 == 0;
             break;
-        case 4:
-        case 5:
+        case kSpawnerOpposed:
+        case kSpawnerCrossed:
             fires = app.flow.frameCount % 10 == 0;
             break;
         default:
@@ -97,9 +97,9 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
             // Kinds 3..5 aim their aliens round the compass, a step further with every alien.
             const float spread = static_cast<float>(8 * (c.y + 2 * c.x));
             const float spawned = static_cast<float>(counter);
-            if (kind == 3) facing = 45 * spawned + spread;
-            if (kind == 4) facing = 180 * spawned + spread;
-            if (kind == 5) facing = 180 * spawned + 90 + spread;
+            if (kind == kSpawnerRing) facing = 45 * spawned + spread;
+            if (kind == kSpawnerOpposed) facing = 180 * spawned + spread;
+            if (kind == kSpawnerCrossed) facing = 180 * spawned + 90 + spread;
             o[kAlienFacing] = o[kAlienWant] = facing;
             o[kAlienFrame] = 0;
             o[kAlienHitPoints] = static_cast<float>(2 * variant + 2);
@@ -108,22 +108,23 @@ void SpawnerStep(c_MyApp& app, const Cell& c) {
         }
     }
     // A generator spawner has one chance; the others run out after their eighth alien.
-    if (kind == 0 ? counter > 0 : counter > 7) g.content = 0;
+    if (kind == kSpawnerOnce ? counter > 0 : counter > kSpawnerCounterLast) g.content = kContentEmpty;
 }
 
 // What a broken crate left: a spawner waking up, or a pickup the player can walk over.
 void CrateContentStep(c_MyApp& app, const Cell& c) {
     GridCell& g = app.world.grid.At(c.x, c.y);
-    const int p = g.content - 300;
-    if (p >= 16 && p <= 21) {
-        g.content = 0;
+    const int content = g.content;
+    const int p = content - kCrateContentBase;
+    if (content >= kContentSpawnerFirst && content < kContentThemeSpawnerFirst) {
+        g.content = kContentEmpty;
         const int variant = app.p_Rand(1, static_cast<float>(app.world.levelTheme));
-        app.p_PlantSeed(c.x, c.y, p - 16, variant);
+        app.p_PlantSeed(c.x, c.y, content - kContentSpawnerFirst, variant);
         return;
     }
-    if (p >= 22 && p <= 27) {
-        g.content = 0;
-        app.p_PlantSeed(c.x, c.y, p - 22, app.world.levelTheme);
+    if (content >= kContentThemeSpawnerFirst && content <= kContentSpawnerLast) {
+        g.content = kContentEmpty;
+        app.p_PlantSeed(c.x, c.y, content - kContentThemeSpawnerFirst, app.world.levelTheme);
         return;
     }
     const float cx = c.sx + 8, cy = c.sy + 8;  // the crate's centre
@@ -133,9 +134,9 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
     app.draw.drawRotation = 0;
     const PlayerRecord player(app.play.player.data());
     if (!(std::fabs(player[kPlayerScreenX] - cx) < 20 && std::fabs(player[kPlayerScreenY] - cy) < 20)) return;
-    g.content = 0;
-    if (p > 0) app.p_PlaySFX(app.p_Rand(Sfx::kPickupFirst, Sfx::kPickupLast), 1, 1, 0);
-    if (p == 0) {
+    g.content = kContentEmpty;
+    if (content != kContentDisk) app.p_PlaySFX(app.p_Rand(Sfx::kPickupFirst, Sfx::kPickupLast), 1, 1, 0);
+    if (content == kContentDisk) {
         // The disk: the player starts leaving the station in a green and cyan burst.
         player[kPlayerLife] = -1;
         for (int k = 0; k <= 15; ++k) {
@@ -150,7 +151,7 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
             app.p_ThrowParticle(player[kPlayerX], player[kPlayerY], kParticleDebris, app.p_Rand(4, 5),
                                 22.5f * static_cast<float>(k), s + 2);
         }
-    } else if (p >= 1 && p <= 6) {
+    } else if (content >= kContentPickupFirst && content <= kContentPickupLast) {
         const float* row = kWeaponRows[p - 1];
         player[kPlayerWeapon] = row[0];
         player[kPlayerWeaponInterval] = row[1];
@@ -164,7 +165,7 @@ void CrateContentStep(c_MyApp& app, const Cell& c) {
 void CrateStep(c_MyApp& app, const Cell& c) {
     GridCell& g = app.world.grid.At(c.x, c.y);
     const int code = g.content;
-    if (code == 200 && app.flow.level == 1) {
+    if (code == kCrateDisk && app.flow.level == 1) {
         app.draw.drawSizeX = app.draw.drawSizeY = 1.5f;
         app.p_Text(c.sx + 8, c.sy - 24, String("Find the Disk Crate"));
         app.p_Text(c.sx + 8, c.sy + 40, String("Shoot the Disk Crate"));
@@ -173,24 +174,24 @@ void CrateStep(c_MyApp& app, const Cell& c) {
     app.draw.drawRotation = static_cast<float>(90 * (c.x + c.y));
     app.draw.drawSizeX = app.draw.drawSizeY = 2;
     app.draw.drawAlpha = 1;
-    app.p_DrawImg(Slot::kCrates, c.sx + 8, c.sy + 8, static_cast<float>((code - 200) % 8));
+    app.p_DrawImg(Slot::kCrates, c.sx + 8, c.sy + 8, static_cast<float>((code - kCrateBase) % 8));
     app.draw.drawRotation = 30;
     app.draw.drawSizeX = app.draw.drawSizeY = 0.4f;
-    if (code == 200) app.p_DrawImg(Slot::kGfx, c.sx + 4, c.sy + 4, 0);
+    if (code == kCrateDisk) app.p_DrawImg(Slot::kGfx, c.sx + 4, c.sy + 4, 0);
     app.draw.drawAlpha = 1;
     app.draw.drawSizeX = app.draw.drawSizeY = 1;
     app.draw.drawRotation = 0;
     if (app.world.grid.Counter(c.x, c.y) >= 1) return;
 
-    g.content = static_cast<int16_t>(code + 100);
+    g.content = CrateContentOf(code);
     app.play.score += 50;
     const float wx = static_cast<float>(16 * c.x), wy = static_cast<float>(16 * c.y);
     app.p_AddParticle(kParticleNumber, wx + 8, wy, 0, -0.25f, 50, 3, 0);
     // Types 7..15 and 28..31 are empty crates.
-    if ((g.content > 306 && g.content < 316) || g.content > 327) g.content = 0;
-    app.world.grid.Set(c.x + 1, c.y, kLayerContent, 0);
-    app.world.grid.Set(c.x, c.y + 1, kLayerContent, 0);
-    app.world.grid.Set(c.x + 1, c.y + 1, kLayerContent, 0);
+    if (IsEmptyCrateContent(g.content)) g.content = kContentEmpty;
+    app.world.grid.Set(c.x + 1, c.y, kLayerContent, kContentEmpty);
+    app.world.grid.Set(c.x, c.y + 1, kLayerContent, kContentEmpty);
+    app.world.grid.Set(c.x + 1, c.y + 1, kLayerContent, kContentEmpty);
     for (int k = 0; k <= 15; ++k) {
         const float a = 22.5f * static_cast<float>(k);
         app.p_ThrowParticle(wx + 8, wy + 8, kParticleDebris, kWhite, a, bb_random_Rnd() + 1.5f);
@@ -209,17 +210,17 @@ void DoorStep(c_MyApp& app, const Cell& c) {
                 dy = std::fabs(app.play.player[kPlayerScreenY] - c.sy);
     const bool near = dx < 64 && dy < 64;
     const bool far = !(dx < 160 && dy < 160);
-    const int frame = (code - 100) % 8;
-    if (frame >= 1 && near) {
-        if (frame == 6) app.p_PlaySFX(Sfx::kDoorOpens, 1, 1, 0);
-        g.wall = static_cast<int16_t>(code - 1);
+    const int frame = DoorFrame(code);
+    if (frame > kDoorOpen && near) {
+        if (frame == kDoorClosed - 1) app.p_PlaySFX(Sfx::kDoorOpens, 1, 1, 0);
+        g.wall = code - 1;
     }
-    if (frame <= 6) {
+    if (frame < kDoorClosed) {
         if (far) {
             if (frame == 2) app.p_PlaySFX(Sfx::kDoorCloses, 1, 1, 0);
-            g.wall = static_cast<int16_t>(g.wall + 1);
+            g.wall = g.wall + 1;
         }
-        if (frame == 0 && near) {
+        if (frame == kDoorOpen && near) {
             app.p_LightRoomb(g.region);
             app.p_LightRoomb(app.GridGet(c.x - 1, c.y, kLayerRegion));
             app.p_LightRoomb(app.GridGet(c.x + 1, c.y, kLayerRegion));
@@ -227,7 +228,7 @@ void DoorStep(c_MyApp& app, const Cell& c) {
             app.p_LightRoomb(app.GridGet(c.x, c.y + 1, kLayerRegion));
         }
     }
-    app.p_DrawImg(Slot::kDoors, c.sx, c.sy, static_cast<float>(g.wall - 100));
+    app.p_DrawImg(Slot::kDoors, c.sx, c.sy, static_cast<float>(g.wall - kDoorBase));
 }
 
 // A star that left the screen comes back on the other side, at a new place along that edge (`along` is
@@ -329,7 +330,7 @@ void c_MyApp::p_DrawArena() {
                     draw.drawAlpha = 1;
                 }
             }
-            if (g.region > -1 && g.content > 100 && g.content < 200 && c.lit == 1) SpawnerStep(*this, c);
+            if (g.region > -1 && IsSpawner(g.content) && c.lit == 1) SpawnerStep(*this, c);
         }
     }
 
@@ -339,10 +340,10 @@ void c_MyApp::p_DrawArena() {
         for (int y = y0; y <= y1; ++y) {
             const GridCell& g = world.grid.At(x, y);
             const Cell c = cellAt(x, y);
-            if (g.wall > -1 && g.wall < 100) p_DrawImg(Slot::kWalls, c.sx, c.sy, static_cast<float>(g.wall));
-            if (g.content > 299 && g.content < 400 && c.lit == 1) CrateContentStep(*this, c);
-            if (g.content > 199 && g.content < 250 && c.lit == 1) CrateStep(*this, c);
-            if (g.wall > 99 && g.wall < 164) DoorStep(*this, c);
+            if (IsWallPiece(g.wall)) p_DrawImg(Slot::kWalls, c.sx, c.sy, static_cast<float>(g.wall));
+            if (IsCrateContent(g.content) && c.lit == 1) CrateContentStep(*this, c);
+            if (IsCrateAnchor(g.content) && c.lit == 1) CrateStep(*this, c);
+            if (IsDoor(g.wall)) DoorStep(*this, c);
         }
     }
 }

@@ -130,9 +130,9 @@ void c_MyApp::p_SecondBPass() {
             const bool up = world.grid.At(x, y - 1).area != v;
             const bool diagonal = world.grid.At(x - 1, y - 1).area != v;
             int edge = -1;
-            if (left && !up) edge = p_Rand(16, 31);
-            if (up) edge = p_Rand(32, 47);
-            if (!left && !up && diagonal) edge = p_Rand(32, 47);
+            if (left && !up) edge = p_Rand(kWallVerticalFirst, kWallVerticalLast);
+            if (up) edge = p_Rand(kWallHorizontalFirst, kWallHorizontalLast);
+            if (!left && !up && diagonal) edge = p_Rand(kWallHorizontalFirst, kWallHorizontalLast);
             c.edge = static_cast<int8_t>(edge);
         }
     }
@@ -156,7 +156,13 @@ void c_MyApp::p_ThirdPass() {
             int piece = kPieceByMask[mask];
             if (piece == -2) {
                 // A straight run keeps the cell's own edge; a cell without one still costs the draw.
-                if (own == -1) p_Rand(mask == 5 ? 16 : 32, mask == 5 ? 31 : 47);
+                if (own == -1) {
+                    if (mask == 5) {
+                        p_Rand(kWallVerticalFirst, kWallVerticalLast);
+                    } else {
+                        p_Rand(kWallHorizontalFirst, kWallHorizontalLast);
+                    }
+                }
                 piece = own;
             }
             if (own > -1) c.wall = static_cast<int16_t>(piece);
@@ -210,27 +216,27 @@ void c_MyApp::p_FourthPass() {
 
                 // A door in a horizontal wall: this cell and the one to its right.
                 const int right = world.grid.Get(x + 1, y, kLayerWall);
-                if (c.wall > 31 && c.wall < 48 && right > 31 && right < 48) {
+                if (IsHorizontalWall(c.wall) && IsHorizontalWall(right)) {
                     const int q = c.region;
                     const int r = world.grid.Get(x, y - 1, kLayerRegion);
                     if (q == world.grid.Get(x + 1, y, kLayerRegion) && q > -1 &&
                         world.grid.Get(x, y + 1, kLayerRegion) > -1 && r > -1 && r != q &&
                         !LinkRecordHolds(q, r + kLinkAbove) && chance) {
-                        c.wall = 107;
-                        world.grid.Set(x + 1, y, kLayerWall, 115);
+                        c.wall = DoorCode(kDoorLeft, kDoorClosed);
+                        world.grid.Set(x + 1, y, kLayerWall, DoorCode(kDoorRight, kDoorClosed));
                         p_LinkRooms(q, r + kLinkAbove);
                     }
                 }
                 // A door in a vertical wall: this cell and the one below (tested on the updated wall).
                 const int below = world.grid.Get(x, y + 1, kLayerWall);
-                if (c.wall > 15 && c.wall < 32 && below > 15 && below < 32) {
+                if (IsVerticalWall(c.wall) && IsVerticalWall(below)) {
                     const int p = c.region;
                     const int r = world.grid.Get(x - 1, y, kLayerRegion);
                     if (p == world.grid.Get(x, y + 1, kLayerRegion) && p > -1 &&
                         world.grid.Get(x + 1, y, kLayerRegion) > -1 && r > -1 && r != p &&
                         !LinkRecordHolds(p, r + kLinkLeft) && chance) {
-                        c.wall = 123;
-                        world.grid.Set(x, y + 1, kLayerWall, 131);
+                        c.wall = DoorCode(kDoorUpper, kDoorClosed);
+                        world.grid.Set(x, y + 1, kLayerWall, DoorCode(kDoorLower, kDoorClosed));
                         p_LinkRooms(p, r + kLinkLeft);
                     }
                 }
@@ -251,24 +257,26 @@ void c_MyApp::p_FifthPass() {
             // Free floor away from walls, outside room 1 where the player starts.
             if (c.content <= 0 && c.wall <= 0 && c.region >= 2) break;
         }
-        const int v = std::min(6, std::max(1, p_Rand(1, static_cast<float>(world.levelTheme))));
-        world.grid.At(x, y).content = static_cast<int16_t>(100 + v);
-        world.grid.Counter(x, y) = 4;
+        const int v =
+            std::min(kSpawnerVariantLast, std::max(1, p_Rand(1, static_cast<float>(world.levelTheme))));
+        world.grid.At(x, y).content = SpawnerCode(kSpawnerOnce, v);
+        world.grid.Counter(x, y) = kSpawnerCounterStart;
     }
 }
 
 bool c_MyApp::CrateFits(int x, int y) const {
     const GridCell& c = world.grid.At(x, y);
-    return c.content == 0 && c.region >= 2 && c.wall <= 0;
+    return c.content == kContentEmpty && c.region >= 2 && c.wall <= 0;
 }
 
 bool c_MyApp::CrateAnchorAccepted(int a, int b) const {
     if (!c_Grid::InRange(a, b) || !CrateFits(a, b)) return false;
     const auto wall = [&](int x, int y) { return world.grid.Get(x, y, kLayerWall); };
     const auto content = [&](int x, int y) { return world.grid.Get(x, y, kLayerContent); };
-    const auto isPiece = [](int v) { return v > 0 && v < 64; };
-    const auto isCrate = [](int v) { return v > 199 && v < 300; };
-    const auto isDoor = [](int v) { return v > 99 && v < 164; };
+    // Wall piece 0 does not count (pieces stop at 47 and doors start at 100, so nothing else is left out).
+    const auto isPiece = [](int v) { return v != 0 && IsWallPiece(v); };
+    const auto isCrate = [](int v) { return IsCrateCell(v); };
+    const auto isDoor = [](int v) { return IsDoor(v); };
     bool flag = true;
     // Keep two cells off walls, unless another crate already stands there.
     if (isPiece(wall(a, b - 2)) || isPiece(wall(a, b + 2)) || isPiece(wall(a + 2, b)) ||
@@ -323,24 +331,24 @@ void c_MyApp::p_FifthPassB() {
         world.grid.Counter(a, b) = p_Rand(4, 7);
         GridCell& c = world.grid.At(a, b);
         // Earlier stations keep to the plainer crate types; each later draw replaces the one before.
-        int type = p_Rand(1, 31);
+        int type = p_Rand(1, kCrateTypes);
         if (flow.level <= 11) type = p_Rand(1, 22);
         if (flow.level <= 9) type = p_Rand(1, 19);
         if (flow.level <= 7) type = p_Rand(1, 17);
         if (flow.level <= 3) type = p_Rand(1, 15);
-        c.content = static_cast<int16_t>(n == 0 ? 200 : 200 + type);
-        world.grid.Set(a, b + 1, kLayerContent, 251);
-        world.grid.Set(a + 1, b, kLayerContent, 252);
-        world.grid.Set(a + 1, b + 1, kLayerContent, 253);
+        c.content = n == 0 ? kCrateDisk : kCrateBase + type;
+        world.grid.Set(a, b + 1, kLayerContent, kCratePartBelow);
+        world.grid.Set(a + 1, b, kLayerContent, kCratePartRight);
+        world.grid.Set(a + 1, b + 1, kLayerContent, kCratePartBelowRight);
     }
 }
 
 void c_MyApp::p_PlantSeed(int x, int y, int kind, int variant) {
-    variant = std::min(6, std::max(1, variant));
-    kind = std::min(10, std::max(0, kind));
-    if (world.grid.Get(x, y, kLayerContent) > 0) return;
-    world.grid.Set(x, y, kLayerContent, 100 + 10 * kind + variant);
-    world.grid.Set(x, y, kLayerCounter, kind == 3 ? 0 : 4);
+    variant = std::min(kSpawnerVariantLast, std::max(1, variant));
+    kind = std::min(static_cast<int>(kSpawnerKindLast), std::max(0, kind));
+    if (world.grid.Get(x, y, kLayerContent) > kContentEmpty) return;
+    world.grid.Set(x, y, kLayerContent, SpawnerCode(kind, variant));
+    world.grid.Set(x, y, kLayerCounter, kind == kSpawnerRing ? 0 : kSpawnerCounterStart);
 }
 
 int c_MyApp::p_BuildSlice() {
@@ -375,11 +383,15 @@ int c_MyApp::p_BuildSlice() {
     return 0;
 }
 
-void c_MyApp::p_BuildStationNow(int n) {
-    flow.level = n;
+void c_MyApp::p_StartStation(int n) {
     std::fill(world.objects.begin(), world.objects.begin() + 5100, 0.0f);
     p_ResetGrid();
     p_GetLev(n);
     std::fill(world.objects.begin(), world.objects.begin() + 10901, 0.0f);
+}
+
+void c_MyApp::p_BuildStationNow(int n) {
+    flow.level = n;
+    p_StartStation(n);
     while (world.buildPass <= 6) p_BuildSlice();
 }

@@ -12,6 +12,13 @@
 #include "core/Error.h"
 #include "game/MyApp.h"
 
+namespace {
+
+// The wall piece a crate's cells read as in the neighbourhood matrix.
+constexpr int kCrateAsWall = 3;
+
+}  // namespace
+
 c_Grid::c_Grid() {
     // An anonymous mapping hands out zero pages that only become resident when written, and its pages are
     // aligned, so that clearing can hand whole pages back.
@@ -99,14 +106,12 @@ void c_MyApp::p_ResetGrid() {
 
 bool c_MyApp::p_isSolid(int code, int mode) {
     if (code < 0) return false;
-    if (code < 100) return true;
-    if (code >= 200) return false;
-    // Doors: passable at their two most open frames while walking (mode 0), always for mode 1.
-    if (mode == 0) {
-        const int frame = (code - 100) % 8;
-        return !(frame == 0 || frame == 1);
-    }
-    if (mode == 1) return false;
+    if (IsWallPiece(code)) return true;
+    // Codes from the crates' range up are not walls (a crate blocks through p_GetMatrix, which reads it as a
+    // wall piece); everything from the first door code up to there is a door.
+    if (code >= kCrateBase) return false;
+    if (mode == kSolidForObjects) return DoorFrame(code) > kDoorLastPassable;
+    if (mode == kSolidForPlayer) return false;
     return true;
 }
 
@@ -119,8 +124,8 @@ void c_MyApp::p_GetMatrix(float x, float y, int unused) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             const GridCell& c = world.grid.At(cx + dx, cy + dy);
-            // Every cell of a crate reads as code 3 so that it blocks like a wall.
-            world.cellMatrix[static_cast<size_t>(i++)] = (c.content > 199 && c.content < 300) ? 3 : c.wall;
+            // Every cell of a crate reads as wall piece 3 so that it blocks like a wall.
+            world.cellMatrix[static_cast<size_t>(i++)] = IsCrateCell(c.content) ? kCrateAsWall : c.wall;
         }
     }
 }

@@ -12,11 +12,140 @@ enum GridLayer {
     kLayerArea = 0,     // -1 space, 0 corridor floor, 1..99 floor of room n
     kLayerLight = 1,    // 0 none, 1..16 a ceiling light (tile frame selector)
     kLayerEdge = 2,     // -1 none, 16..31 edge on the left, 32..47 edge above or inner corner
-    kLayerWall = 3,     // -1 nothing, 0..12 junction, 16..47 straight wall, 100..131 door half
-    kLayerContent = 4,  // 0, 1..15 wall-neighbour mask, 100..206 spawner, 200..231 crate, 251..253, 300..349
+    kLayerWall = 3,     // a WallCode: -1 nothing, 0..12 junction, 16..47 straight wall, 100..131 door half
+    kLayerContent = 4,  // a ContentCode: 0, 1..15 mask, 101..206 spawner, 200..231 crate, 251..253, 300..349
     kLayerRegion = 5,   // block-map value: -1 space, 1..99 room, 100..600 corridor
     kLayerCounter = 9,  // crate hit points (may run far below 0 under fire), spawner counter
 };
+
+// ---- cell codes ----
+
+// Codes of the wall layer (3): nothing, a wall piece (a frame of the walls image) or a door half.
+enum WallCode : int {
+    kWallNone = -1,
+    kWallPieceLast = 99,      // 0..99 are wall pieces: junctions 0..12 and the straight runs below
+    kWallVerticalFirst = 16,  // straight piece of a vertical wall (an edge on the left), 16..31
+    kWallVerticalLast = 31,
+    kWallHorizontalFirst = 32,  // straight piece of a horizontal wall (an edge above), 32..47
+    kWallHorizontalLast = 47,
+    kDoorBase = 100,  // door half h at frame f is kDoorBase + kDoorFrames × h + f; its image frame is the
+                      // code − kDoorBase
+    kDoorLast = 163,  // the arena runs 100..163 as doors; the generator makes the four halves 100..131
+    kDoorFrames = 8,
+};
+// The halves of a two-cell door.
+enum DoorHalf : int {
+    kDoorLeft = 0,  // a door in a horizontal wall: left and right cell
+    kDoorRight = 1,
+    kDoorUpper = 2,  // a door in a vertical wall: upper and lower cell
+    kDoorLower = 3,
+};
+// Door frames: closed at 7, fully open at 0; the frame moves one step per update.
+enum DoorFrameCode : int {
+    kDoorOpen = 0,
+    kDoorLastPassable = 1,  // shots and aliens pass a door at its two most open frames
+    kDoorClosed = 7,
+};
+
+constexpr bool IsWallPiece(int wall) {
+    return wall >= 0 && wall <= kWallPieceLast;
+}
+constexpr bool IsVerticalWall(int wall) {
+    return wall >= kWallVerticalFirst && wall <= kWallVerticalLast;
+}
+constexpr bool IsHorizontalWall(int wall) {
+    return wall >= kWallHorizontalFirst && wall <= kWallHorizontalLast;
+}
+constexpr bool IsDoor(int wall) {
+    return wall >= kDoorBase && wall <= kDoorLast;
+}
+constexpr int DoorCode(int half, int frame) {
+    return kDoorBase + kDoorFrames * half + frame;
+}
+// The frame of a door code (0 open .. 7 closed).
+constexpr int DoorFrame(int door) {
+    return (door - kDoorBase) % kDoorFrames;
+}
+
+// How p_isSolid treats doors (its mode argument). Any other mode makes every door solid.
+enum SolidMode : int {
+    kSolidForObjects = 0,  // shots and aliens: a door blocks short of its two most open frames
+    kSolidForPlayer = 1,   // the player: doors never block
+};
+
+// Codes of the content layer (4). Spawners are kSpawnerBase + 10 × kind + variant; crates are anchored in
+// their top-left cell, whose code kCrateBase + type the three other cells point back to; a broken crate
+// leaves kCrateContentBase + type in its anchor cell.
+enum ContentCode : int {
+    kContentEmpty = 0,  // 1..15: the wall-neighbour mask (1 left, 2 up, 4 right, 8 down)
+    kSpawnerBase = 100,
+    kCrateBase = 200,
+    kCrateDisk = 200,  // the disk crate; 201..231 crates of type 1..31
+    kCrateAnchorLast = 249,
+    kCratePartBelow = 251,  // the cell below the anchor
+    kCratePartRight = 252,  // the cell right of the anchor
+    kCratePartBelowRight = 253,
+    kCrateCellLast = 299,       // 200..299 is a cell of a crate
+    kCrateContentBase = 300,    // a broken crate's contents, by type:
+    kContentDisk = 300,         //   the disk
+    kContentPickupFirst = 301,  // weapon pickups 1..6
+    kContentPickupLast = 306,
+    kContentSpawnerFirst = 316,       // 316..321 a spawner of kind 0..5 and a random variant,
+    kContentThemeSpawnerFirst = 322,  //  322..327 of kind 0..5 and the station's theme as variant
+    kContentSpawnerLast = 327,        // 307..315 and 328..331 are empty and cleared at once
+    kCrateContentLast = 399,
+};
+// Crate types: the crates image shows type mod 8.
+constexpr int kCrateTypes = 31;
+
+// Spawner kinds: when each fires once its region is lit, and how its aliens face.
+enum SpawnerKind : int {
+    kSpawnerOnce = 0,       // the generator's: one alien, on the first update it is lit
+    kSpawnerSlow = 1,       // every 60th update
+    kSpawnerSteady = 2,     // every 20th update
+    kSpawnerRing = 3,       // every update, each alien facing 45° further round
+    kSpawnerOpposed = 4,    // every 10th update, each alien facing the other way
+    kSpawnerCrossed = 5,    // as kSpawnerOpposed, a quarter turn round
+    kSpawnerKindLast = 10,  // the highest kind p_PlantSeed accepts
+};
+// A spawner's counter (layer 9): aliens spawned so far, started at kSpawnerCounterStart (kSpawnerRing at 0);
+// the spawner goes once it passes kSpawnerCounterLast (kSpawnerOnce once it is above 0).
+constexpr int kSpawnerCounterStart = 4;
+constexpr int kSpawnerCounterLast = 7;
+constexpr int kSpawnerVariantLast = 6;
+
+constexpr int SpawnerCode(int kind, int variant) {
+    return kSpawnerBase + 10 * kind + variant;
+}
+// A spawner in the content layer: 101..199.
+constexpr bool IsSpawner(int content) {
+    return content > kSpawnerBase && content < kCrateBase;
+}
+constexpr int SpawnerKindOf(int spawner) {
+    return (spawner - kSpawnerBase) / 10;
+}
+constexpr int SpawnerVariantOf(int spawner) {
+    return spawner % 10;
+}
+// The anchor of a crate, disk crate included.
+constexpr bool IsCrateAnchor(int content) {
+    return content >= kCrateBase && content <= kCrateAnchorLast;
+}
+// Any cell of a crate; such a cell blocks like a wall.
+constexpr bool IsCrateCell(int content) {
+    return content >= kCrateBase && content <= kCrateCellLast;
+}
+constexpr bool IsCrateContent(int content) {
+    return content >= kCrateContentBase && content <= kCrateContentLast;
+}
+// What a crate anchor leaves once broken.
+constexpr int CrateContentOf(int anchor) {
+    return anchor - kCrateBase + kCrateContentBase;
+}
+// Contents that leave nothing: empty crate types.
+constexpr bool IsEmptyCrateContent(int content) {
+    return (content > kContentPickupLast && content < kContentSpawnerFirst) || content > kContentSpawnerLast;
+}
 
 // One cell, but for its counter. Every value the game writes is a small whole number, so each layer gets a
 // signed bit field that holds all of its values with room to spare: 8 bytes a cell instead of 36 as Floats.

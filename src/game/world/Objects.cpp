@@ -21,11 +21,10 @@ float Bearing(float x, float y, float tx, float ty) {
     return std::atan2(tx - x, y - ty) * kR2D;
 }
 
-// Whether a cell code stops shots and aliens: walls, junction pieces, crates (read as 3) and doors short of
-// their two most open frames.
-bool BlocksMovement(int code) {
-    if (code >= 0 && code <= 99) return true;
-    return code >= 100 && code <= 199 && (code - 100) % 8 >= 2;
+// Whether a cell code stops shots and aliens: walls, junction pieces, crates (read as a wall piece) and
+// doors short of their two most open frames.
+bool BlocksMovement(c_MyApp& app, int code) {
+    return app.p_isSolid(code, kSolidForObjects);
 }
 
 }  // namespace
@@ -47,13 +46,13 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
     if (cx < 1 || cx > 1022 || cy < 1 || cy > 1022) return false;
     // The three other cells of a 2 x 2 crate point back at its top-left anchor.
     switch (world.grid.At(cx, cy).content) {
-        case 251:
+        case kCratePartBelow:
             cy -= 1;
             break;
-        case 252:
+        case kCratePartRight:
             cx -= 1;
             break;
-        case 253:
+        case kCratePartBelowRight:
             cx -= 1;
             cy -= 1;
             break;
@@ -61,7 +60,7 @@ bool c_MyApp::p_isCrate(float x, float y, int damage) {
             break;
     }
     GridCell& anchor = world.grid.At(cx, cy);
-    if (anchor.content < 200 || anchor.content > 249) return false;
+    if (!IsCrateAnchor(anchor.content)) return false;
     world.grid.Counter(cx, cy) -= damage;
     play.score += 1;
     const float u = bb_random_Rnd();
@@ -109,7 +108,7 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
     s[kShotLife] -= 1;
     if (s[kShotLife] < 0) s[kObjectKind] = kObjectFree;
 
-    if (BlocksMovement(app.world.cellMatrix[5])) {
+    if (BlocksMovement(app, app.world.cellMatrix[5])) {
         s[kObjectKind] = kObjectFree;
         const int sparks = app.p_Rand(1, 4);
         for (int k = 0; k <= sparks; ++k) {
@@ -222,7 +221,7 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
                            {4, &vx, -1, &a[kAlienTargetX]},
                            {6, &vx, 1, &a[kAlienTargetX]}};
     for (const Side& side : sides) {
-        if (BlocksMovement(app.world.cellMatrix[static_cast<size_t>(side.cell)]) &&
+        if (BlocksMovement(app, app.world.cellMatrix[static_cast<size_t>(side.cell)]) &&
             *side.velocity * side.towards > 0) {
             *side.velocity = 0;
             *side.target -= side.towards * push;

@@ -82,20 +82,19 @@ std::string StationSummary(const c_MyApp& app) {
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = 0; y < c_Grid::kSize; ++y) {
             const GridCell& c = g.At(x, y);
-            if (c.content >= 200 && c.content <= 249)
-                out += Line("crate", {x, y, c.content, g.Counter(x, y)});
+            if (IsCrateAnchor(c.content)) out += Line("crate", {x, y, c.content, g.Counter(x, y)});
         }
     }
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = 0; y < c_Grid::kSize; ++y) {
             const GridCell& c = g.At(x, y);
-            if (c.content >= 100 && c.content <= 199) out += Line("spawner", {x, y, c.content});
+            if (IsSpawner(c.content)) out += Line("spawner", {x, y, c.content});
         }
     }
     for (int x = 0; x < c_Grid::kSize; ++x) {
         for (int y = 0; y < c_Grid::kSize; ++y) {
             const GridCell& c = g.At(x, y);
-            if (c.wall >= 100 && c.wall <= 131) out += Line("door", {x, y, c.wall});
+            if (IsDoor(c.wall)) out += Line("door", {x, y, c.wall});
         }
     }
     const Hashes h = HashGrid(g);
