@@ -17,6 +17,7 @@
 #include "Replay.h"
 #include "ReplayRun.h"
 #include "host/InputScript.h"
+#include "host/OutsideText.h"
 #include "host/RunFile.h"
 
 namespace {
@@ -141,10 +142,11 @@ int main(int argc, char** argv) {
     }
     if (scriptPath.empty()) return Usage();
 
+    // The path and what is wrong with the file are printed with their controls escaped.
+    const std::string shownPath = EscapeControls(scriptPath);
     std::string text;
     if (!ReadText(scriptPath, text)) {
-        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", scriptPath.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", shownPath.c_str(), std::strerror(errno));
         return 2;
     }
     InputScript script;
@@ -153,8 +155,9 @@ int main(int argc, char** argv) {
     const bool isRun = verify || LooksLikeRunFile(text);
     if (isRun) {
         if (!ParseRunFile(text, run, error)) {
-            std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
-            if (verify) std::printf("FAILED: %s\n", error.c_str());
+            const std::string shownError = EscapeControls(error);
+            std::fprintf(stderr, "vexmoor-replay: %s: %s\n", shownPath.c_str(), shownError.c_str());
+            if (verify) std::printf("FAILED: %s\n", shownError.c_str());
             return 2;
         }
         if (!options.pngPath.empty() || !options.pictures.empty() || !options.recordPath.empty() ||
@@ -165,7 +168,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else if (!ParseInputScript(text, script, error)) {
-        std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+        std::fprintf(stderr, "vexmoor-replay: %s: %s\n", shownPath.c_str(), EscapeControls(error).c_str());
         return 2;
     }
 
@@ -248,12 +251,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (WIFSIGNALED(status)) {
         std::fprintf(stderr, "vexmoor-replay: the game was stopped by signal %d\n", WTERMSIG(status));
+        if (verify) std::printf("FAILED: the replay was stopped by signal %d\n", WTERMSIG(status));
         return 1;
     }
     const int rc = WEXITSTATUS(status);
     if (verify && digest.rfind("verified", 0) != 0) {
-        // A run whose input ends the program (F4, a close request) never gets back to the menu.
-        if (digest.empty()) std::printf("FAILED: the run ends the program before its last update\n");
+        // A run whose input ends the program (F4, a close request) never gets back to the menu; one that
+        // stops the replay with an error says so rather than blame its input.
+        if (digest.empty() && rc == 0)
+            std::printf("FAILED: the run ends the program before its last update\n");
+        else if (digest.empty())
+            std::printf("FAILED: the replay stopped with an error (exit code %d) before the run's end\n", rc);
         return 1;
     }
     if (digest.empty() && rc == 0) std::fprintf(stderr, "vexmoor-replay: the game ended the program\n");
