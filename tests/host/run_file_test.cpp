@@ -52,6 +52,21 @@ TEST(RunFile, ReadsBackWhatItWrites) {
     EXPECT_EQ(FormatRunFile(back), FormatRunFile(run));
 }
 
+// Script lines that change the window size n times, all in update 9.
+std::string Resizes(int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += "9 resize " + std::to_string(640 + i % 2) + " 480\n";
+    return lines;
+}
+
+// Script lines that change the window size n times, 31 updates apart from update 10 on.
+std::string SpacedResizes(int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i)
+        lines += std::to_string(10 + 31 * i) + " resize " + std::to_string(640 + i % 2) + " 480\n";
+    return lines;
+}
+
 TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
     const std::string good = FormatRunFile(SampleRun());
     auto with = [&good](const std::string& from, const std::string& to) {
@@ -89,7 +104,16 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         {with("9 end\n", ""), "the script has no \"end\" line"},
         {with("3 key down 38\n", "3 mouse move 5e9 10\n"), "update 3: pointer position beyond 1000000"},
         {with("3 key down 38\n", "3 pad 0 axis 1 -2e3\n"), "update 3: pad axis value beyond 1000"},
-        {with("9 end\n", "1000001 end\n"), "the script runs 1000001 updates, more than 1000000"},
+        {with("9 end\n", "432001 end\n"), "the script runs 432001 updates, more than 432000"},
+        {with("9 end\n", Resizes(kRunMaxResizes + 1) + "9 end\n"),
+         "update 9: the script changes the window size more than 1000 times"},
+        // Size changes far enough apart that the game reloads its pictures whole after each.
+        {with("9 end\n", SpacedResizes(101) + "99999 end\n"),
+         "the script's window size changes make the game reload its pictures for more than 3100 updates"},
+        // No game scores more than a shot's worth of points twice an update.
+        {with("score 1234\n", "score 9001\n"), "the score 9001 is more than a game of 9 updates can reach"},
+        {with("score 1234\n", "score 2147483647\n"),
+         "the score 2147483647 is more than a game of 9 updates can reach"},
         {good + std::string(kRunMaxBytes, '#'), "the file is larger than 32 MiB"},
     };
     for (const Case& c : cases) {
@@ -100,6 +124,25 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         EXPECT_NE(error.find(c.error), std::string::npos)
             << "expected \"" << c.error << "\", got \"" << error << "\"";
     }
+}
+
+TEST(RunFile, RunsAtTheBoundsRead) {
+    RunFile run = SampleRun(12, 9000);
+    run.scriptText = Resizes(kRunMaxResizes) + "9 end\n";
+    RunFile back;
+    std::string error;
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error)) << error;
+    run.scriptText = SpacedResizes(100) + "99999 end\n";
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error)) << error;
+    run.scriptText = "432000 end\n";
+    run.score = 2000000;
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error)) << error;
+    // Read without its script a run may claim what the longest run could score, and no more.
+    run.score = kRunMaxPointsPerUpdate * kRunMaxUpdates;
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error, true)) << error;
+    run.score += 1;
+    EXPECT_FALSE(ParseRunFile(FormatRunFile(run), back, error, true));
+    EXPECT_EQ(error, "the score 432000001 is more than a game of 432000 updates can reach");
 }
 
 class RunsFolder : public ::testing::Test {
