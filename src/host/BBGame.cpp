@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "host/Files.h"
+#include "host/FocusRequests.h"
 #include "host/ImageAhead.h"
 #include "host/InputRecorder.h"
 
@@ -24,6 +27,8 @@ const char* const kStatePath = "./.tarvekstate";
 // A saved state is about a hundred kilobytes; a larger file is damaged or hostile, and only its start is
 // read.
 const size_t kMaxStateBytes = 4u << 20;
+// Data files and texts read whole: at most what an Int size can describe, far beyond any the game has.
+const size_t kMaxDataBytes = 1u << 30;
 }  // namespace
 
 BBGame::BBGame() {
@@ -90,43 +95,24 @@ FILE* BBGame::OpenFile(const String& path, const String& mode) {
 }
 
 unsigned char* BBGame::LoadData(const String& path, int* size) {
-    FILE* f = OpenFile(path, "rb");
-    if (!f) return nullptr;
-    size_t cap = 4096, len = 0;
-    unsigned char* block = static_cast<unsigned char*>(std::malloc(cap));
-    for (;;) {
-        if (!block) break;
-        if (len + 4096 > cap) {
-            // Files the program reads are small; refuse to grow beyond what an Int size can describe.
-            if (cap > (static_cast<size_t>(1) << 30)) {
-                std::free(block);
-                block = nullptr;
-                break;
-            }
-            unsigned char* bigger = static_cast<unsigned char*>(std::realloc(block, cap * 2));
-            if (!bigger) {
-                std::free(block);
-                block = nullptr;
-                break;
-            }
-            block = bigger;
-            cap *= 2;
-        }
-        size_t got = std::fread(block + len, 1, 4096, f);
-        len += got;
-        if (got < 4096) break;
-    }
-    std::fclose(f);
-    if (block && size) *size = static_cast<int>(len);
+    const String real = PathToFilePath(path);
+    if (real.Empty()) return nullptr;
+    // Files the program reads are small; nothing beyond what an Int size can describe is read.
+    FileReadResult file = ReadFileBounded(real.ToUtf8(), kMaxDataBytes);
+    if (file.status != FileReadStatus::kOk) return nullptr;
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(file.bytes.size() + 1));
+    if (!block) return nullptr;
+    if (!file.bytes.empty()) std::memcpy(block, file.bytes.data(), file.bytes.size());
+    if (size) *size = static_cast<int>(file.bytes.size());
     return block;
 }
 
 String BBGame::LoadString(const String& path) {
-    FILE* f = OpenFile(path, "rb");
-    if (!f) return String();
-    String text = String::Load(f);
-    std::fclose(f);
-    return text;
+    const String real = PathToFilePath(path);
+    if (real.Empty()) return String();
+    const FileReadResult file = ReadFileBounded(real.ToUtf8(), kMaxDataBytes);
+    if (file.status != FileReadStatus::kOk) return String();
+    return String::Decode(reinterpret_cast<const unsigned char*>(file.bytes.data()), file.bytes.size());
 }
 
 int BBGame::SaveState(const String& text) {
@@ -140,12 +126,15 @@ int BBGame::SaveState(const String& text) {
         // A failure that comes back after a good save is news again.
         saveFailuresReported_.clear();
     } else {
-        ReportSaveFailure(target, result.code, result.error, result.step);
+        struct stat st;
+        const bool previous = ::stat(FinalLinkTarget(target).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        ReportSaveFailure(target, result.code, result.error, result.step, previous);
     }
     return result.code;
 }
 
-void BBGame::ReportSaveFailure(const std::string& target, int code, int error, const char* step) {
+void BBGame::ReportSaveFailure(const std::string& target, int code, int error, const char* step,
+                               bool previousKept) {
     // Saves come with every game, suspend and options change; the player hears of each kind of failure
     // once, not at every save.
     const std::pair<int, int> kind(code, error);
@@ -163,8 +152,8 @@ void BBGame::ReportSaveFailure(const std::string& target, int code, int error, c
     } else if (std::strcmp(step, "rename") == 0) {
         what = "cannot replace it";
     }
-    std::fprintf(stderr, "Vexmoor could not save %s (%s: %s); the previous save is kept\n", file.c_str(),
-                 what, std::strerror(error));
+    std::fprintf(stderr, "Vexmoor could not save %s (%s: %s); %s\n", file.c_str(), what, std::strerror(error),
+                 previousKept ? "the previous save is kept" : "there was no save before, so nothing is kept");
     std::fflush(stderr);
 }
 
@@ -172,25 +161,40 @@ void BBGame::TakeStateOwnership() {
     String real = PathToFilePath(kStatePath);
     if (real.Empty()) return;
     const std::string target = real.ToUtf8();
-    switch (TakeFileOwnerLock(target)) {
+    int error = 0;
+    switch (TakeFileOwnerLock(target, &error)) {
         case FileOwnership::kBusy:
-            bbError(String("Vexmoor is already running in ") + String(DirectoryForMessages(target)));
-        case FileOwnership::kOwned:
-            // No other game writes here now: temporary files beside the save are left from an interrupted
-            // save.
-            RemoveStaleTemporaries(target);
-            break;
+            // The player clicked the game's icon again: the running copy comes to the front instead.
+            RequestFocus(target);
+            std::fprintf(stderr, "vexmoor: already running in %s\n", DirectoryForMessages(target).c_str());
+            std::fflush(stderr);
+            bbExit(-1);
         case FileOwnership::kUnknown:
+            // Without the lock a second copy could start unnoticed and overwrite this one's saves.
+            std::fprintf(stderr,
+                         "vexmoor: cannot lock %s (%s), so the game does not start: two copies could "
+                         "overwrite each other's saves\n",
+                         DirectoryForMessages(target).c_str(), std::strerror(error));
+            std::fflush(stderr);
+            bbExit(-1);
+        case FileOwnership::kOwned: {
+            // No other game writes here now: temporary files beside the save (and beside the file a
+            // linked save points to) are left from an interrupted save.
+            RemoveStaleTemporaries(target);
+            const std::string linked = FinalLinkTarget(target);
+            if (linked != target) RemoveStaleTemporaries(linked);
             break;
+        }
     }
 }
 
 String BBGame::LoadState() {
-    FILE* f = OpenFile(kStatePath, "rb");
-    if (!f) return String();
-    String text = String::Load(f, kMaxStateBytes);
-    std::fclose(f);
-    return text;
+    const String real = PathToFilePath(kStatePath);
+    if (real.Empty()) return String();
+    // Only the start of an enormous file is read: a save is about a hundred kilobytes.
+    const FileReadResult file = ReadFilePrefix(real.ToUtf8(), kMaxStateBytes);
+    if (file.status != FileReadStatus::kOk) return String();
+    return String::Decode(reinterpret_cast<const unsigned char*>(file.bytes.data()), file.bytes.size());
 }
 
 void BBGame::Die(ThrowableObject* ex) {

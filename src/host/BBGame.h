@@ -83,8 +83,9 @@ class BBGame {
     // also told on standard error, once per kind, and the previous file stays whole.
     virtual int SaveState(const String& text);
     // Makes this process the one owner of the saved state's directory for the rest of its life and removes
-    // temporary files an interrupted save left there; when another game owns it, a fatal error says so
-    // before the save is touched.
+    // temporary files an interrupted save left there. When another game owns it, asks that game to come
+    // to the front, says "vexmoor: already running in DIR" on standard error and ends the program (code
+    // -1) before the save is touched; when the lock cannot be taken at all, says why and ends the same way.
     void TakeStateOwnership();
     // The saved-state text, empty when there is none.
     virtual String LoadState();
@@ -161,7 +162,9 @@ class BBGame {
     int UpdateCount() const { return updateCount_; }
 
   protected:
-    void ReportSaveFailure(const std::string& target, int code, int error, const char* step);
+    // previousKept: a save was there before the failed one (and is still whole).
+    void ReportSaveFailure(const std::string& target, int code, int error, const char* step,
+                           bool previousKept);
 
     std::vector<std::pair<int, int>> saveFailuresReported_;  // (result, errno) already told
 

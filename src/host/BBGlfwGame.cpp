@@ -2,16 +2,19 @@
 #include "host/BBGlfwGame.h"
 
 #include <GLFW/glfw3.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
 
 #include "host/AudioReaders.h"
+#include "host/FocusRequests.h"
 #include "host/ImageData.h"
 #include "host/KeyCodes.h"
 
@@ -31,8 +34,14 @@ class GlfwLoopPlatform : public HostLoopPlatform {
     }
     bool WindowOpen() override { return host_->Window() && !glfwWindowShouldClose(host_->Window()); }
     bool WindowActive() override { return host_->WindowActive(); }
-    void PollEvents() override { glfwPollEvents(); }
-    void WaitEvents() override { glfwWaitEvents(); }
+    void PollEvents() override {
+        glfwPollEvents();
+        host_->ServeFocusRequests();
+    }
+    void WaitEvents() override {
+        glfwWaitEvents();
+        host_->ServeFocusRequests();
+    }
     void SwapBuffers() override {
         if (host_->Window()) glfwSwapBuffers(host_->Window());
     }
@@ -308,6 +317,34 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
         glfwSetWindowIconifyCallback(window_, onIconify);
     }
     delete desktop;
+}
+
+void BBGlfwGame::WatchFocusRequests() {
+    const String real = PathToFilePath("./.tarvekstate");
+    if (real.Empty()) return;
+    const int fd = ListenForFocusRequests(real.ToUtf8());
+    if (fd < 0) return;
+    // Lives as long as the program; it only waits on the pipe, and glfwPostEmptyEvent may be called from
+    // any thread to wake a loop that waits for events while the game is in the background.
+    std::thread([this, fd] {
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, -1);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0 || (p.revents & (POLLERR | POLLNVAL))) return;
+            if (TakeFocusRequests(fd)) {
+                focusRequested_ = true;
+                glfwPostEmptyEvent();
+            }
+        }
+    }).detach();
+}
+
+void BBGlfwGame::ServeFocusRequests() {
+    if (!focusRequested_.exchange(false) || !window_) return;
+    if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) glfwRestoreWindow(window_);
+    glfwFocusWindow(window_);
+    glfwRequestWindowAttention(window_);
 }
 
 void BBGlfwGame::Run() {

@@ -2,6 +2,8 @@
 // BBTarvekGame: the process entry.
 #pragma once
 
+#include <atomic>
+
 #include "host/BBGame.h"
 
 struct GLFWwindow;
@@ -60,6 +62,13 @@ class BBGlfwGame : public BBGame {
     // The main loop; returns when the window is gone.
     virtual void Run();
 
+    // Brings the window to the front when a second copy of the game, refused, asks for it (see
+    // FocusRequests.h): a thread waits on the request pipe beside the save and wakes the loop, which
+    // focuses the window after its next event poll. Call once, after TakeStateOwnership.
+    void WatchFocusRequests();
+    // Focuses the window if a request came since the last call (main thread, after handling events).
+    void ServeFocusRequests();
+
     // The loop's platform seam; the default is the real GLFW window and clock.
     void SetLoopPlatform(HostLoopPlatform* platform) { platform_ = platform; }
     HostLoopPlatform* LoopPlatform() { return platform_; }
@@ -99,6 +108,7 @@ class BBGlfwGame : public BBGame {
     bool focused_ = false, iconified_ = false;
     HostLoopPlatform* platform_ = nullptr;
     HostLoopPlatform* glfwPlatform_ = nullptr;
+    std::atomic<bool> focusRequested_{false};
 
     // The executable's directory without trailing slash, found once.
     const String& ExeDir();

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -88,11 +90,151 @@ FILE* OpenRegularFile(const std::string& path, const char* mode) {
     return file;
 }
 
+namespace {
+
+// Opens path for reading without waiting and checks that it is a regular file; -1 with result filled in
+// otherwise. *size gets the file's size.
+int OpenForReading(const std::string& path, FileReadResult* result, off_t* size) {
+    if (path.find('\0') != std::string::npos) {
+        result->status = FileReadStatus::kMissing;
+        result->error = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result->error = errno;
+        result->status =
+            (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::kMissing : FileReadStatus::kError;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        result->error = errno;
+        result->status = FileReadStatus::kError;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result->error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        result->status = FileReadStatus::kNotRegular;
+        ::close(fd);
+        return -1;
+    }
+    *size = st.st_size;
+    return fd;
+}
+
+// Reads up to want bytes from fd into out; false with result filled in on a read error.
+bool ReadUpTo(int fd, std::size_t want, std::string* out, FileReadResult* result) {
+    out->clear();
+    std::size_t done = 0;
+    while (done < want) {
+        const std::size_t chunk = std::min<std::size_t>(want - done, 1 << 16);
+        if (out->size() < done + chunk) out->resize(done + chunk);
+        const ssize_t r = ::read(fd, &(*out)[done], chunk);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            result->error = errno;
+            result->status = FileReadStatus::kError;
+            out->clear();
+            return false;
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    out->resize(done);
+    return true;
+}
+
+}  // namespace
+
+FileReadResult ReadFileBounded(const std::string& path, std::size_t limit) {
+    FileReadResult result;
+    off_t size = 0;
+    const int fd = OpenForReading(path, &result, &size);
+    if (fd < 0) return result;
+    if (size > 0 && static_cast<unsigned long long>(size) > limit) {
+        ::close(fd);
+        result.status = FileReadStatus::kTooLarge;
+        result.error = EFBIG;
+        return result;
+    }
+    // The size said may be stale (a file still growing): one byte past the limit tells a file too large.
+    const std::size_t want = limit == SIZE_MAX ? limit : limit + 1;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    const bool ok = ReadUpTo(fd, want, &bytes, &result);
+    ::close(fd);
+    if (!ok) return result;
+    if (bytes.size() > limit) {
+        result.status = FileReadStatus::kTooLarge;
+        result.error = EFBIG;
+        return result;
+    }
+    result.status = FileReadStatus::kOk;
+    result.error = 0;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+FileReadResult ReadFilePrefix(const std::string& path, std::size_t n) {
+    FileReadResult result;
+    off_t size = 0;
+    const int fd = OpenForReading(path, &result, &size);
+    if (fd < 0) return result;
+    std::string bytes;
+    const bool ok = ReadUpTo(fd, n, &bytes, &result);
+    ::close(fd);
+    if (!ok) return result;
+    result.status = FileReadStatus::kOk;
+    result.error = 0;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+std::string FileReadProblem(const FileReadResult& result, std::size_t limit) {
+    switch (result.status) {
+        case FileReadStatus::kOk:
+            return "read";
+        case FileReadStatus::kMissing:
+            return "no such file";
+        case FileReadStatus::kNotRegular:
+            return "not a regular file";
+        case FileReadStatus::kTooLarge:
+            return "larger than " + std::to_string(limit) + " bytes";
+        case FileReadStatus::kError:
+            break;
+    }
+    return std::strerror(result.error ? result.error : EIO);
+}
+
 std::string TemporaryPrefixOf(const std::string& path) {
     return path + ".tmp";
 }
 
-FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes) {
+std::string FinalLinkTarget(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return at;
+        target.resize(static_cast<size_t>(n));
+        if (target[0] != '/') {
+            std::string dir, name;
+            SplitPath(at, &dir, &name);
+            target = dir + "/" + target;
+        }
+        at = target;
+    }
+    return at;
+}
+
+FileWriteResult WriteFileReplacing(const std::string& givenPath, const std::string& bytes) {
+    // A link (a save linked into a synced folder) stays a link: its target is what gets replaced, through
+    // a temporary file beside the target, on the target's file system.
+    const std::string path = FinalLinkTarget(givenPath);
     // The temporary name is this process's own (its id and a running number), and it is created
     // exclusively: another writer can never hand its half-written file to this rename, nor this one to its.
     static std::atomic<unsigned> serial{0};
@@ -162,19 +304,29 @@ int RemoveStaleTemporaries(const std::string& path) {
     return removed;
 }
 
-FileOwnership TakeFileOwnerLock(const std::string& path) {
+FileOwnership TakeFileOwnerLock(const std::string& path, int* error) {
+    // The lock is on the directory itself: a directory entry can be replaced, removed, or be a pipe or a
+    // link to a device, the directory that holds the save cannot. Nothing is created for it.
     // The descriptor stays open, on purpose, for the rest of the process: closing it would end the lock.
-    // The lock file owned already is known by its identity, as relative paths depend on the directory.
+    // The directory owned already is known by its identity, as relative paths depend on the current one.
     static std::mutex mutex;
     static dev_t ownedDevice = 0;
     static ino_t ownedInode = 0;
     static bool ownsOne = false;
     std::lock_guard<std::mutex> hold(mutex);
-    const std::string lockPath = path + ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return FileOwnership::kUnknown;
+    int ignored = 0;
+    if (!error) error = &ignored;
+    *error = 0;
+    std::string dir, name;
+    SplitPath(path, &dir, &name);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return FileOwnership::kUnknown;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        *error = errno;
         ::close(fd);
         return FileOwnership::kUnknown;
     }
@@ -183,9 +335,9 @@ FileOwnership TakeFileOwnerLock(const std::string& path) {
         return FileOwnership::kOwned;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+        *error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? FileOwnership::kBusy : FileOwnership::kUnknown;
+        return *error == EWOULDBLOCK ? FileOwnership::kBusy : FileOwnership::kUnknown;
     }
     ownsOne = true;
     ownedDevice = st.st_dev;

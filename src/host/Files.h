@@ -2,6 +2,7 @@
 // through a temporary file of its own, and the lock that makes one game the owner of its saved state.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,32 @@
 // or a directory is refused like a missing file (null, errno set), so that nothing but a regular file
 // can hold up the game.
 FILE* OpenRegularFile(const std::string& path, const char* mode);
+
+// What ReadFileBounded or ReadFilePrefix found.
+enum class FileReadStatus {
+    kOk,          // bytes holds the file (or its first bytes)
+    kMissing,     // no file at path (or a dangling link)
+    kNotRegular,  // a directory, named pipe, device or socket: nothing was read
+    kTooLarge,    // more than the limit: at most limit + 1 bytes were read, bytes is empty
+    kError,       // opening or reading failed otherwise (error holds the errno)
+};
+struct FileReadResult {
+    FileReadStatus status = FileReadStatus::kError;
+    std::string bytes;
+    int error = 0;
+};
+
+// Reads a regular file whole without ever waiting, refusing (kTooLarge) a file of more than limit bytes
+// before reading it, or as soon as a growing file passes the limit; nothing past limit + 1 bytes is read.
+// Every file from outside the program (saves, data, runs, scripts) is read through it or ReadFilePrefix.
+FileReadResult ReadFileBounded(const std::string& path, std::size_t limit);
+
+// Reads at most the first n bytes of a regular file (a header), without waiting; a shorter file gives
+// kOk with all its bytes.
+FileReadResult ReadFilePrefix(const std::string& path, std::size_t n);
+
+// A short text for a failed read ("not a regular file", "larger than 4096 bytes", strerror), for messages.
+std::string FileReadProblem(const FileReadResult& result, std::size_t limit);
 
 // What WriteFileReplacing did: code 0 when the file was replaced; -1 when the temporary file could not be
 // created; -2 when the bytes could not all be written and synced or the rename failed. On failure, error
@@ -23,6 +50,7 @@ struct FileWriteResult {
 // writers at once) the file is either the old one or the new one, whole: the bytes go to a new temporary
 // file of a unique name beside it (created exclusively), are synced, and the temporary file is renamed
 // over the old one; the directory is synced last. A failed write removes its temporary file again.
+// When path is a symbolic link, the link stays and its final target is replaced (see FinalLinkTarget).
 FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // The name prefix of the temporary files WriteFileReplacing makes for path ("<path>.tmp").
@@ -33,14 +61,23 @@ std::string TemporaryPrefixOf(const std::string& path);
 // FileOwnerLock), or a temporary file of another writer could go. Answers the number removed.
 int RemoveStaleTemporaries(const std::string& path);
 
-// An advisory lock on "<path>.lock", held until the process ends (the lock dies with the process, so a
-// crashed game never blocks the next start).
+// An advisory lock on the directory that holds path, held until the process ends (the lock dies with the
+// process, so a crashed game never blocks the next start). Nothing is created: no entry in the directory
+// can stand in for the lock or be swapped for something else.
 enum class FileOwnership {
     kOwned,    // this process holds the lock
     kBusy,     // another process holds it
-    kUnknown,  // the lock file cannot be made (a read-only directory): nobody can write there anyway
+    kUnknown,  // the lock cannot be taken (the directory cannot be opened or locked): error says why
 };
-FileOwnership TakeFileOwnerLock(const std::string& path);
+FileOwnership TakeFileOwnerLock(const std::string& path, int* error = nullptr);
+
+// The file a save to path replaces: path itself, or, when path is a symbolic link, the file the chain of
+// links ends at (which need not exist yet).
+std::string FinalLinkTarget(const std::string& path);
+
+// A recorded session's starting save is kept beside its script as "<script>.save", at most this large.
+constexpr const char* kStartingSaveSuffix = ".save";
+constexpr std::size_t kStartingSaveMaxBytes = 4u << 20;
 
 // The directory of path as an absolute path, for messages ("." resolved); path itself when unknown.
 std::string DirectoryForMessages(const std::string& path);

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "host/Files.h"
+
 InputRecorder::InputRecorder(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "w");
+    // Never waits: a named pipe or a device given as the script is refused like a path that cannot be made.
+    file_ = OpenRegularFile(path, "w");
     if (file_) std::fputs("# input recorded from a session; replay with vexmoor-replay\n", file_);
 }
 

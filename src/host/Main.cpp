@@ -1,5 +1,6 @@
 // BBTarvekGame::Main: process start-up around the program's own start-up function.
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -7,9 +8,27 @@
 #include <string>
 
 #include "host/BBGlfwGame.h"
+#include "host/Files.h"
 #include "host/InputRecorder.h"
 #include "host/QuietSound.h"
 #include "host/StartupErrors.h"
+
+namespace {
+
+// A recorded session replays the same game only from the save it started with: a copy of it goes beside
+// the script (vexmoor-replay starts from it); with no save, an older copy there is removed.
+void KeepStartingSave(const std::string& copy) {
+    const FileReadResult save = ReadFilePrefix("./.tarvekstate", kStartingSaveMaxBytes);
+    if (save.status == FileReadStatus::kOk) {
+        if (WriteFileReplacing(copy, save.bytes).code != 0)
+            std::fprintf(stderr, "vexmoor: cannot keep the starting save beside the script as %s\n",
+                         copy.c_str());
+    } else {
+        ::unlink(copy.c_str());
+    }
+}
+
+}  // namespace
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
 extern int bb_std_main(int argc, char** argv);
@@ -27,10 +46,12 @@ int BBTarvekGame::Main(int argc, char** argv) {
     new BBTarvekGame();
     // One game per directory: a second copy would overwrite the first one's saves.
     BBGame::_game->TakeStateOwnership();
+    BBGlfwGame::_glfwGame->WatchFocusRequests();
     // VEXMOOR_RECORD=path writes the session's input as a replayable script.
     if (const char* path = std::getenv("VEXMOOR_RECORD")) {
         auto* recorder = new InputRecorder(path);
         if (recorder->Ok()) {
+            KeepStartingSave(std::string(path) + kStartingSaveSuffix);
             BBGame::_game->SetRecorder(recorder);
             // The program ends through bbExit (F4, close request, Escape): finish the script there, so the
             // event that ended the session and the final "end" line are kept.

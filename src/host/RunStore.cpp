@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
+
+#include "host/Files.h"
 
 namespace {
 
@@ -19,34 +22,16 @@ bool EndsWith(const std::string& s, const char* tail) {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-// The whole file, refused when larger than a run file may be.
+// The whole file, refused when larger than a run file may be or not a regular file, without waiting.
 bool ReadSmallFile(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    FileReadResult file = ReadFileBounded(path, kRunMaxBytes);
+    if (file.status != FileReadStatus::kOk) {
+        error = file.status == FileReadStatus::kNotRegular || file.status == FileReadStatus::kTooLarge
+                    ? "not a regular file of at most 32 MiB"
+                    : std::strerror(file.error);
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kRunMaxBytes) {
-        ::close(fd);
-        error = "not a regular file of at most 32 MiB";
-        return false;
-    }
-    text.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > kRunMaxBytes) break;
-    }
-    ::close(fd);
+    text = std::move(file.bytes);
     return true;
 }
 
@@ -61,7 +46,34 @@ std::string BaseName(const RunFile& run) {
     return digits.substr(0, 8) + "-" + digits.substr(8) + "-" + station;
 }
 
+// The folder as an absolute path, for messages (its parent resolved, as the folder itself may be missing).
+std::string FolderForMessages(const std::string& dir) {
+    std::string trimmed = dir;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.find_last_of('/');
+    const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    return DirectoryForMessages(trimmed) + "/" + name;
+}
+
 }  // namespace
+
+int RemoveRunTemporaries(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    const int dfd = ::dirfd(d);
+    const std::string prefix = kRunTemporaryPrefix;
+    int removed = 0;
+    while (const dirent* e = readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+        struct stat st;
+        if (::fstatat(dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+        if (::unlinkat(dfd, entry.c_str(), 0) == 0) ++removed;
+    }
+    closedir(d);
+    return removed;
+}
 
 bool WriteWhole(int fd, const std::string& text) {
     size_t done = 0;
@@ -110,13 +122,15 @@ std::vector<RunEntry> ListRuns(const std::string& dir, std::vector<std::string>*
 
 bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std::string& error) {
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = "cannot make " + dir + ": " + std::strerror(errno);
+        const int mkdirErrno = errno;
+        error = "cannot make the folder " + FolderForMessages(dir) + ": " + std::strerror(mkdirErrno);
         return false;
     }
-    std::string tmp = dir + "/.run-XXXXXX";
+    std::string tmp = dir + "/" + kRunTemporaryPrefix + "XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) {
-        error = "cannot write in " + dir + ": " + std::strerror(errno);
+        const int tmpErrno = errno;
+        error = "cannot write in " + FolderForMessages(dir) + ": " + std::strerror(tmpErrno);
         return false;
     }
     const bool written = WriteWhole(fd, FormatRunFile(run)) && ::fsync(fd) == 0;
@@ -140,7 +154,7 @@ bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std:
     const int linkErrno = errno;
     ::unlink(tmp.c_str());
     if (!linked) {
-        error = "cannot name the run in " + dir + ": " + std::strerror(linkErrno);
+        error = "cannot name the run in " + FolderForMessages(dir) + ": " + std::strerror(linkErrno);
         return false;
     }
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

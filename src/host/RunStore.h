@@ -24,6 +24,14 @@ bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool
 // readable run files are left alone and named in `unreadable` with the reason, when given.
 std::vector<RunEntry> ListRuns(const std::string& dir, std::vector<std::string>* unreadable = nullptr);
 
+// The name prefix of the temporary files SaveRun writes a run into before it gets its name.
+constexpr const char* kRunTemporaryPrefix = ".run-";
+
+// Removes what SaveRun left when the game was killed while keeping a run: "<dir>/.run-XXXXXX" files and
+// links, nothing else. Call it only while owning the folder (the game owns its directory). Answers the
+// number removed.
+int RemoveRunTemporaries(const std::string& dir);
+
 // Writes a run into the folder (made when missing) under a new name built from its date and station:
 // a temporary file in the same folder, flushed to disk, then linked to its name, so that no reader ever
 // sees half a run and no other run is replaced. Returns false with the reason when it could not.

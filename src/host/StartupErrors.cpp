@@ -10,6 +10,7 @@
 
 #include "core/Error.h"
 #include "host/BBGlfwGame.h"
+#include "host/Files.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ std::string bbDataDirProblem(const std::string& dir, const std::string& probe) {
     }
     closedir(d);
     const std::string file = dir + "/" + probe;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenRegularFile(file, "rb");
     if (!f) {
         return "vexmoor: the game's data folder " + dir + " lacks its generated files (" + probe + ": " +
                std::strerror(errno) + "); reinstall the game, or build it again with make";

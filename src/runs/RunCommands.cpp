@@ -204,7 +204,10 @@ int WatchRunCommand(const std::string& path) {
 namespace {
 
 int ListRunsOption(const char*, std::FILE*) {
-    return ListRunsCommand("runs");
+    // Named in full, so that the player sees which folder was looked in (the game's runs are in the
+    // directory it runs in, the data directory when started through the launcher).
+    char cwd[PATH_MAX];
+    return ListRunsCommand(getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/runs" : std::string("runs"));
 }
 
 int WatchRunOption(const char* path, std::FILE*) {

@@ -108,6 +108,9 @@ void InstallRunRecorder(BBGame& host) {
     if (off && std::strcmp(off, "0") == 0) return;
     BBGameDelegate* inner = host.Delegate();
     if (!inner) return;
+    // The game owns its directory now (BBGame::TakeStateOwnership): a run half written is from a copy
+    // that was killed while keeping it.
+    RemoveRunTemporaries("runs");
     // Lives as long as the program, like the host and the game.
     host.SetDelegate(new RunRecorder(host, *inner, "runs", kRunsKeptLast));
 }

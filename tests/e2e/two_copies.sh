@@ -1,6 +1,7 @@
 #!/bin/sh
-# Two copies of the real game on one directory: the second says that Vexmoor is already running there and
-# ends with the fatal-error code, leaving the first running and the save as it was. Then the first is
+# Two copies of the real game on one directory: the second says that Vexmoor is already running there,
+# brings the first one's window to the front (as a second click on a game's icon does) and ends with the
+# fatal-error code, leaving the first running and the save as it was. Then the first is
 # killed as a crash would end it: its lock goes with it, the next copy starts, and it removes the
 # temporary files that interrupted saves left behind.
 # Usage: two_copies.sh GAME
@@ -11,6 +12,12 @@ shots="$(pwd)/e2e-two-copies"
 
 game_start
 first=$pid
+firstwin=$win
+# In the background, as when the player clicks the icon again; the first copy saves as it is suspended,
+# so the save the second must not touch is written after that.
+xdotool windowminimize --sync "$firstwin" 2>/dev/null
+[ "$(xdotool getactivewindow 2>/dev/null)" = "$firstwin" ] && fail "the first copy's window is still active"
+sleep 1
 printf '1|2|3|' >"$work/.tarvekstate"
 before=$(cksum <"$work/.tarvekstate")
 
@@ -24,11 +31,16 @@ done
 wait "$second"
 rc=$?
 [ $rc -eq 255 ] || fail "the second copy ended with code $rc, not the fatal-error code 255"
-grep -q "Vexmoor is already running in $work" "$shots/second.log" ||
-  fail "the second copy did not say why: $(cat "$shots/second.log")"
+[ "$(cat "$shots/second.log")" = "vexmoor: already running in $work" ] ||
+  fail "the second copy did not say why in one plain line: $(cat "$shots/second.log")"
+i=0
+until [ "$(xdotool getactivewindow 2>/dev/null)" = "$firstwin" ]; do
+  i=$((i + 1)); [ $i -gt 50 ] && fail "the first copy's window did not come to the front"
+  sleep 0.1
+done
 kill -0 "$first" 2>/dev/null || fail "the first copy is gone"
 [ "$(cksum <"$work/.tarvekstate")" = "$before" ] || fail "the save changed"
-[ -z "$(ls -A "$work" | grep -v '^\.tarvekstate$' | grep -v '^\.tarvekstate\.lock$')" ] ||
+[ -z "$(ls -A "$work" | grep -v '^\.tarvekstate$' | grep -v '^\.tarvekstate\.focus$')" ] ||
   fail "files left by the second copy: $(ls -A "$work")"
 
 # A crash: the lock must not outlive the process.

@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/BBGlfwGame.h"
 #include "host/Data.h"
 #include "host/Files.h"
+#include "host/FocusRequests.h"
 #include "host/HeadlessGame.h"
 
 namespace {
@@ -282,9 +285,8 @@ TEST_F(StateFixture, OwningTheStateRemovesStaleTemporariesOnly) {
     ASSERT_EQ(mkdir(".tarvekstate.tmp.dir", 0755), 0);
     HeadlessGame game;
     game.TakeStateOwnership();
-    EXPECT_EQ(Entries(),
-              (std::vector<std::string>{".tarvekstate", ".tarvekstate.lock", ".tarvekstate.tmp.dir",
-                                        ".tarvekstate.tmpx", "other.tmp"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", ".tarvekstate.tmp.dir",
+                                                   ".tarvekstate.tmpx", "other.tmp"}));
     EXPECT_EQ(game.LoadState().ToUtf8(), "1|");
 }
 
@@ -313,8 +315,8 @@ TEST_F(StateFixture, OneOwnerAtATimeAndACrashedOwnerDoesNotBlock) {
             game.TakeStateOwnership();
             _exit(0);
         },
-        ::testing::ExitedWithCode(255), "Tarvek Runtime Error : Vexmoor is already running in " + dir);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", ".tarvekstate.lock", ".tarvekstate.tmp"}))
+        ::testing::ExitedWithCode(255), "vexmoor: already running in " + dir + "\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", ".tarvekstate.tmp"}))
         << "the refused copy touched nothing";
     EXPECT_EQ(bytes(".tarvekstate"), (std::vector<unsigned char>{'7', '|'}));
     kill(owner, SIGKILL);
@@ -322,6 +324,106 @@ TEST_F(StateFixture, OneOwnerAtATimeAndACrashedOwnerDoesNotBlock) {
     close(ready[0]);
     close(ready[1]);
     EXPECT_EQ(TakeFileOwnerLock("./.tarvekstate"), FileOwnership::kOwned);
+}
+
+// Whatever sits where a lock file could be (a directory, a pipe, a link to a device or to nowhere, a file
+// nobody may read) neither stops the lock nor lets a second owner in, and no link is followed to make a
+// file: the lock is on the directory itself.
+TEST_F(StateFixture, NoEntryInTheDirectoryCanUndoTheLock) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a directory", [] { mkdir(".tarvekstate.lock", 0755); }},
+        {"a pipe", [] { mkfifo(".tarvekstate.lock", 0644); }},
+        {"a link to /dev/null", [] { (void)!symlink("/dev/null", ".tarvekstate.lock"); }},
+        {"a dangling link", [this] { (void)!symlink((dir + "/elsewhere").c_str(), ".tarvekstate.lock"); }},
+        {"an unreadable file",
+         [] {
+             write(".tarvekstate.lock", {});
+             chmod(".tarvekstate.lock", 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t owner = fork();
+        ASSERT_GE(owner, 0);
+        if (owner == 0) {
+            alarm(20);
+            const bool owned = TakeFileOwnerLock("./.tarvekstate") == FileOwnership::kOwned;
+            (void)!::write(ready[1], owned ? "y" : "n", 1);
+            for (;;) pause();
+        }
+        char got = 0;
+        ASSERT_EQ(read(ready[0], &got, 1), 1);
+        EXPECT_EQ(got, 'y') << "the first copy owns the directory";
+        EXPECT_EQ(TakeFileOwnerLock("./.tarvekstate"), FileOwnership::kBusy) << "the second does not";
+        kill(owner, SIGKILL);
+        waitpid(owner, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+        EXPECT_NE(access("elsewhere", F_OK), 0) << "no file made through the link";
+        std::filesystem::remove_all(".tarvekstate.lock");
+    }
+    int error = 0;
+    EXPECT_EQ(TakeFileOwnerLock("/nonexistent/.tarvekstate", &error), FileOwnership::kUnknown);
+    EXPECT_EQ(error, ENOENT);
+}
+
+// A save linked into another folder (a synced one) stays a link: its target gets the new save, replaced
+// beside it, and no temporary file is left in either folder. A link to a file not there yet makes it.
+TEST_F(StateFixture, ALinkedSaveReplacesTheLinksTarget) {
+    ASSERT_EQ(mkdir("synced", 0755), 0);
+    write("synced/vexmoor-save", {'1', '|'});
+    ASSERT_EQ(symlink("synced/vexmoor-save", ".tarvekstate"), 0);
+    HeadlessGame game;
+    EXPECT_EQ(game.SaveState("2|"), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(".tarvekstate", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+    EXPECT_EQ(bytes("synced/vexmoor-save"), (std::vector<unsigned char>{'2', '|'}));
+    EXPECT_EQ(game.LoadState().ToUtf8(), "2|");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".tarvekstate", "synced"}));
+    ASSERT_EQ(unlink("synced/vexmoor-save"), 0);
+    EXPECT_EQ(game.SaveState("3|"), 0);
+    EXPECT_EQ(bytes("synced/vexmoor-save"), (std::vector<unsigned char>{'3', '|'}));
+    ASSERT_EQ(lstat(".tarvekstate", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A failed first save says that nothing was kept, not that a previous save is.
+TEST_F(StateFixture, AFailedFirstSaveDoesNotClaimAPreviousSave) {
+    auto fails = [] {
+        HeadlessGame game;
+        rlimit tight{0, 0};
+        setrlimit(RLIMIT_NOFILE, &tight);
+        _exit(game.SaveState("1|") == -1 ? 0 : 1);
+    };
+    EXPECT_EXIT(
+        fails(), ::testing::ExitedWithCode(0),
+        "Vexmoor could not save " + dir +
+            "/.tarvekstate \\(cannot create a new file beside it: Too many open files\\); there was no "
+            "save before, so nothing is kept\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+// A refused second copy pokes the running one through the pipe beside the save; nobody listening, or a
+// pipe nobody reads, leaves the poke unanswered without waiting.
+TEST_F(StateFixture, ASecondCopyAsksTheRunningOneToComeToTheFront) {
+    EXPECT_FALSE(RequestFocus("./.tarvekstate")) << "no game listens";
+    write(".tarvekstate.focus", {'x'});
+    const int fd = ListenForFocusRequests("./.tarvekstate");
+    ASSERT_GE(fd, 0) << "a leftover file in the way is replaced";
+    EXPECT_FALSE(TakeFocusRequests(fd));
+    EXPECT_TRUE(RequestFocus("./.tarvekstate"));
+    EXPECT_TRUE(RequestFocus("./.tarvekstate"));
+    EXPECT_TRUE(TakeFocusRequests(fd));
+    EXPECT_FALSE(TakeFocusRequests(fd)) << "both requests were taken at once";
+    close(fd);
+    EXPECT_FALSE(RequestFocus("./.tarvekstate")) << "the listener is gone";
 }
 
 // Named pipes, directories and devices in place of the save or a data file are refused like missing
@@ -348,6 +450,62 @@ TEST_F(StateFixture, PipesDirectoriesAndDevicesAreRefusedWithoutWaiting) {
     FILE* f = game.OpenFile(".tarvekstate", "rb");
     ASSERT_NE(f, nullptr) << "a regular file still opens";
     std::fclose(f);
+}
+
+// The bounded reader refuses what is not a regular file without waiting on it (the alarm would end the
+// program if a pipe or /dev/zero held it up), refuses a file over the limit without reading it whole, and
+// reads the first bytes of a header.
+TEST_F(StateFixture, BoundedReadsRefuseWhatIsNotARegularFileOrTooLarge) {
+    write("small", {'a', 'b', 'c'});
+    write("empty", {});
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(mkdir("dir", 0755), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("small", "link"), 0);
+    {
+        // A sparse file of 3 GB: refused from its size, not by reading it.
+        const int fd = open("huge", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
+        close(fd);
+    }
+    struct Case {
+        const char* path;
+        size_t limit;
+        FileReadStatus status;
+        const char* bytes;
+    } cases[] = {
+        {"small", 3, FileReadStatus::kOk, "abc"},
+        {"small", 2, FileReadStatus::kTooLarge, ""},
+        {"link", 16, FileReadStatus::kOk, "abc"},
+        {"empty", 0, FileReadStatus::kOk, ""},
+        {"missing", 16, FileReadStatus::kMissing, ""},
+        {"dangling", 16, FileReadStatus::kMissing, ""},
+        {"small/x", 16, FileReadStatus::kMissing, ""},
+        {"pipe", 16, FileReadStatus::kNotRegular, ""},
+        {"dir", 16, FileReadStatus::kNotRegular, ""},
+        {"/dev/zero", 16, FileReadStatus::kNotRegular, ""},
+        {"/dev/null", 16, FileReadStatus::kNotRegular, ""},
+        {"huge", 1 << 20, FileReadStatus::kTooLarge, ""},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FileReadResult r = ReadFileBounded(c.path, c.limit);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.bytes, c.bytes);
+        const FileReadResult head = ReadFilePrefix(c.path, 2);
+        if (c.status == FileReadStatus::kTooLarge) {
+            EXPECT_EQ(head.status, FileReadStatus::kOk) << "a header of a large file is read";
+        } else {
+            EXPECT_EQ(head.status, c.status);
+            EXPECT_EQ(head.bytes, std::string(c.bytes).substr(0, 2));
+        }
+    }
+    alarm(0);
+    EXPECT_EQ(ReadFilePrefix("huge", 4).bytes, std::string(4, '\0'));
+    EXPECT_EQ(FileReadProblem(ReadFileBounded("small", 2), 2), "larger than 2 bytes");
+    EXPECT_EQ(FileReadProblem(ReadFileBounded("pipe", 2), 2), "not a regular file");
 }
 
 TEST_F(StateFixture, TextDecoding) {

@@ -188,6 +188,12 @@ TEST_F(RunsFolder, SavingIntoAFolderThatCannotBeMadeSaysWhy) {
     std::string name, error;
     EXPECT_FALSE(SaveRun(dir + "/runs", SampleRun(), name, error));
     EXPECT_NE(error.find(dir + "/runs"), std::string::npos) << error;
+    // The game names its folder relative to its directory; the message names where that is.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    EXPECT_FALSE(SaveRun("runs", SampleRun(), name, error));
+    std::filesystem::current_path(old);
+    EXPECT_EQ(error, "cannot write in " + dir + "/runs: Not a directory");
 }
 
 TEST_F(RunsFolder, ListingAndPruningLeaveFilesThatAreNotRunsAlone) {
@@ -208,6 +214,42 @@ TEST_F(RunsFolder, ListingAndPruningLeaveFilesThatAreNotRunsAlone) {
     EXPECT_EQ(PruneRuns(runs, 1).size(), 2u);
     EXPECT_EQ(Names("runs"),
               (std::vector<std::string>{"20261216-010002-s005.run", "broken.run", "notes.txt"}));
+}
+
+// A named pipe, a directory or a link to a device named like a run is no run: listing and pruning refuse
+// it without waiting on it (the alarm would end the program if a pipe held them up) and leave it alone.
+TEST_F(RunsFolder, PipesAndDevicesNamedLikeRunsNeitherHoldUpNorGo) {
+    const std::string runs = dir + "/runs";
+    std::string name, error;
+    ASSERT_TRUE(SaveRun(runs, SampleRun(5, 1, "2026-12-16 01:00:00"), name, error)) << error;
+    ASSERT_TRUE(SaveRun(runs, SampleRun(5, 0, "2026-12-16 01:00:01"), name, error)) << error;
+    ASSERT_EQ(mkfifo((runs + "/pipe.run").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((runs + "/dir.run").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", (runs + "/zero.run").c_str()), 0);
+    alarm(20);
+    std::vector<std::string> unreadable;
+    EXPECT_EQ(ListRuns(runs, &unreadable).size(), 2u);
+    EXPECT_EQ(unreadable.size(), 3u);
+    EXPECT_EQ(PruneRuns(runs, 0), std::vector<std::string>{"20261216-010001-s005.run"});
+    alarm(0);
+    EXPECT_EQ(Names("runs"),
+              (std::vector<std::string>{"20261216-010000-s005.run", "dir.run", "pipe.run", "zero.run"}));
+}
+
+// What a game killed while keeping a run left (".run-" and six characters, files and links) goes; other
+// names and directories stay.
+TEST_F(RunsFolder, TemporariesOfAKilledSaveAreRemoved) {
+    const std::string runs = dir + "/runs";
+    std::filesystem::create_directories(runs);
+    for (const char* file :
+         {".run-a1B2c3", ".run-zzzzzz", ".run-short", ".run-toolong1", "x.run-abcdef", "keep.run"})
+        std::ofstream(runs + "/" + file) << "half";
+    ASSERT_EQ(symlink("/nonexistent", (runs + "/.run-link00").c_str()), 0);
+    ASSERT_EQ(mkdir((runs + "/.run-dir000").c_str(), 0755), 0);
+    EXPECT_EQ(RemoveRunTemporaries(runs), 3);
+    EXPECT_EQ(Names("runs"), (std::vector<std::string>{".run-dir000", ".run-short", ".run-toolong1",
+                                                       "keep.run", "x.run-abcdef"}));
+    EXPECT_EQ(RemoveRunTemporaries(dir + "/missing"), 0);
 }
 
 TEST(RunsToKeep, TheLastGamesAndEachStationsBest) {

@@ -1,5 +1,10 @@
 // The replay runner: bad scripts and arguments, repeatable digests, the recorder's round trip, the saved
 // state's directory, a game that quits, and the picture of the last frame.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -194,6 +199,70 @@ TEST_F(ReplayTest, SavedStateStaysInTheRunsDirectory) {
     const RunOutcome fresh = Replay({idle}, tmp);
     EXPECT_EQ(DigestLine(fresh.out, "settings"), "1 0 0");
     EXPECT_TRUE(DirEntries(tmp).empty());
+}
+
+// A recorded session starts from the save kept beside its script (SCRIPT.save): without --dir the replay
+// starts from a copy of it; a --dir whose save differs is warned about.
+TEST_F(ReplayTest, ASessionStartsFromTheSaveKeptBesideItsScript) {
+    const std::string work = MakeDir("work");
+    ASSERT_EQ(Replay({"--dir", work, WriteFile("sound.script", kSoundToSfx)}).code, 0);
+    const std::string idle = WriteFile("idle.script", "40 end\n");
+    WriteFile("idle.script.save", ReadFileText(work + "/.tarvekstate"));
+    const std::string tmp = MakeDir("tmp");
+    const RunOutcome fromSave = Replay({idle}, tmp);
+    ASSERT_EQ(fromSave.code, 0) << fromSave.err;
+    EXPECT_EQ(DigestLine(fromSave.out, "settings"), "2 0 0");
+    EXPECT_EQ(fromSave.err.find("is not the one"), std::string::npos) << fromSave.err;
+    EXPECT_TRUE(DirEntries(tmp).empty());
+
+    const RunOutcome same = Replay({"--dir", work, idle});
+    EXPECT_EQ(same.out, fromSave.out);
+    EXPECT_EQ(same.err.find("is not the one"), std::string::npos) << same.err;
+    const std::string other = MakeDir("other");
+    const RunOutcome differs = Replay({"--dir", other, idle});
+    EXPECT_EQ(DigestLine(differs.out, "settings"), "1 0 0");
+    EXPECT_NE(differs.err.find("the save in " + other + " is not the one " + idle + " was recorded with"),
+              std::string::npos)
+        << differs.err;
+}
+
+// The script comes from outside: a pipe, a device, a directory or an enormous file is refused at once,
+// before anything is read from it.
+TEST_F(ReplayTest, InputThatIsNotARegularFileOrTooLargeIsRefused) {
+    const std::string pipe = dir + "/pipe.script";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const std::string huge = dir + "/huge.script";
+    ASSERT_EQ(truncate(WriteFile("huge.script", "").c_str(), 3LL << 30), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {pipe, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {MakeDir("folder.script"), "not a regular file"},
+        {huge, "larger than 33554432 bytes"},
+    };
+    for (const auto& c : cases) {
+        const RunOutcome r = Replay({c.path});
+        EXPECT_EQ(r.code, 2) << c.path;
+        EXPECT_NE(r.err.find("cannot read " + c.path + ": " + c.why), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// --dir names a directory whose save the replay writes: while a game owns it, the replay is refused and
+// the save stays as it was.
+TEST_F(ReplayTest, ADirectoryAGameOwnsIsRefused) {
+    const std::string work = MakeDir("work");
+    WriteFile("work/.tarvekstate", "1|");
+    const int held = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const RunOutcome r = Replay({"--dir", work, WriteFile("sound.script", kSoundToSfx)});
+    close(held);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("a game is running in " + work), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileText(work + "/.tarvekstate"), "1|");
 }
 
 // F4 and the window's close request end the game at once, in a replay too: the run stops at that update

@@ -9,13 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "Replay.h"
 #include "ReplayRun.h"
+#include "host/Files.h"
 #include "host/InputScript.h"
 #include "host/OutsideText.h"
 #include "host/RunFile.h"
@@ -30,7 +29,7 @@ const char* const kUsage =
     "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
     "  --png-at N FILE  the same for the frame rendered after step N\n"
     "  --dir DIR      run in DIR, whose .tarvekstate the game reads and writes (default: a fresh\n"
-    "                 temporary directory, removed afterwards)\n"
+    "                 temporary directory, removed afterwards); refused while a game runs in DIR\n"
     "  --data DIR     the game's data directory (default: data beside this program)\n"
     "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
     "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
@@ -43,8 +42,8 @@ const char* const kUsage =
     "bad script or run file, 3 the game ended itself (F4, window close, Escape on the menu) before the\n"
     "script's end: the digest and the picture then show the update at which it ended. A game stopped by a\n"
     "fatal error ends with its own exit code, no digest.\n"
-    "A session recorded with an existing save replays exactly only from a copy of that save as it was\n"
-    "before the session: put it in a directory and give that with --dir.\n";
+    "A session recorded by the game (VEXMOOR_RECORD) starts from the save it was played with, which the\n"
+    "game keeps beside the script as SCRIPT.save; without --dir the replay starts from a copy of it.\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -66,13 +65,16 @@ std::string ExeDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
+// The script or run file, read without waiting (a pipe or a device is refused) and never past the size a
+// run file may have.
+bool ReadText(const std::string& path, std::string& text, std::string& problem) {
+    FileReadResult file = ReadFileBounded(path, kRunMaxBytes);
+    if (file.status != FileReadStatus::kOk) {
+        problem = FileReadProblem(file, kRunMaxBytes);
+        return false;
+    }
+    text = std::move(file.bytes);
+    return true;
 }
 
 // A step number 1..100000000 for --at, added to the set.
@@ -144,9 +146,9 @@ int main(int argc, char** argv) {
 
     // The path and what is wrong with the file are printed with their controls escaped.
     const std::string shownPath = EscapeControls(scriptPath);
-    std::string text;
-    if (!ReadText(scriptPath, text)) {
-        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", shownPath.c_str(), std::strerror(errno));
+    std::string text, problem;
+    if (!ReadText(scriptPath, text, problem)) {
+        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", shownPath.c_str(), problem.c_str());
         return 2;
     }
     InputScript script;
@@ -188,6 +190,27 @@ int main(int argc, char** argv) {
     if (!options.pngPath.empty()) options.pngPath = Absolute(options.pngPath);
     if (!options.recordPath.empty()) options.recordPath = Absolute(options.recordPath);
     if (!options.keepRunsDir.empty()) options.keepRunsDir = Absolute(options.keepRunsDir);
+    // A recorded session's starting save, kept beside its script by the game.
+    FileReadResult startingSave;
+    if (!isRun) {
+        startingSave = ReadFileBounded(scriptPath + kStartingSaveSuffix, kStartingSaveMaxBytes);
+        if (startingSave.status == FileReadStatus::kTooLarge ||
+            startingSave.status == FileReadStatus::kNotRegular) {
+            std::fprintf(stderr, "vexmoor-replay: cannot read %s%s: %s\n", shownPath.c_str(),
+                         kStartingSaveSuffix, FileReadProblem(startingSave, kStartingSaveMaxBytes).c_str());
+            return 2;
+        }
+    }
+    const bool haveStartingSave = startingSave.status == FileReadStatus::kOk;
+    if (haveStartingSave && !workDir.empty()) {
+        const FileReadResult there = ReadFilePrefix(workDir + "/.tarvekstate", kStartingSaveMaxBytes);
+        if (there.status != FileReadStatus::kOk || there.bytes != startingSave.bytes)
+            std::fprintf(stderr,
+                         "vexmoor-replay: the save in %s is not the one %s was recorded with (%s%s): the "
+                         "replay may not be the same game\n",
+                         EscapeControls(workDir).c_str(), shownPath.c_str(), shownPath.c_str(),
+                         kStartingSaveSuffix);
+    }
     bool temporary = false;
     if (workDir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
@@ -199,6 +222,12 @@ int main(int argc, char** argv) {
         }
         workDir = tmpl;
         temporary = true;
+        if (haveStartingSave && WriteFileReplacing(workDir + "/.tarvekstate", startingSave.bytes).code != 0) {
+            std::fprintf(stderr, "vexmoor-replay: cannot copy the starting save into %s\n", workDir.c_str());
+            std::error_code ec;
+            std::filesystem::remove_all(workDir, ec);
+            return 1;
+        }
     }
 
     // The game runs in a child process: it may end the program itself (F4, a close request, a fatal
@@ -222,6 +251,20 @@ int main(int argc, char** argv) {
                          std::strerror(errno));
             _exit(1);
         }
+        // The game writes the directory's save: like the game, it must own it, or a game playing there
+        // and this replay would overwrite each other's saves.
+        int lockError = 0;
+        const FileOwnership owner = TakeFileOwnerLock("./.tarvekstate", &lockError);
+        if (owner != FileOwnership::kOwned) {
+            if (owner == FileOwnership::kBusy)
+                std::fprintf(stderr, "vexmoor-replay: a game is running in %s; quit it first\n",
+                             workDir.c_str());
+            else
+                std::fprintf(stderr, "vexmoor-replay: cannot lock %s: %s\n", workDir.c_str(),
+                             std::strerror(lockError));
+            _exit(2);
+        }
+        RemoveStaleTemporaries("./.tarvekstate");
         dup2(2, 1);
         const int rc =
             isRun ? ReplayRunFile(run, options, verify, pipeFds[1]) : RunReplay(script, options, pipeFds[1]);
