@@ -248,11 +248,6 @@ bool CheckRunShape(const RunFile& run, std::string& why) {
     return true;
 }
 
-bool CheckRunFileShape(const std::string& text, std::string& why) {
-    RunFile run;
-    return ParseRunFile(text, run, why);
-}
-
 std::string FormatRunFile(const RunFile& run) {
     char check[17];
     std::snprintf(check, sizeof check, "%016" PRIx64, run.check);

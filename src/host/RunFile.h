@@ -18,6 +18,9 @@ constexpr int kRunRules = 1;
 constexpr size_t kRunMaxBytes = 32u << 20;      // the whole file
 constexpr size_t kRunMaxHeaderLine = 1u << 20;  // one header line (the saved state is the longest)
 constexpr size_t kRunMaxStartValues = 8192;
+// Every header these bounds allow fits in this many bytes (up to and with its "script" line): a reader
+// of the header alone never needs more of the file.
+constexpr size_t kRunMaxHeaderBytes = 2u << 20;
 // The work a run may ask of whoever replays it (the game, a verifier): updates, and changes of the window
 // size. After each change the game loads its pictures again, one step an update for up to
 // kRunReloadUpdates updates, each step tens of times the work of an ordinary update; a change before the
@@ -58,8 +61,6 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
 // can reach is refused (of a run read without its script, the length is taken as the longest a run may
 // be). ParseRunFile checks this too; false with the reason.
 bool CheckRunShape(const RunFile& run, std::string& why);
-// Reads the whole run file and checks its shape: the script must read, end and stay within the bounds.
-bool CheckRunFileShape(const std::string& text, std::string& why);
 // The file's text; the script is written from scriptText.
 std::string FormatRunFile(const RunFile& run);
 // True when the text starts like a run file (rather than a bare input script).

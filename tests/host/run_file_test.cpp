@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -214,6 +215,56 @@ TEST_F(RunsFolder, ListingAndPruningLeaveFilesThatAreNotRunsAlone) {
     EXPECT_EQ(PruneRuns(runs, 1).size(), 2u);
     EXPECT_EQ(Names("runs"),
               (std::vector<std::string>{"20261216-010002-s005.run", "broken.run", "notes.txt"}));
+}
+
+// A planted or damaged file with a sound header and the highest score must not count as its station's best:
+// the best is chosen among runs that read whole, and the genuine best stays. A header that claims more than
+// any run could score is not listed at all.
+TEST_F(RunsFolder, OnlyWholeRunsCountAsAStationsBest) {
+    const std::string runs = dir + "/runs";
+    std::string name, error;
+    ASSERT_TRUE(SaveRun(runs, SampleRun(5, 50, "2026-12-16 01:00:00"), name, error)) << error;
+    const std::string best = name;
+    for (int i = 1; i <= 3; ++i) {
+        char date[32];
+        std::snprintf(date, sizeof date, "2026-12-16 01:00:%02d", i);
+        ASSERT_TRUE(SaveRun(runs, SampleRun(5, i, date), name, error)) << error;
+    }
+    std::string broken = FormatRunFile(SampleRun(5, 60, "2026-12-15 00:00:00"));
+    broken.replace(broken.find("3 key down 38\n"), 13, "3 key down lots");
+    std::ofstream(runs + "/broken-script.run") << broken;
+    std::string planted = FormatRunFile(SampleRun(5, 1, "2026-12-15 00:00:01"));
+    planted.replace(planted.find("\nscore 1\n"), 9, "\nscore 2147483647\n");
+    std::ofstream(runs + "/planted.run") << planted;
+
+    std::vector<std::string> unreadable;
+    std::vector<std::string> listed;
+    for (const RunEntry& r : ListRuns(runs, &unreadable)) listed.push_back(r.file);
+    EXPECT_EQ(listed.size(), 5u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "planted.run"), 0);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0],
+              "planted.run: the score 2147483647 is more than a game of 432000 updates can reach");
+
+    // Keeping the last game only: the genuine best (50) stays, and so does the broken run, left alone.
+    PruneRuns(runs, 1);
+    EXPECT_EQ(Names("runs"), (std::vector<std::string>{best, "20261216-010003-s005.run", "broken-script.run",
+                                                       "planted.run"}));
+}
+
+// Listing reads headers only, in a second read when the first bytes do not hold the whole header.
+TEST_F(RunsFolder, ListingReadsLongHeaders) {
+    const std::string runs = dir + "/runs";
+    RunFile run = SampleRun(7, 70);
+    run.state = std::string(200000, '7');
+    std::string name, error;
+    ASSERT_TRUE(SaveRun(runs, run, name, error)) << error;
+    std::vector<std::string> unreadable;
+    const std::vector<RunEntry> listed = ListRuns(runs, &unreadable);
+    EXPECT_TRUE(unreadable.empty()) << unreadable[0];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].header.score, 70);
+    EXPECT_EQ(listed[0].header.state, run.state);
 }
 
 // A named pipe, a directory or a link to a device named like a run is no run: listing and pruning refuse
