@@ -1,9 +1,10 @@
 // Cost of recording runs: one update of play on station 1 without and with a run being recorded (the
 // real game on the headless host, the same 600 updates from the station's start each time), and the
-// recorder's own work per update.
+// recorder's own work per update; and listing a folder of long runs, which reads their headers only.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game/MyApp.h"
@@ -104,5 +105,32 @@ void BM_RecordingWorkPerUpdate(benchmark::State& state) {
     state.counters["bytes/update"] = static_cast<double>(script.Text().size()) / (update - 1);
 }
 BENCHMARK(BM_RecordingWorkPerUpdate)->Unit(benchmark::kMicrosecond);
+
+// Listing a folder of 100 runs of about 1.2 MB each (long games: a mouse move in every update).
+void BM_ListLongRuns(benchmark::State& state) {
+    char tmpl[] = "/tmp/vexmoor-bench-list-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    RunFile run;
+    run.station = 1;
+    run.state = std::string(19000, '0');
+    for (int u = 1; u <= 60000; ++u) run.scriptText += std::to_string(u) + " mouse move 312.5 240\n";
+    run.scriptText += "60000 end\n";
+    for (int i = 0; i < 100; ++i) {
+        run.date = "2026-12-16 01:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50);
+        std::string name, error;
+        if (!SaveRun(tmpl, run, name, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(ListRuns(tmpl).size());
+    state.counters["MB/run"] = static_cast<double>(FormatRunFile(run).size()) / 1e6;
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_ListLongRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

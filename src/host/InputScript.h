@@ -49,9 +49,13 @@ struct InputScript {
 };
 
 // What the clock reads in update `update` (counting updates that ran, from 1) when it read `baseMs` in
-// update `baseUpdate` and nothing set it since.
+// update `baseUpdate` and nothing set it since. The clock is an Int of milliseconds: it stops at the
+// largest Int rather than passing it (a clock line may set it as high as that), and it never reads below 0.
 inline int ScriptClockAt(int baseMs, int baseUpdate, int update) {
-    return static_cast<int>(baseMs + (update - baseUpdate) * 1000.0 / 60.0);
+    const double ms = baseMs + (static_cast<double>(update) - baseUpdate) * 1000.0 / 60.0;
+    if (!(ms < 2147483647.0)) return 2147483647;
+    if (!(ms > 0.0)) return 0;
+    return static_cast<int>(ms);
 }
 
 // Parses a script; on error returns false with "line N: what is wrong" in error.

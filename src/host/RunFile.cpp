@@ -1,6 +1,7 @@
 // Run files: the header's claims and start values, checked field by field, and the input script after it.
 #include "host/RunFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -179,7 +180,7 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
         error = "no \"script\" line: the run has no input";
         return false;
     }
-    if (headerOnly) return true;
+    if (headerOnly) return CheckRunShape(out, error);
     out.scriptText = text.substr(pos < text.size() ? pos : text.size());
     std::string scriptError;
     if (!ParseInputScript(out.scriptText, out.script, scriptError)) {
@@ -212,6 +213,36 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
     if (out.script.lastUpdate > kRunMaxUpdates) {
         error = "the script runs " + std::to_string(out.script.lastUpdate) + " updates, more than " +
                 std::to_string(kRunMaxUpdates);
+        return false;
+    }
+    int resizes = 0;
+    long reloading = 0;  // updates in which the game reloads its pictures after a size change
+    const InputEvent* resized = nullptr;
+    for (const InputEvent& e : out.script.events) {
+        if (e.kind != InputEvent::Resize) continue;
+        if (++resizes > kRunMaxResizes) {
+            error = "update " + std::to_string(e.update) + ": the script changes the window size more than " +
+                    std::to_string(kRunMaxResizes) + " times";
+            return false;
+        }
+        if (resized) reloading += std::min(e.update - resized->update, kRunReloadUpdates);
+        resized = &e;
+    }
+    if (resized) reloading += std::min(out.script.lastUpdate - resized->update + 1, kRunReloadUpdates);
+    if (reloading > kRunMaxReloadUpdates) {
+        error = "the script's window size changes make the game reload its pictures for more than " +
+                std::to_string(kRunMaxReloadUpdates) + " updates";
+        return false;
+    }
+    return CheckRunShape(out, error);
+}
+
+bool CheckRunShape(const RunFile& run, std::string& why) {
+    // A run read whole ends with its "end" line; one read without its script has no events.
+    const int updates = run.script.events.empty() ? kRunMaxUpdates : run.script.lastUpdate;
+    if (static_cast<long long>(run.score) > static_cast<long long>(kRunMaxPointsPerUpdate) * updates) {
+        why = "the score " + std::to_string(run.score) + " is more than a game of " +
+              std::to_string(updates) + " updates can reach";
         return false;
     }
     return true;

@@ -18,7 +18,20 @@ constexpr int kRunRules = 1;
 constexpr size_t kRunMaxBytes = 32u << 20;      // the whole file
 constexpr size_t kRunMaxHeaderLine = 1u << 20;  // one header line (the saved state is the longest)
 constexpr size_t kRunMaxStartValues = 8192;
-constexpr int kRunMaxUpdates = 1000000;  // about four and a half hours at 60 updates a second
+// Every header these bounds allow fits in this many bytes (up to and with its "script" line): a reader
+// of the header alone never needs more of the file.
+constexpr size_t kRunMaxHeaderBytes = 2u << 20;
+// The work a run may ask of whoever replays it (the game, a verifier): updates, and changes of the window
+// size. After each change the game loads its pictures again, one step an update for up to
+// kRunReloadUpdates updates, each step tens of times the work of an ordinary update; a change before the
+// reload has ended starts it again.
+constexpr int kRunMaxUpdates = 432000;  // two hours at 60 updates a second, far beyond a game of one station
+constexpr int kRunMaxResizes = 1000;    // a window dragged by its edge for well over ten seconds
+constexpr int kRunReloadUpdates = 31;
+constexpr int kRunMaxReloadUpdates = 100 * kRunReloadUpdates;  // a hundred whole reloads
+// What a game can score: every point comes from a shot, at most two shots leave the gun in one update and
+// none scores more than 130; the bound leaves room on top of that.
+constexpr int kRunMaxPointsPerUpdate = 1000;
 
 // How a game ended, as the game object's outcome value tells it.
 enum class RunEnd { Over, Complete, Quit };
@@ -44,6 +57,10 @@ struct RunFile {
 // Reads a run file. headerOnly skips the script (for listing). On error returns false with a reason
 // that names the line where one applies.
 bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, bool headerOnly = false);
+// Whether the run's claims fit its own shape, before anything is replayed: a score no game of its length
+// can reach is refused (of a run read without its script, the length is taken as the longest a run may
+// be). ParseRunFile checks this too; false with the reason.
+bool CheckRunShape(const RunFile& run, std::string& why);
 // The file's text; the script is written from scriptText.
 std::string FormatRunFile(const RunFile& run);
 // True when the text starts like a run file (rather than a bare input script).

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <utility>
 
 #include "host/Files.h"
@@ -88,7 +88,19 @@ bool WriteWhole(int fd, const std::string& text) {
 
 bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool headerOnly) {
     std::string text;
-    return ReadSmallFile(path, text, error) && ParseRunFile(text, run, error, headerOnly);
+    if (!headerOnly) return ReadSmallFile(path, text, error) && ParseRunFile(text, run, error);
+    // The header alone, from the first bytes of the file: most headers fit in the first read, and every
+    // header in the second.
+    constexpr size_t kFirstRead = 64u << 10;
+    FileReadResult head = ReadFilePrefix(path, kFirstRead);
+    if (head.status == FileReadStatus::kOk && head.bytes.size() == kFirstRead &&
+        !ParseRunFile(head.bytes, run, error, true))
+        head = ReadFilePrefix(path, kRunMaxHeaderBytes);
+    if (head.status != FileReadStatus::kOk) {
+        error = FileReadProblem(head, kRunMaxHeaderBytes);
+        return false;
+    }
+    return ParseRunFile(head.bytes, run, error, true);
 }
 
 std::vector<RunEntry> ListRuns(const std::string& dir, std::vector<std::string>* unreadable) {
@@ -165,24 +177,42 @@ bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std:
     return true;
 }
 
-std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast) {
+std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast,
+                             const std::function<bool(const RunEntry&)>& whole) {
     std::vector<bool> keep(runs.size(), false);
     for (size_t i = runs.size() > static_cast<size_t>(keepLast) ? runs.size() - keepLast : 0; i < runs.size();
          ++i)
         keep[i] = true;
-    std::map<int, size_t> best;  // station -> index of its best run
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const auto it = best.find(runs[i].header.station);
-        if (it == best.end() || runs[i].header.score > runs[it->second].header.score)
-            best[runs[i].header.station] = i;
+    // Each station's runs, best first (the earlier on a tie): the first that is a whole run is the best;
+    // those before it are not readable runs and are left alone.
+    std::vector<size_t> order(runs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&runs](size_t a, size_t b) {
+        if (runs[a].header.station != runs[b].header.station)
+            return runs[a].header.station < runs[b].header.station;
+        return runs[a].header.score > runs[b].header.score;
+    });
+    for (size_t k = 0; k < order.size();) {
+        const int station = runs[order[k]].header.station;
+        bool found = false;
+        for (; k < order.size() && runs[order[k]].header.station == station; ++k) {
+            if (found) continue;
+            keep[order[k]] = true;
+            found = !whole || whole(runs[order[k]]);
+        }
     }
-    for (const auto& [station, i] : best) keep[i] = true;
     return keep;
 }
 
 std::vector<std::string> PruneRuns(const std::string& dir, int keepLast) {
     const std::vector<RunEntry> runs = ListRuns(dir);
-    const std::vector<bool> keep = RunsToKeep(runs, keepLast);
+    // A station's best is chosen among runs that read whole, script and shape too: a planted or damaged
+    // header must not push the genuine best out.
+    const std::vector<bool> keep = RunsToKeep(runs, keepLast, [&dir](const RunEntry& entry) {
+        RunFile run;
+        std::string error;
+        return ReadRunFile(dir + "/" + entry.file, run, error);
+    });
     std::vector<std::string> removed;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (keep[i]) continue;

@@ -1,6 +1,7 @@
 // The runs folder: kept run files, written safely, listed, and pruned to a bounded number.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ int RemoveRunTemporaries(const std::string& dir);
 bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std::string& error);
 
 // Removes every run that is neither among the last `keepLast` games nor the best of its station (the
-// highest score; the earlier run on a tie). Returns the names removed.
+// highest score among the runs that read whole; the earlier run on a tie). Returns the names removed.
 std::vector<std::string> PruneRuns(const std::string& dir, int keepLast = kRunsKeptLast);
 
-// The runs PruneRuns keeps, as a mask over `runs` (in ListRuns order).
-std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast);
+// The runs PruneRuns keeps, as a mask over `runs` (in ListRuns order). `whole`, when given, tells whether
+// a run reads whole (its script and shape, not only its header); a station's best is the best run that
+// does, and the better runs that do not are kept too (left alone, as files that are not runs are).
+std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast,
+                             const std::function<bool(const RunEntry&)>& whole = {});

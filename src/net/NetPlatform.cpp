@@ -2,7 +2,6 @@
 // socket calls over POSIX sockets.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -17,6 +16,7 @@
 #include <thread>
 
 #include "core/Error.h"
+#include "net/Lookup.h"
 #include "net/Socket.h"
 #include "net/Thread.h"
 
@@ -41,8 +41,9 @@ namespace {
 constexpr int kMaxHostLength = 1023;
 
 // Resolves host to an IPv4 address in host byte order; an empty host is 0.0.0.0. False when the name is
-// too long, holds a NUL or does not resolve.
-bool ResolveIPv4(const String& host, unsigned* address) {
+// too long, holds a NUL, does not resolve or, with a budget (milliseconds, -1 for none), is not resolved
+// in time (timedOut set).
+bool ResolveIPv4(const String& host, unsigned* address, int budgetMs = -1, bool* timedOut = nullptr) {
     if (host.Empty()) {
         *address = 0;
         return true;
@@ -50,14 +51,10 @@ bool ResolveIPv4(const String& host, unsigned* address) {
     if (host.Length() > kMaxHostLength) return false;
     const std::string name = host.ToLatin1();
     if (name.find('\0') != std::string::npos) return false;
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-    *address = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo(found);
-    return true;
+    bool late = false;
+    const bool found = LookupHost(name, address, budgetMs, &late);
+    if (late && timedOut) *timedOut = true;
+    return found;
 }
 
 sockaddr_in ToSockaddr(const BBSocketAddress& a) {
@@ -184,8 +181,16 @@ bool BBSocket::WaitReady(int fd, short events) {
 }
 
 bool BBSocket::Connect(const String& host, int port) {
+    // The lookup keeps the same deadline as the connect: a resolver that never answers must not hold the
+    // worker past it.
     BBSocketAddress address;
-    if (!address.Set(host, port) || address.address == 0) return false;
+    bool late = false;
+    if (port < 0 || port > 65535 || !ResolveIPv4(host, &address.address, WaitBudget(), &late)) {
+        if (late) timedOut.store(true, std::memory_order_release);
+        return false;
+    }
+    address.port = port;
+    if (address.address == 0) return false;
     sockaddr_in sa = ToSockaddr(address);
     const int fd = sock.load();
     if (WaitBudget() < 0) return ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;

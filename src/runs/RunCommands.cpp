@@ -16,6 +16,7 @@
 #include "core/Error.h"
 #include "game/MyApp.h"
 #include "host/BBGame.h"
+#include "host/OutsideText.h"
 #include "host/RunStore.h"
 #include "replay/Digest.h"
 #include "runs/RunPlayer.h"
@@ -95,16 +96,19 @@ void Redraw(c_MyApp& app, ReplayHost& host) {
 int ListRunsCommand(const std::string& dir) {
     std::vector<std::string> unreadable;
     const std::vector<RunEntry> runs = ListRuns(dir, &unreadable);
+    // File names and what is wrong with a file come from the folder: printed with controls escaped.
+    const std::string shownDir = EscapeControls(dir);
     for (const std::string& why : unreadable)
-        std::fprintf(stderr, "vexmoor: %s/%s\n", dir.c_str(), why.c_str());
+        std::fprintf(stderr, "vexmoor: %s/%s\n", shownDir.c_str(), EscapeControls(why).c_str());
     if (runs.empty()) {
-        std::printf("No runs kept in %s/ yet.\n", dir.c_str());
+        std::printf("No runs kept in %s/ yet.\n", shownDir.c_str());
         return 0;
     }
     std::printf("%-8s %10s  %-9s %-20s %s\n", "STATION", "SCORE", "OUTCOME", "DATE (UTC)", "FILE");
     for (const RunEntry& r : runs)
         std::printf("%-8d %10d  %-9s %-20s %s/%s\n", r.header.station, r.header.score,
-                    RunEndWord(r.header.outcome), r.header.date.c_str(), dir.c_str(), r.file.c_str());
+                    RunEndWord(r.header.outcome), EscapeControls(r.header.date).c_str(), shownDir.c_str(),
+                    EscapeControls(r.file).c_str());
     return 0;
 }
 
@@ -112,7 +116,8 @@ int WatchRunCommand(const std::string& path) {
     RunFile run;
     std::string error;
     if (!ReadRunFile(path, run, error)) {
-        std::fprintf(stderr, "vexmoor: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "vexmoor: %s: %s\n", EscapeControls(path).c_str(),
+                     EscapeControls(error).c_str());
         return 2;
     }
     if (!glfwInit()) {
@@ -147,7 +152,8 @@ int WatchRunCommand(const std::string& path) {
             glfwSwapBuffers(startWindow);
             glfwPollEvents();
         })) {
-        std::fprintf(stderr, "vexmoor: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "vexmoor: %s: %s\n", EscapeControls(path).c_str(),
+                     EscapeControls(error).c_str());
         bbExit(2);
     }
     c_MyApp& app = player.App();

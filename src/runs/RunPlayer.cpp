@@ -1,9 +1,6 @@
 // RunPlayer: start-up, the run's start, and the checks of its claims.
 #include "runs/RunPlayer.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/gxtkGraphics.h"
@@ -20,12 +17,6 @@ void PlayerDeviceSize(int* width, int* height) {
 
 // Updates a game may take from start-up to its menu before the run is refused.
 constexpr int kWarmUpLimit = 100000;
-
-std::string Hex(uint64_t v) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016" PRIx64, v);
-    return buf;
-}
 
 }  // namespace
 
@@ -105,10 +96,11 @@ bool RunPlayer::Verify(std::string& reason) const {
                  RunEndWord(run_.outcome) + "\"";
         return false;
     }
-    const uint64_t check = check_.Final(app);
-    if (check != run_.check) {
-        reason = "the replay reaches the claimed score and outcome but not the recorded end of play (check " +
-                 Hex(check) + ", the file says " + Hex(run_.check) + "): its input or start was changed";
+    // Only that the check differs: the value the replay reached is what a forged file would need.
+    if (check_.Final(app) != run_.check) {
+        reason =
+            "the replay reaches the claimed score and outcome but not the recorded end of play (its check "
+            "differs): its input, start or check was changed";
         return false;
     }
     return true;

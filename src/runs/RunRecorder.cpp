@@ -89,6 +89,12 @@ void RunRecorder::finish(c_MyApp& app) {
     run.scriptText = script_->Text();
     script_.reset();
     std::string name, error;
+    // Nor is one that goes beyond the other bounds of a run (the window resized without end).
+    RunFile readBack;
+    if (!ParseRunFile(FormatRunFile(run), readBack, error)) {
+        bbPrint(String("This game cannot be kept as a run: ") + String(error));
+        return;
+    }
     if (!SaveRun(dir_, run, name, error)) {
         bbPrint(String("Cannot keep the run: ") + String(error));
         return;

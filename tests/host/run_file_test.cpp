@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,21 @@ TEST(RunFile, ReadsBackWhatItWrites) {
     EXPECT_EQ(FormatRunFile(back), FormatRunFile(run));
 }
 
+// Script lines that change the window size n times, all in update 9.
+std::string Resizes(int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += "9 resize " + std::to_string(640 + i % 2) + " 480\n";
+    return lines;
+}
+
+// Script lines that change the window size n times, 31 updates apart from update 10 on.
+std::string SpacedResizes(int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i)
+        lines += std::to_string(10 + 31 * i) + " resize " + std::to_string(640 + i % 2) + " 480\n";
+    return lines;
+}
+
 TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
     const std::string good = FormatRunFile(SampleRun());
     auto with = [&good](const std::string& from, const std::string& to) {
@@ -89,7 +105,16 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         {with("9 end\n", ""), "the script has no \"end\" line"},
         {with("3 key down 38\n", "3 mouse move 5e9 10\n"), "update 3: pointer position beyond 1000000"},
         {with("3 key down 38\n", "3 pad 0 axis 1 -2e3\n"), "update 3: pad axis value beyond 1000"},
-        {with("9 end\n", "1000001 end\n"), "the script runs 1000001 updates, more than 1000000"},
+        {with("9 end\n", "432001 end\n"), "the script runs 432001 updates, more than 432000"},
+        {with("9 end\n", Resizes(kRunMaxResizes + 1) + "9 end\n"),
+         "update 9: the script changes the window size more than 1000 times"},
+        // Size changes far enough apart that the game reloads its pictures whole after each.
+        {with("9 end\n", SpacedResizes(101) + "99999 end\n"),
+         "the script's window size changes make the game reload its pictures for more than 3100 updates"},
+        // No game scores more than a shot's worth of points twice an update.
+        {with("score 1234\n", "score 9001\n"), "the score 9001 is more than a game of 9 updates can reach"},
+        {with("score 1234\n", "score 2147483647\n"),
+         "the score 2147483647 is more than a game of 9 updates can reach"},
         {good + std::string(kRunMaxBytes, '#'), "the file is larger than 32 MiB"},
     };
     for (const Case& c : cases) {
@@ -100,6 +125,25 @@ TEST(RunFile, BadFilesAreRefusedWithTheirReason) {
         EXPECT_NE(error.find(c.error), std::string::npos)
             << "expected \"" << c.error << "\", got \"" << error << "\"";
     }
+}
+
+TEST(RunFile, RunsAtTheBoundsRead) {
+    RunFile run = SampleRun(12, 9000);
+    run.scriptText = Resizes(kRunMaxResizes) + "9 end\n";
+    RunFile back;
+    std::string error;
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error)) << error;
+    run.scriptText = SpacedResizes(100) + "99999 end\n";
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error)) << error;
+    run.scriptText = "432000 end\n";
+    run.score = 2000000;
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error)) << error;
+    // Read without its script a run may claim what the longest run could score, and no more.
+    run.score = kRunMaxPointsPerUpdate * kRunMaxUpdates;
+    EXPECT_TRUE(ParseRunFile(FormatRunFile(run), back, error, true)) << error;
+    run.score += 1;
+    EXPECT_FALSE(ParseRunFile(FormatRunFile(run), back, error, true));
+    EXPECT_EQ(error, "the score 432000001 is more than a game of 432000 updates can reach");
 }
 
 class RunsFolder : public ::testing::Test {
@@ -171,6 +215,56 @@ TEST_F(RunsFolder, ListingAndPruningLeaveFilesThatAreNotRunsAlone) {
     EXPECT_EQ(PruneRuns(runs, 1).size(), 2u);
     EXPECT_EQ(Names("runs"),
               (std::vector<std::string>{"20261216-010002-s005.run", "broken.run", "notes.txt"}));
+}
+
+// A planted or damaged file with a sound header and the highest score must not count as its station's best:
+// the best is chosen among runs that read whole, and the genuine best stays. A header that claims more than
+// any run could score is not listed at all.
+TEST_F(RunsFolder, OnlyWholeRunsCountAsAStationsBest) {
+    const std::string runs = dir + "/runs";
+    std::string name, error;
+    ASSERT_TRUE(SaveRun(runs, SampleRun(5, 50, "2026-12-16 01:00:00"), name, error)) << error;
+    const std::string best = name;
+    for (int i = 1; i <= 3; ++i) {
+        char date[32];
+        std::snprintf(date, sizeof date, "2026-12-16 01:00:%02d", i);
+        ASSERT_TRUE(SaveRun(runs, SampleRun(5, i, date), name, error)) << error;
+    }
+    std::string broken = FormatRunFile(SampleRun(5, 60, "2026-12-15 00:00:00"));
+    broken.replace(broken.find("3 key down 38\n"), 13, "3 key down lots");
+    std::ofstream(runs + "/broken-script.run") << broken;
+    std::string planted = FormatRunFile(SampleRun(5, 1, "2026-12-15 00:00:01"));
+    planted.replace(planted.find("\nscore 1\n"), 9, "\nscore 2147483647\n");
+    std::ofstream(runs + "/planted.run") << planted;
+
+    std::vector<std::string> unreadable;
+    std::vector<std::string> listed;
+    for (const RunEntry& r : ListRuns(runs, &unreadable)) listed.push_back(r.file);
+    EXPECT_EQ(listed.size(), 5u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "planted.run"), 0);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0],
+              "planted.run: the score 2147483647 is more than a game of 432000 updates can reach");
+
+    // Keeping the last game only: the genuine best (50) stays, and so does the broken run, left alone.
+    PruneRuns(runs, 1);
+    EXPECT_EQ(Names("runs"), (std::vector<std::string>{best, "20261216-010003-s005.run", "broken-script.run",
+                                                       "planted.run"}));
+}
+
+// Listing reads headers only, in a second read when the first bytes do not hold the whole header.
+TEST_F(RunsFolder, ListingReadsLongHeaders) {
+    const std::string runs = dir + "/runs";
+    RunFile run = SampleRun(7, 70);
+    run.state = std::string(200000, '7');
+    std::string name, error;
+    ASSERT_TRUE(SaveRun(runs, run, name, error)) << error;
+    std::vector<std::string> unreadable;
+    const std::vector<RunEntry> listed = ListRuns(runs, &unreadable);
+    EXPECT_TRUE(unreadable.empty()) << unreadable[0];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].header.score, 70);
+    EXPECT_EQ(listed[0].header.state, run.state);
 }
 
 // A named pipe, a directory or a link to a device named like a run is no run: listing and pruning refuse

@@ -225,6 +225,35 @@ TEST(InputRecorder, TheClockStandsStillInARecordedUpdateAndIsRecordedWhereItLeft
     EXPECT_EQ(reader.seen, (std::vector<int>{284, 285}));
 }
 
+// The clock a script gives each update: even steps from 0, on from where a clock line sets it, and held
+// at the largest Int when a line sets it there (it must not wrap to a negative time).
+TEST(ScriptStepper, TheClockGoesOnFromAClockLineAndStopsAtTheLargestInt) {
+    struct Case {
+        const char* script;
+        std::vector<int> clock;  // as the game reads it in each update
+    } cases[] = {
+        {"4 end\n", {16, 33, 50, 66}},
+        {"2 clock 1000\n4 end\n", {16, 1000, 1016, 1033}},
+        {"1 clock 2147483640\n3 end\n", {2147483640, 2147483647, 2147483647}},
+        {"2 clock 2147483647\n4 end\n", {16, 2147483647, 2147483647, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string err;
+        ASSERT_TRUE(ParseInputScript(c.script, script, err)) << err;
+        HeadlessGame game;
+        ClockReader reader;
+        reader.game = &game;
+        game.SetDelegate(&reader);
+        game.StartGame();
+        ScriptStepper stepper(game, script);
+        while (!stepper.Done()) stepper.Step();
+        std::vector<int> once;
+        for (size_t i = 0; i < reader.seen.size(); i += 2) once.push_back(reader.seen[i]);
+        EXPECT_EQ(once, c.clock) << c.script;
+    }
+}
+
 TEST(HeadlessPads, ScriptedPadsReachThePoll) {
     HeadlessGame game;
     InputEvent e;

@@ -70,6 +70,9 @@ TEST_F(RunsTest, TheGoldenRunStillVerifies) {
 TEST_F(RunsTest, EditedRunsFailWithTheirReason) {
     const std::string genuine = ReadFileText(MakeRun(dir + "/runs"));
     ASSERT_FALSE(genuine.empty());
+    const size_t checkAt = genuine.find("\ncheck ");
+    ASSERT_NE(checkAt, std::string::npos);
+    const std::string check = genuine.substr(checkAt + 7, 16);
     auto replace = [](std::string from, std::string to) {
         return [from, to](std::string text) {
             const size_t at = text.find(from);
@@ -103,6 +106,13 @@ TEST_F(RunsTest, EditedRunsFailWithTheirReason) {
          "FAILED: line 6: unknown header \"bonus\""},
         {"bad script line", replace("\n50 key down 32\n", "\n50 key down 9999\n"), 2,
          "key code 9999 is outside 1..511"},
+        // A forger learns nothing from the failure: it says that the check differs, not what it should be.
+        {"check changed", replace("\ncheck " + check + "\n", "\ncheck 0123456789abcdef\n"), 1,
+         "FAILED: the replay reaches the claimed score and outcome but not the recorded end of play (its "
+         "check differs)"},
+        // Text from the file reaches the terminal with its control characters escaped.
+        {"escape sequence in a key", replace("\nscore 52\n", "\nscore 52\n\x1b]0;owned\x07\n"), 2,
+         "FAILED: line 6: unknown header \"\\x1b]0;owned\\x07\""},
     };
     for (const Case& c : cases) {
         const std::string edited = c.edit(genuine);
@@ -110,6 +120,8 @@ TEST_F(RunsTest, EditedRunsFailWithTheirReason) {
         const RunOutcome r = Replay({"--verify", WriteFile("edited.run", edited)});
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.out << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_EQ(r.out.find(check), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << c.what;
     }
 }
 

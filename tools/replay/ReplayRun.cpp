@@ -6,6 +6,7 @@
 
 #include "Digest.h"
 #include "game/MyApp.h"
+#include "host/OutsideText.h"
 #include "host/RunStore.h"
 #include "runs/RunPlayer.h"
 
@@ -15,7 +16,7 @@ int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify,
     RunPlayer player(run, options.dataDir);
     std::string error;
     if (!player.Start(error)) {
-        WriteWhole(outFd, (verify ? "FAILED: " : "cannot play the run: ") + error + "\n");
+        WriteWhole(outFd, (verify ? "FAILED: " : "cannot play the run: ") + EscapeControls(error) + "\n");
         return 1;
     }
     while (!player.Done()) {
@@ -26,7 +27,7 @@ int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify,
     if (!verify) return WriteWhole(outFd, GameDigest(player.App(), player.Host().UpdateCount())) ? 0 : 1;
     std::string reason;
     if (!player.Verify(reason)) {
-        WriteWhole(outFd, "FAILED: " + reason + "\n");
+        WriteWhole(outFd, "FAILED: " + EscapeControls(reason) + "\n");
         return 1;
     }
     WriteWhole(outFd, "verified: station " + std::to_string(run.station) + ", score " +

@@ -16,6 +16,7 @@
 #include "ReplayRun.h"
 #include "host/Files.h"
 #include "host/InputScript.h"
+#include "host/OutsideText.h"
 #include "host/RunFile.h"
 
 namespace {
@@ -143,9 +144,11 @@ int main(int argc, char** argv) {
     }
     if (scriptPath.empty()) return Usage();
 
+    // The path and what is wrong with the file are printed with their controls escaped.
+    const std::string shownPath = EscapeControls(scriptPath);
     std::string text, problem;
     if (!ReadText(scriptPath, text, problem)) {
-        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", scriptPath.c_str(), problem.c_str());
+        std::fprintf(stderr, "vexmoor-replay: cannot read %s: %s\n", shownPath.c_str(), problem.c_str());
         return 2;
     }
     InputScript script;
@@ -154,8 +157,9 @@ int main(int argc, char** argv) {
     const bool isRun = verify || LooksLikeRunFile(text);
     if (isRun) {
         if (!ParseRunFile(text, run, error)) {
-            std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
-            if (verify) std::printf("FAILED: %s\n", error.c_str());
+            const std::string shownError = EscapeControls(error);
+            std::fprintf(stderr, "vexmoor-replay: %s: %s\n", shownPath.c_str(), shownError.c_str());
+            if (verify) std::printf("FAILED: %s\n", shownError.c_str());
             return 2;
         }
         if (!options.pngPath.empty() || !options.pictures.empty() || !options.recordPath.empty() ||
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else if (!ParseInputScript(text, script, error)) {
-        std::fprintf(stderr, "vexmoor-replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+        std::fprintf(stderr, "vexmoor-replay: %s: %s\n", shownPath.c_str(), EscapeControls(error).c_str());
         return 2;
     }
 
@@ -192,7 +196,7 @@ int main(int argc, char** argv) {
         startingSave = ReadFileBounded(scriptPath + kStartingSaveSuffix, kStartingSaveMaxBytes);
         if (startingSave.status == FileReadStatus::kTooLarge ||
             startingSave.status == FileReadStatus::kNotRegular) {
-            std::fprintf(stderr, "vexmoor-replay: cannot read %s%s: %s\n", scriptPath.c_str(),
+            std::fprintf(stderr, "vexmoor-replay: cannot read %s%s: %s\n", shownPath.c_str(),
                          kStartingSaveSuffix, FileReadProblem(startingSave, kStartingSaveMaxBytes).c_str());
             return 2;
         }
@@ -204,7 +208,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "vexmoor-replay: the save in %s is not the one %s was recorded with (%s%s): the "
                          "replay may not be the same game\n",
-                         workDir.c_str(), scriptPath.c_str(), scriptPath.c_str(), kStartingSaveSuffix);
+                         EscapeControls(workDir).c_str(), shownPath.c_str(), shownPath.c_str(),
+                         kStartingSaveSuffix);
     }
     bool temporary = false;
     if (workDir.empty()) {
@@ -289,12 +294,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (WIFSIGNALED(status)) {
         std::fprintf(stderr, "vexmoor-replay: the game was stopped by signal %d\n", WTERMSIG(status));
+        if (verify) std::printf("FAILED: the replay was stopped by signal %d\n", WTERMSIG(status));
         return 1;
     }
     const int rc = WEXITSTATUS(status);
     if (verify && digest.rfind("verified", 0) != 0) {
-        // A run whose input ends the program (F4, a close request) never gets back to the menu.
-        if (digest.empty()) std::printf("FAILED: the run ends the program before its last update\n");
+        // A run whose input ends the program (F4, a close request) never gets back to the menu; one that
+        // stops the replay with an error says so rather than blame its input.
+        if (digest.empty() && rc == 0)
+            std::printf("FAILED: the run ends the program before its last update\n");
+        else if (digest.empty())
+            std::printf("FAILED: the replay stopped with an error (exit code %d) before the run's end\n", rc);
         return 1;
     }
     if (digest.empty() && rc == 0) std::fprintf(stderr, "vexmoor-replay: the game ended the program\n");
