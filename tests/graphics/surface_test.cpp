@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
@@ -296,6 +297,49 @@ TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTex
     std::unique_ptr<gxtkSurface> reread(dev.LoadSurface(String(path)));
     EXPECT_EQ(recgl::Count("TexImage2D"), 1);
     BBGame::graphicsSeq -= 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The file with a chunk put in right after the header chunk (which ends at byte 33).
+Bytes WithChunkAfterHeader(const Bytes& png, const char type[4], const Bytes& data) {
+    Bytes out(png.begin(), png.begin() + 33);
+    const Bytes chunk = PngChunk(type, data);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+// A grey or RGB picture with a transparency chunk decodes with an alpha channel; loaded undecoded it must
+// expect that channel, or its first Bind refuses the pixels and it never shows.
+TEST_F(SurfaceFiles, AGreyOrRgbPictureWithATransparencyChunkShowsWhenLoadedUndecoded) {
+    struct Case {
+        int comp;
+        Bytes pixels, key, uploaded;  // the key colour (16-bit samples) becomes transparent
+    } cases[] = {
+        {1, {10, 20}, {0, 10}, {0, 0, 20, 255}},
+        {3, {1, 2, 3, 4, 5, 6}, {0, 1, 0, 2, 0, 3}, {0, 0, 0, 0, 4, 5, 6, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comp);
+        const std::string path =
+            dir.Write("keyed" + std::to_string(c.comp) + ".png",
+                      WithChunkAfterHeader(EncodePng(2, 1, c.comp, c.pixels), "tRNS", c.key));
+        std::unique_ptr<gxtkSurface> s(dev.LoadSurfaceUndecoded(String(path)));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->bytesPerPixel, c.comp + 1);
+        recgl::S().uploads.clear();
+        s->Bind();
+        ASSERT_EQ(recgl::S().uploads.size(), 1u);
+        EXPECT_EQ(recgl::S().uploads[0], c.uploaded);
+        // Loading at once gives the same.
+        std::unique_ptr<gxtkSurface> whole(dev.LoadSurface(String(path)));
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->bytesPerPixel, c.comp + 1);
+        EXPECT_EQ(recgl::S().uploads.back(), c.uploaded);
+    }
 }
 
 }  // namespace
