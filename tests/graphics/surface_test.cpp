@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -339,6 +340,36 @@ TEST_F(SurfaceFiles, AGreyOrRgbPictureWithATransparencyChunkShowsWhenLoadedUndec
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(whole->bytesPerPixel, c.comp + 1);
         EXPECT_EQ(recgl::S().uploads.back(), c.uploaded);
+    }
+}
+
+// After a new context a picture whose file has gone or changed is made blank, says so once on standard
+// error, and the other pictures are made again as before.
+TEST_F(SurfaceFiles, APictureItsFileNoLongerGivesIsToldOnceAndTheOthersDraw) {
+    const Bytes picture = EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255});
+    for (const char* change : {"gone", "resized"}) {
+        SCOPED_TRACE(change);
+        const std::string lost = dir.Write("lost.png", picture), kept = dir.Write("kept.png", picture);
+        std::unique_ptr<gxtkSurface> a(dev.LoadSurface(String(lost))), b(dev.LoadSurface(String(kept)));
+        ASSERT_TRUE(a && b);
+        if (std::string(change) == "gone") {
+            std::filesystem::remove(lost);
+        } else {
+            dir.Write("lost.png", EncodePng(3, 1, 4, Bytes(12, 9)));
+        }
+        recgl::S().uploads.clear();
+        testing::internal::CaptureStderr();
+        for (int context = 0; context < 2; ++context) {
+            BBGame::graphicsSeq += 1;
+            a->Bind();
+            b->Bind();
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, "vexmoor: the image " + lost + " could not be read again; it is drawn blank\n");
+        ASSERT_EQ(recgl::S().uploads.size(), 2u) << "the kept picture, once per context";
+        EXPECT_EQ(recgl::S().uploads[1], (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
+        EXPECT_EQ(a->contextSeq, BBGame::graphicsSeq) << "a blank texture: drawing it goes on";
+        BBGame::graphicsSeq -= 2;
     }
 }
 
