@@ -82,6 +82,7 @@ void c_GameDelegate::ResumeGame() {
 
 void c_GameDelegate::UpdateGame() {
     bb_app_ValidateDeviceWindow(true);
+    if (audio) audio->Update();
     input->p_BeginUpdate();
     bb_app__app->p_OnUpdate();
     input->p_EndUpdate();

@@ -1,4 +1,5 @@
-// gxtkMusicStream: Ogg Vorbis tunes decoded on a thread of their own into a short queue of OpenAL buffers.
+// gxtkMusicStream: Ogg Vorbis tunes decoded on a thread of their own, or from the audio device's update, into
+// a short queue of OpenAL buffers.
 #include "audio/MusicStream.h"
 
 #include <chrono>
@@ -77,6 +78,7 @@ bool gxtkMusicStream::Refill() {
     const ALuint buffer = free_.back();
     free_.pop_back();
     const int channels = tune_.Channels();
+    if (tap_) tap_(tune_.Samples(), tune_.Frames(), channels);
     alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, tune_.Samples(),
                  tune_.Frames() * channels * static_cast<int>(sizeof(short)), tune_.Hertz());
     alSourceQueueBuffers(source_, 1, &buffer);
@@ -85,7 +87,8 @@ bool gxtkMusicStream::Refill() {
     return true;
 }
 
-void gxtkMusicStream::Start(ALuint source, std::mutex& lock, const int* state, const bool* suspended) {
+void gxtkMusicStream::Start(ALuint source, std::mutex& lock, const int* state, const bool* suspended,
+                            bool threads) {
     source_ = source;
     lock_ = &lock;
     state_ = state;
@@ -95,13 +98,36 @@ void gxtkMusicStream::Start(ALuint source, std::mutex& lock, const int* state, c
     for (ALuint b : buffers_)
         if (b) free_.push_back(b);
     // The first buffers go up at once, so the tune starts with this call as a whole-file tune would; the
-    // thread decodes the rest.
+    // thread (or the pump) decodes the rest.
     Refill();
     tune_.Fill(kBufferFrames);
     Refill();
     alSourcei(source_, AL_LOOPING, AL_FALSE);
     alSourcePlay(source_);
-    thread_ = std::thread([this] { Run(); });
+    if (threads) thread_ = std::thread([this] { Run(); });
+}
+
+bool gxtkMusicStream::QueueAndKeepPlaying() {
+    const bool queued = Refill();
+    ALint state = 0, inQueue = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetSourcei(source_, AL_BUFFERS_QUEUED, &inQueue);
+    // A source that ran dry before the end (the machine was too busy to decode in time) goes on
+    // where it stopped, unless the channel is paused or the application suspended meanwhile.
+    if (state == AL_STOPPED && inQueue > 0 && !allQueued_ && *state_ == 1 && !*suspended_) {
+        ++dryRuns_;
+        alSourcePlay(source_);
+    }
+    return queued;
+}
+
+void gxtkMusicStream::Pump() {
+    if (thread_.joinable() || !source_) return;
+    // The thread's work without its waits: every free buffer filled, one chunk decoded ahead.
+    for (;;) {
+        if (tune_.Frames() == 0 && !tune_.Ended()) tune_.Fill(kBufferFrames);
+        if (!QueueAndKeepPlaying()) return;
+    }
 }
 
 void gxtkMusicStream::Run() {
@@ -114,16 +140,7 @@ void gxtkMusicStream::Run() {
             held.lock();
             continue;
         }
-        const bool queued = Refill();
-        ALint state = 0, inQueue = 0;
-        alGetSourcei(source_, AL_SOURCE_STATE, &state);
-        alGetSourcei(source_, AL_BUFFERS_QUEUED, &inQueue);
-        // A source that ran dry before the end (the machine was too busy to decode in time) goes on
-        // where it stopped, unless the channel is paused or the application suspended meanwhile.
-        if (state == AL_STOPPED && inQueue > 0 && !allQueued_ && *state_ == 1 && !*suspended_) {
-            alSourcePlay(source_);
-        }
-        if (!queued) wake_.wait_for(held, kPollInterval, [this] { return stop_; });
+        if (!QueueAndKeepPlaying()) wake_.wait_for(held, kPollInterval, [this] { return stop_; });
     }
 }
 

@@ -1,5 +1,5 @@
-// gxtkMusicStream: a tune decoded a little at a time on a thread of its own and queued on the music
-// channel's source in small OpenAL buffers.
+// gxtkMusicStream: a tune decoded a little at a time, on a thread of its own or from the audio device's
+// update, and queued on the music channel's source in small OpenAL buffers.
 #pragma once
 
 #include <AL/al.h>
@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -49,9 +50,11 @@ class gxtkTuneChunks {
 // lock the device hands in.
 class gxtkMusicStream {
   public:
-    // Sample frames per queued buffer (about 0.19 s at 44.1 kHz) and buffers in the queue.
+    // Sample frames per queued buffer (about 0.19 s at 44.1 kHz) and buffers in the queue: about 1.5 s
+    // queued ahead of what plays. Without a thread the pump runs only between updates, and one update may
+    // decode a picture on the main thread; a busy machine can keep the decoding thread waiting as long.
     static constexpr int kBufferFrames = 8192;
-    static constexpr int kBuffers = 4;
+    static constexpr int kBuffers = 8;
 
     // The Ogg Vorbis file at a data path opened and its first samples decoded; null when the path names
     // no Ogg Vorbis file that can be decoded. A looping stream starts again after its last sample.
@@ -60,12 +63,22 @@ class gxtkMusicStream {
     gxtkMusicStream(const gxtkMusicStream&) = delete;
     gxtkMusicStream& operator=(const gxtkMusicStream&) = delete;
 
-    // Queues the first buffers on source (which must be stopped and hold no buffer), starts it and the
-    // decoding thread. While *state is 1 and *suspended is false the thread restarts a source that ran
-    // dry before the end. Called with lock held by the caller.
-    void Start(ALuint source, std::mutex& lock, const int* state, const bool* suspended);
+    // Queues the first buffers on source (which must be stopped and hold no buffer), starts it and, with
+    // threads, the decoding thread; without, Pump decodes. While *state is 1 and *suspended is false a
+    // source that ran dry before the end is restarted. Called with lock held by the caller.
+    void Start(ALuint source, std::mutex& lock, const int* state, const bool* suspended, bool threads = true);
+    // Without a thread: fills every buffer the source has played and decodes the next chunk, as the thread
+    // would. Called with the lock held, once per update; does nothing for a stream with a thread.
+    void Pump();
     // Stops the thread, then the source, and takes the buffers off it. Called without the lock.
     void Stop();
+    // Times the source ran dry before the end and had to be started again (a gap in the tune).
+    int DryRuns() const { return dryRuns_; }
+    // Called with each chunk as it is queued (samples interleaved, frames long), under the lock; set
+    // before Start.
+    void SetQueuedTap(std::function<void(const short* samples, int frames, int channels)> tap) {
+        tap_ = std::move(tap);
+    }
     // Every sample of a tune that does not loop is queued: a stopped source has then played it out.
     bool AllQueued() const { return allQueued_; }
 
@@ -84,9 +97,13 @@ class gxtkMusicStream {
     bool stop_ = false;
     std::condition_variable wake_;
     std::thread thread_;
+    std::atomic<int> dryRuns_{0};
+    std::function<void(const short*, int, int)> tap_;
 
     // Takes played buffers off the queue and puts the waiting chunk into a free one; true when a chunk
     // was queued. Called with the lock held.
     bool Refill();
+    // Refills, and starts again a source that ran dry; true when a chunk was queued. Lock held.
+    bool QueueAndKeepPlaying();
     void Run();
 };

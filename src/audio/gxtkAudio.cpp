@@ -265,6 +265,12 @@ bool gxtkAudio::Ended(int channel) const {
     return channel != kMusicChannel || !stream_ || stream_->AllQueued();
 }
 
+void gxtkAudio::Update() {
+    if (!stream_) return;
+    std::lock_guard<std::mutex> held(musicLock_);
+    stream_->Pump();
+}
+
 void gxtkAudio::StopStream() {
     if (!stream_) return;
     stream_->Stop();
@@ -288,7 +294,8 @@ int gxtkAudio::PlayMusic(const String& path, int flags) {
         ch.flags = flags;
         ch.state = 1;
         stream_ = std::move(stream);
-        stream_->Start(source, musicLock_, &ch.state, &suspended_);
+        stream_->Start(source, musicLock_, &ch.state, &suspended_,
+                       !BBGame::_game || BBGame::_game->UsesThreads());
         return 0;
     }
     if (AudioFileExtension(path) == String(".ogg")) return -1;

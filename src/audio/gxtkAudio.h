@@ -75,7 +75,8 @@ class gxtkAudio {
     virtual int SetPan(int channel, float pan);
     virtual int SetRate(int channel, float rate);
     // Plays the file on the music channel, looping when flags is non-zero; 0 when it plays, -1 otherwise.
-    // An Ogg Vorbis tune is decoded while it plays, on a thread of its own; other files are decoded whole.
+    // An Ogg Vorbis tune is decoded while it plays, on a thread of its own, or by Update when the host
+    // runs no threads (BBGame::UsesThreads); other files are decoded whole.
     virtual int PlayMusic(const String& path, int flags);
     virtual int StopMusic();
     virtual int PauseMusic();
@@ -83,6 +84,8 @@ class gxtkAudio {
     virtual int MusicState();
     virtual int SetMusicVolume(float volume);
 
+    // Once per update: decodes the streamed tune's next buffers when it has no thread of its own.
+    void Update();
     // Ends the streamed tune, if any: its thread stops and its buffers leave the source.
     void StopStream();
     // Detaches buffers from sources that have stopped and deletes the discarded buffers no source holds.

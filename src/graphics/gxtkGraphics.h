@@ -79,6 +79,7 @@ class gxtkSurface {
     int glFormat = 0;
     int contextSeq = -1;   // BBGame::graphicsSeq when textureId was made, -1 for none
     int deferredSeq = -1;  // BBGame::graphicsSeq when loaded without decoding (LoadSurfaceUndecoded)
+    bool unreadableReported = false;  // its file could not give its pixels again, and that was told
     GLuint textureId = 0;
     float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
 
@@ -107,6 +108,8 @@ class gxtkSurface {
   private:
     // Pixels of a file-backed surface that gave them up: decoded again from sourcePath.
     bool ReloadPixels();
+    // Tells on standard error, once per surface, that its file no longer gives its picture.
+    void ReportUnreadable();
     // Frees the pixels of a file-backed surface once its texture holds them.
     void ReleaseUploadedPixels();
 };

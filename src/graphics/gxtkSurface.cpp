@@ -1,4 +1,5 @@
 // gxtkSurface: pixels kept in memory, premultiplied alpha, textures (re)made per OpenGL context.
+#include <cstdio>
 #include <cstdlib>
 
 #include "graphics/gxtkGraphics.h"
@@ -85,6 +86,17 @@ bool gxtkSurface::ReloadPixels() {
     return true;
 }
 
+void gxtkSurface::ReportUnreadable() {
+    // A surface made in memory has nothing to read; one whose file is gone or changed stays blank, and
+    // says so once however often its texture is made again.
+    if (sourcePath.Length() == 0 || unreadableReported) return;
+    unreadableReported = true;
+    const String real = BBGame::_game ? BBGame::_game->PathToFilePath(sourcePath) : sourcePath;
+    std::fprintf(stderr, "vexmoor: the image %s could not be read again; it is drawn blank\n",
+                 real.ToUtf8().c_str());
+    std::fflush(stderr);
+}
+
 void gxtkSurface::ReleaseUploadedPixels() {
     if (sourcePath.Length() == 0 || contextSeq != BBGame::graphicsSeq || !pixels) return;
     BBGame::NoteFreed(static_cast<size_t>(width) * height * bytesPerPixel);
@@ -163,7 +175,7 @@ void gxtkSurface::Bind() {
     vScale = texHeight > 0 ? 1.0f / static_cast<float>(texHeight) : 0.0f;
     // Linear filtering at the image's edge reaches into the undefined part of an enlarged texture.
     if (texWidth != width || texHeight != height) opaque = false;
-    if (!pixels) ReloadPixels();
+    if (!pixels && !ReloadPixels()) ReportUnreadable();
     if (pixels) {
         gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, glFormat, GL_UNSIGNED_BYTE, pixels);

@@ -76,7 +76,7 @@ void BBGame::DecodeImagesAhead(const std::vector<String>& paths) {
     // Opening stays on this thread: the host's path rules are not made for two threads.
     for (const String& path : paths)
         if (FILE* file = OpenFile(path, "rb")) files.emplace_back(path, file);
-    imagesAhead_->Start(std::move(files));
+    imagesAhead_->Start(std::move(files), UsesThreads());
 }
 
 void BBGame::GetDate(Array<int>& date) {

@@ -72,6 +72,11 @@ class BBGame {
     virtual int UpdateRate() { return updateRate_; }
     virtual bool Started() { return started_; }
     virtual bool Suspended() { return suspended_; }
+    // Whether the framework may start threads of its own: the pictures decoded ahead, the streamed tune's
+    // decoder and the socket workers. A host that answers false (the headless host, one in a browser) gets
+    // the same results without them: pictures are decoded as they are taken, the tune is decoded from the
+    // audio device's Update and socket operations are polled from bb_asyncevent_UpdateAsyncEvents.
+    virtual bool UsesThreads() const { return true; }
     virtual int Millisecs() { return 0; }
     // The clock as the application reads it: while a session or a run is recorded (or the clock is held
     // by request) it stands still during each update, at the value recorded for it, so that the update's
@@ -116,10 +121,10 @@ class BBGame {
     virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) {
         return nullptr;
     }
-    // Starts decoding these image files on a thread of their own, in this order and at most two decoded
-    // pictures ahead of the ones taken, for the LoadImageData calls that will ask for them (see
-    // ImageDecodeAhead); a path that cannot be opened is left to LoadImageData. Replaces any earlier list,
-    // except that the same list again in the same OpenGL context is not decoded a second time.
+    // Starts decoding these image files on a thread of their own (when the host uses threads), in this order
+    // and at most two decoded pictures ahead of the ones taken, for the LoadImageData calls that will ask for
+    // them (see ImageDecodeAhead); a path that cannot be opened is left to LoadImageData. Replaces any
+    // earlier list, except that the same list again in the same OpenGL context is not decoded a second time.
     void DecodeImagesAhead(const std::vector<String>& paths);
     // The pictures being decoded ahead; null before DecodeImagesAhead.
     ImageDecodeAhead* ImagesAhead() { return imagesAhead_.get(); }

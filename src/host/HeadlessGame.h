@@ -14,6 +14,8 @@ class HeadlessGame : public BBGame {
     Array<BBDisplayMode> displayModes;
     bool hasDesktop = true;
     int desktopWidth = 1920, desktopHeight = 1080;
+    // No threads of the framework's own by default, as a host in a browser; tests turn them on to compare.
+    bool threads = false;
 
     // Game pads as the game reads them (after the layout mapping).
     struct Pad {
@@ -25,6 +27,7 @@ class HeadlessGame : public BBGame {
     bool PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
                       Array<bool>& buttons) override;
     int Millisecs() override { return static_cast<int>(timeMs); }
+    bool UsesThreads() const override { return threads; }
     int GetDeviceWidth() override { return deviceWidth; }
     int GetDeviceHeight() override { return deviceHeight; }
     Array<BBDisplayMode> GetDisplayModes() override { return displayModes; }

@@ -8,7 +8,7 @@ ImageDecodeAhead::~ImageDecodeAhead() {
     Stop();
 }
 
-void ImageDecodeAhead::Start(std::vector<std::pair<String, FILE*>> files) {
+void ImageDecodeAhead::Start(std::vector<std::pair<String, FILE*>> files, bool threads) {
     Stop();
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
@@ -18,7 +18,7 @@ void ImageDecodeAhead::Start(std::vector<std::pair<String, FILE*>> files) {
         job.file = f.second;
         jobs_.push_back(std::move(job));
     }
-    if (jobs_.empty()) return;
+    if (jobs_.empty() || !threads) return;
     for (int i = 0; i < kThreads; ++i) threads_.emplace_back(&ImageDecodeAhead::Run, this);
 }
 

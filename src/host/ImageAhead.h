@@ -23,8 +23,11 @@ class ImageDecodeAhead {
     ~ImageDecodeAhead();
 
     // Decodes these files (open, from now on owned here and closed once read) in this order, each under its
-    // path; any earlier list is dropped first.
-    void Start(std::vector<std::pair<String, FILE*>> files);
+    // path; any earlier list is dropped first. Without threads nothing is decoded ahead: each picture is
+    // decoded when it is taken, from the file opened for the list.
+    void Start(std::vector<std::pair<String, FILE*>> files, bool threads = true);
+    // Threads decoding the list (0 without threads, or once stopped).
+    int Threads() const { return static_cast<int>(threads_.size()); }
     // When path is on the list and not taken yet: waits for its decoding (or, when no thread has reached it,
     // decodes it here from the file already open), hands the pixels over (null for a file that does not
     // decode, as decoding it on the spot would give) and answers true. False otherwise: the caller decodes

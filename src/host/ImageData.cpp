@@ -93,12 +93,30 @@ std::vector<unsigned char> WithoutEmptyDataChunks(const unsigned char* data, siz
     return out;
 }
 
-// The size and channel count a picture declares, when it is a PNG within the limits: what every picture
-// passes before it is decoded.
+// Whether a grey or RGB picture (no alpha channel, no palette) has a transparency chunk before its
+// data: decoding then gives it an alpha channel, one more than its header declares.
+bool GainsAlphaChannel(const unsigned char* data, size_t size) {
+    // The header chunk comes first: its colour type is byte 9 of its data.
+    const size_t headerData = sizeof kPngSignature + 8;
+    if (size < headerData + 13 || std::memcmp(data + sizeof kPngSignature + 4, "IHDR", 4) != 0) return false;
+    const unsigned char colourType = data[headerData + 9];
+    if (colourType != 0 && colourType != 2) return false;
+    bool transparency = false, inData = false;
+    ForEachChunk(data, size, [&](size_t pos, size_t, bool) {
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0) inData = true;
+        if (!inData && std::memcmp(data + pos + 4, "tRNS", 4) == 0) transparency = true;
+    });
+    return transparency;
+}
+
+// The size and channel count a picture decodes to, when it is a PNG within the limits: what every
+// picture passes before it is decoded.
 bool HeaderWithinLimits(const unsigned char* data, size_t size, int* width, int* height, int* depth) {
     const int length = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &comp)) return false;
+    // The header scan stops before any transparency chunk of a picture without a palette.
+    if ((comp == 1 || comp == 3) && GainsAlphaChannel(data, size)) ++comp;
     if (w < 1 || h < 1 || w > kMaxImageDimension || h > kMaxImageDimension || comp < 1 || comp > 4)
         return false;
     // Deflate expands at most 1032-fold, so a file too small to hold even one bit per pixel is cut short

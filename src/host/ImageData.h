@@ -22,7 +22,8 @@ class String;
 // Opens a game path through a host and decodes the file as gxtkDecodeImageFile does: what every host's
 // LoadImageData does.
 unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth);
-// The size and channel count of the picture in a game path's file, read from its header without decoding
-// it, with the checks gxtkDecodeImage makes before decoding; false when the file cannot be opened or they
-// fail. A file whose picture data is damaged passes: only decoding finds that.
+// The size and channel count of the picture in a game path's file, as decoding will give them (a
+// transparency chunk adds an alpha channel to a grey or RGB picture), read without decoding it, with the
+// checks gxtkDecodeImage makes before decoding; false when the file cannot be opened or they fail. A file
+// whose picture data is damaged passes: only decoding finds that.
 bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height, int* depth);

@@ -1,5 +1,5 @@
 // The platform side of the net layer, all in one place: worker threads over std::thread and the blocking
-// socket calls over POSIX sockets.
+// socket calls over POSIX sockets, and the same calls in steps that never wait, for hosts without threads.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -78,6 +78,15 @@ bool QueryAddress(int (*query)(int, sockaddr*, socklen_t*), int fd, BBSocketAddr
     if (!address || query(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
     FromSockaddr(sa, address);
     return true;
+}
+
+// A connect that failed without waiting leaves the handle marked as connecting, and the next connect on it
+// would be refused; dissolving the attempt lets another try follow, as after a blocking connect.
+void DissolveConnect(int fd) {
+    sockaddr none;
+    std::memset(&none, 0, sizeof none);
+    none.sa_family = AF_UNSPEC;
+    ::connect(fd, &none, sizeof none);
 }
 
 // The byte range [offset, offset + count) clipped to the buffer; false when it starts outside it.
@@ -204,6 +213,7 @@ bool BBSocket::Connect(const String& host, int port) {
         socklen_t len = sizeof error;
         connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
     }
+    if (!connected) DissolveConnect(fd);
     ::fcntl(fd, F_SETFL, flags);
     return connected;
 }
@@ -279,4 +289,81 @@ bool BBSocket::GetLocalAddress(BBSocketAddress* address) {
 
 bool BBSocket::GetRemoteAddress(BBSocketAddress* address) {
     return QueryAddress(::getpeername, sock.load(), address);
+}
+
+bool BBSocket::OutOfTime(std::chrono::steady_clock::time_point since) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool out = (hasDeadline_ && now >= deadline_) ||
+                     (quietMs_ > 0 && now - since >= std::chrono::milliseconds(quietMs_));
+    if (out) {
+        timedOut.store(true, std::memory_order_release);
+        errno = ETIMEDOUT;
+    }
+    return out;
+}
+
+bool BBSocket::EndConnectStep(int fd, bool connected) {
+    if (fd >= 0 && !connected) DissolveConnect(fd);
+    if (fd >= 0 && connectFlags_ != -1) ::fcntl(fd, F_SETFL, connectFlags_);
+    connectFlags_ = -1;
+    return connected;
+}
+
+int BBSocket::ConnectStep(const String& host, int port, std::chrono::steady_clock::time_point since) {
+    const int fd = sock.load();
+    if (fd < 0) return EndConnectStep(fd, false) ? 1 : 0;
+    if (connectFlags_ == -1) {
+        // The name is looked up here, as Connect does; only the connect itself is left to later steps.
+        BBSocketAddress address;
+        if (!address.Set(host, port) || address.address == 0 || OutOfTime(since)) return 0;
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return 0;
+        connectFlags_ = flags;
+        sockaddr_in sa = ToSockaddr(address);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return EndConnectStep(fd, true);
+        if (errno != EINPROGRESS) return EndConnectStep(fd, false) ? 1 : 0;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    const int n = ::poll(&p, 1, 0);
+    if (n <= 0) {
+        if (n < 0 && errno != EINTR) return EndConnectStep(fd, false) ? 1 : 0;
+        return OutOfTime(since) ? (EndConnectStep(fd, false) ? 1 : 0) : kPending;
+    }
+    int error = 0;
+    socklen_t len = sizeof error;
+    const bool connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    return EndConnectStep(fd, connected) ? 1 : 0;
+}
+
+int BBSocket::SendStep(BBDataBuffer* buffer, int offset, int count, int* sent,
+                       std::chrono::steady_clock::time_point since) {
+    if (!ClipRange(buffer, offset, &count)) return -1;
+    // Past the whole deadline nothing more goes out, as with Send.
+    if (hasDeadline_ && *sent < count && std::chrono::steady_clock::now() >= deadline_) {
+        timedOut.store(true, std::memory_order_release);
+        return *sent > 0 ? *sent : -1;
+    }
+    if (*sent < count) {
+        const ssize_t n = ::send(sock.load(), buffer->data + offset + *sent,
+                                 static_cast<size_t>(count - *sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) *sent += static_cast<int>(n);
+        // An error after some bytes went out answers those bytes, as a blocking send does.
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return *sent > 0 ? *sent : -1;
+    }
+    if (*sent >= count) return *sent;
+    if (!OutOfTime(since)) return kPending;
+    return *sent > 0 ? *sent : -1;
+}
+
+int BBSocket::ReceiveStep(BBDataBuffer* buffer, int offset, int count,
+                          std::chrono::steady_clock::time_point since) {
+    if (!ClipRange(buffer, offset, &count)) return -1;
+    if (hasDeadline_ && std::chrono::steady_clock::now() >= deadline_) {
+        timedOut.store(true, std::memory_order_release);
+        return -1;
+    }
+    const ssize_t n = ::recv(sock.load(), buffer->data + offset, static_cast<size_t>(count), MSG_DONTWAIT);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+    return OutOfTime(since) ? -1 : kPending;
 }

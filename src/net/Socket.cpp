@@ -2,9 +2,17 @@
 #include "net/Socket.h"
 
 #include "core/Error.h"
+#include "host/BBGame.h"
 
 void c_AsyncConnectOp::p_Execute__UNSAFE__(c_Socket* source) {
     connected = socket->Connect(host, port);
+}
+
+bool c_AsyncConnectOp::p_Poll(c_Socket* source) {
+    Begin();
+    const int step = socket->ConnectStep(host, port, since);
+    connected = step == 1;
+    return step != BBSocket::kPending;
 }
 
 void c_AsyncConnectOp::p_Complete(c_Socket* source) {
@@ -16,12 +24,31 @@ void c_AsyncSendOp::p_Execute__UNSAFE__(c_Socket* source) {
     count = socket->Send(buffer, offset, count);
 }
 
+bool c_AsyncSendOp::p_Poll(c_Socket* source) {
+    Begin();
+    const int before = sent;
+    const int step = socket->SendStep(buffer, offset, count, &sent, since);
+    // The peer took bytes: the wait for the rest starts afresh, as a blocking send's does.
+    if (sent != before) since = std::chrono::steady_clock::now();
+    if (step == BBSocket::kPending) return false;
+    count = step;
+    return true;
+}
+
 void c_AsyncSendOp::p_Complete(c_Socket* source) {
     if (onComplete) onComplete->p_OnSendComplete(buffer, offset, count, source);
 }
 
 void c_AsyncReceiveOp::p_Execute__UNSAFE__(c_Socket* source) {
     count = socket->Receive(buffer, offset, count);
+}
+
+bool c_AsyncReceiveOp::p_Poll(c_Socket* source) {
+    Begin();
+    const int step = socket->ReceiveStep(buffer, offset, count, since);
+    if (step == BBSocket::kPending) return false;
+    count = step;
+    return true;
 }
 
 void c_AsyncReceiveOp::p_Complete(c_Socket* source) {
@@ -38,7 +65,7 @@ void c_AsyncQueue::p_Enqueue(c_AsyncOp* op) {
     if (next == completeIndex.load(std::memory_order_relaxed)) bbError("AsyncQueue queue overflow!");
     ops[static_cast<size_t>(put)] = op;
     putIndex.store(next, std::memory_order_release);
-    Start();
+    if (threads) Start();
 }
 
 void c_AsyncQueue::Run__UNSAFE__() {
@@ -51,7 +78,17 @@ void c_AsyncQueue::Run__UNSAFE__() {
 }
 
 void c_AsyncQueue::p_UpdateAsyncEvents() {
-    if (executeIndex.load(std::memory_order_acquire) != putIndex.load(std::memory_order_relaxed)) Start();
+    if (threads) {
+        if (executeIndex.load(std::memory_order_acquire) != putIndex.load(std::memory_order_relaxed)) Start();
+    } else {
+        // Each operation in turn, as the worker would run them, as far as they go without waiting.
+        for (;;) {
+            const int exec = executeIndex.load(std::memory_order_relaxed);
+            if (exec == putIndex.load(std::memory_order_relaxed)) break;
+            if (!ops[static_cast<size_t>(exec)]->p_Poll(owner)) break;
+            executeIndex.store((exec + 1) % kSize, std::memory_order_release);
+        }
+    }
     for (;;) {
         const int done = completeIndex.load(std::memory_order_relaxed);
         if (done == executeIndex.load(std::memory_order_acquire)) break;
@@ -86,6 +123,7 @@ c_Socket::c_Socket(const String& protocolName) {
 void c_Socket::p_Start() {
     receiveQueue = new c_AsyncQueue(this);
     sendQueue = new c_AsyncQueue(this);
+    receiveQueue->threads = sendQueue->threads = !BBGame::_game || BBGame::_game->UsesThreads();
     bb_asyncevent_AddAsyncEventSource(this);
 }
 

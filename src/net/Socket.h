@@ -58,6 +58,16 @@ class BBSocket {
     bool GetLocalAddress(BBSocketAddress* address);
     bool GetRemoteAddress(BBSocketAddress* address);
 
+    // The same three calls in steps that never wait, for a host without threads: each step answers
+    // kPending while the call would still have to wait, else what the call answers (1 or 0 for the
+    // connect). The time limits count from `since`, when the call's first step was made (for Send, when
+    // its last bytes went out); *sent carries the bytes a Send has moved over its steps, from 0.
+    static constexpr int kPending = -2;
+    int ConnectStep(const String& host, int port, std::chrono::steady_clock::time_point since);
+    int SendStep(BBDataBuffer* buffer, int offset, int count, int* sent,
+                 std::chrono::steady_clock::time_point since);
+    int ReceiveStep(BBDataBuffer* buffer, int offset, int count, std::chrono::steady_clock::time_point since);
+
     // Limits the waits of Connect, Send and Receive from now on (0: no limit): each call waits at most
     // quietMs for the peer to make progress, and none waits beyond wholeMs from now. A call that runs out
     // of time fails (false, or -1) and sets timedOut. Set before the first call is queued.
@@ -73,6 +83,12 @@ class BBSocket {
     int WaitBudget() const;
     // Waits for events on fd within the limits; false (and timedOut) when the time ran out first.
     bool WaitReady(int fd, short events);
+    // For a step that would wait: true (and timedOut) when a wait begun at `since` is out of time.
+    bool OutOfTime(std::chrono::steady_clock::time_point since);
+    // Ends a connect begun by ConnectStep: the handle blocks again; answers connected.
+    bool EndConnectStep(int fd, bool connected);
+
+    int connectFlags_ = -1;  // the handle's flags while a ConnectStep is under way, -1 otherwise
 
     int quietMs_ = 0;
     bool hasDeadline_ = false;
@@ -101,12 +117,28 @@ class c_IOnReceiveComplete {
     virtual void p_OnReceiveComplete(c_DataBuffer* data, int offset, int count, c_Socket* source) = 0;
 };
 
-// One queued operation: executed on the worker thread, completed on the main thread.
+// One queued operation: executed on the worker thread, completed on the main thread. A host without
+// threads polls it on the main thread instead (p_Poll), in steps that never wait.
 class c_AsyncOp {
   public:
     virtual ~c_AsyncOp() = default;
     virtual void p_Complete(c_Socket* source) = 0;
     virtual void p_Execute__UNSAFE__(c_Socket* source) = 0;
+    // One step of the execution without waiting; true once it is done, with the result p_Execute__UNSAFE__
+    // would leave. Here: the whole execution at once.
+    virtual bool p_Poll(c_Socket* source) {
+        p_Execute__UNSAFE__(source);
+        return true;
+    }
+
+  protected:
+    // When the step under way began to wait, set by the first step.
+    std::chrono::steady_clock::time_point since;
+    bool begun = false;
+    void Begin() {
+        if (!begun) since = std::chrono::steady_clock::now();
+        begun = true;
+    }
 };
 
 class c_AsyncConnectOp : public c_AsyncOp {
@@ -115,6 +147,7 @@ class c_AsyncConnectOp : public c_AsyncOp {
         : socket(socket), host(host), port(port), onComplete(onComplete) {}
     void p_Complete(c_Socket* source) override;
     void p_Execute__UNSAFE__(c_Socket* source) override;
+    bool p_Poll(c_Socket* source) override;
 
     BBSocket* socket;
     String host;
@@ -141,8 +174,10 @@ class c_AsyncSendOp : public c_AsyncSocketIoOp {
         : c_AsyncSocketIoOp(socket, buffer, offset, count), onComplete(onComplete) {}
     void p_Complete(c_Socket* source) override;
     void p_Execute__UNSAFE__(c_Socket* source) override;
+    bool p_Poll(c_Socket* source) override;
 
     c_IOnSendComplete* onComplete;
+    int sent = 0;  // bytes gone out over the steps so far
 };
 
 class c_AsyncReceiveOp : public c_AsyncSocketIoOp {
@@ -152,13 +187,15 @@ class c_AsyncReceiveOp : public c_AsyncSocketIoOp {
         : c_AsyncSocketIoOp(socket, buffer, offset, count), onComplete(onComplete) {}
     void p_Complete(c_Socket* source) override;
     void p_Execute__UNSAFE__(c_Socket* source) override;
+    bool p_Poll(c_Socket* source) override;
 
     c_IOnReceiveComplete* onComplete;
 };
 
 // A ring of 256 operations run one after another by a worker thread and completed in order on the main
 // thread. No lock: the worker writes only executeIndex, the main thread only putIndex and completeIndex;
-// release stores and acquire loads order each slot's contents with the index that passes it.
+// release stores and acquire loads order each slot's contents with the index that passes it. Without
+// threads the main thread polls the operations in turn itself, in each event pass before completing.
 class c_AsyncQueue : public c_Thread, public c_IAsyncEventSource {
   public:
     static constexpr int kSize = 256;
@@ -168,13 +205,15 @@ class c_AsyncQueue : public c_Thread, public c_IAsyncEventSource {
 
     // Takes ownership of the operation; fatal "AsyncQueue queue overflow!" for the 256th unfinished one.
     void p_Enqueue(c_AsyncOp* op);
-    // Restarts a worker that ended just as an operation arrived, then completes every executed operation.
+    // Restarts a worker that ended just as an operation arrived (without threads: polls the operations
+    // in turn until one must wait), then completes every executed operation.
     void p_UpdateAsyncEvents() override;
     void Run__UNSAFE__() override;
     // True when every enqueued operation has been completed.
     bool p_Idle() const;
 
     c_Socket* owner;
+    bool threads = true;  // a worker thread executes the operations; false: p_UpdateAsyncEvents polls them
     Array<c_AsyncOp*> ops;
     std::atomic<int> putIndex{0};
     std::atomic<int> completeIndex{0};
@@ -182,7 +221,9 @@ class c_AsyncQueue : public c_Thread, public c_IAsyncEventSource {
 };
 
 // An asynchronous socket. Once created it stays registered as an event source for the rest of the run and
-// its worker threads may refer to it, so it is never deleted.
+// its worker threads may refer to it, so it is never deleted. Its queues have worker threads when the host
+// uses threads (BBGame::UsesThreads, and when there is no host), and are polled in the event passes
+// otherwise.
 class c_Socket : public c_IAsyncEventSource {
   public:
     enum { kOpen = 1, kConnectDone = 2, kConnected = 4, kListening = 8 };

@@ -2,12 +2,17 @@
 // the samples the whole-file reader decodes, and for a looping tune those samples over and over.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioFiles.h"
+#include "audio/AudioTestHost.h"
 #include "audio/MusicStream.h"
 #include "host/AudioReaders.h"
 
@@ -91,6 +96,95 @@ TEST(MusicStream, FilesThatCannotBeDecodedDoNotOpen) {
         gxtkTuneChunks tune;
         EXPECT_FALSE(tune.Open(f, true)) << bytes.size() << " bytes";
         std::fclose(f);
+    }
+}
+
+// Threads that only spin, taking the processor from everything else until they are stopped.
+class BusyLoops {
+  public:
+    explicit BusyLoops(int count) {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+    }
+    ~BusyLoops() {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// What a looping stream queued on a source of its own until `frames` sample frames were queued, and how
+// often its source ran dry. Without threads this thread pumps it, once per 60 Hz update.
+struct Played {
+    std::vector<int16_t> samples;
+    int dryRuns = -1;
+};
+
+Played PlayLooping(const std::string& path, bool threads, size_t frames) {
+    Device();
+    Played out;
+    ALuint source = 0;
+    alGenSources(1, &source);
+    std::unique_ptr<gxtkMusicStream> stream = gxtkMusicStream::Open(String(path), true);
+    if (!source || !stream) return out;
+    std::mutex lock;
+    int state = 1;
+    bool suspended = false;
+    std::atomic<size_t> queued{0};
+    stream->SetQueuedTap([&](const short* samples, int count, int channels) {
+        out.samples.insert(out.samples.end(), samples, samples + static_cast<size_t>(count) * channels);
+        queued += static_cast<size_t>(count);
+    });
+    {
+        std::lock_guard<std::mutex> held(lock);
+        stream->Start(source, lock, &state, &suspended, threads);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (queued < frames && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        std::lock_guard<std::mutex> held(lock);
+        stream->Pump();
+    }
+    out.dryRuns = stream->DryRuns();
+    stream->Stop();
+    alDeleteSources(1, &source);
+    return out;
+}
+
+// Under load (two busy loops beside it) a looping tune plays through its loop without its source running
+// dry, with the decoding thread and pumped from the updates alike, and both queue exactly the samples of
+// decoding the whole file over and over.
+TEST(MusicStream, UnderLoadATunePlaysThroughItsLoopWithoutRunningDryWithOrWithoutAThread) {
+    TempDir dir;
+    const int hertz = 44100;
+    const std::string path = dir.Write("loop.ogg", OggVorbis(Sine(330, hertz, 1.0, 2), 2, hertz));
+    int channels = 0;
+    const std::vector<int16_t> whole = WholeFile(path, channels);
+    ASSERT_EQ(channels, 2);
+    const size_t tuneFrames = whole.size() / 2;
+    // Queued beyond the lead, the tune has played past its loop point at least once.
+    const size_t lead = static_cast<size_t>(gxtkMusicStream::kBuffers + 1) * gxtkMusicStream::kBufferFrames;
+    const size_t frames = 2 * tuneFrames + lead;
+
+    std::vector<Played> played;
+    {
+        BusyLoops load(2);
+        for (bool threads : {true, false}) played.push_back(PlayLooping(path, threads, frames));
+    }
+    std::vector<int16_t> looped;
+    while (looped.size() < frames * 2) looped.insert(looped.end(), whole.begin(), whole.end());
+    for (size_t i = 0; i < played.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "with a thread" : "pumped");
+        EXPECT_EQ(played[i].dryRuns, 0);
+        ASSERT_GE(played[i].samples.size(), frames * 2);
+        played[i].samples.resize(frames * 2);
+        EXPECT_EQ(played[i].samples, std::vector<int16_t>(looped.begin(), looped.begin() + frames * 2));
     }
 }
 

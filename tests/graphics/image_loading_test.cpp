@@ -274,3 +274,44 @@ TEST_F(ImagesAhead, AListReplacedOrStoppedWithPicturesUntakenFreesThem) {
     EXPECT_FALSE(host.ImagesAhead()->Take(String(a), &pixels, &w, &h, &d));
     EXPECT_EQ(Loaded(b), expected);
 }
+
+namespace {
+
+// The desktop host, told to start no threads of its own, as a host in a browser.
+class ThreadFreeHost : public BBGlfwGame {
+  public:
+    bool UsesThreads() const override { return false; }
+};
+
+TEST_F(ImagesAhead, WithoutThreadsEachPictureIsDecodedAsItIsTakenAndIsTheSame) {
+    const std::vector<std::string> paths = {
+        Picture("a.png", 40, 30, 4, 7), Picture("b.png", 3, 5, 1, 11),
+        dir.Write("bad.png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 'n', 'o'}),
+        Picture("c.png", 64, 64, 3, 13)};
+    std::vector<std::pair<bool, Bytes>> expected;
+    std::vector<String> list;
+    for (const std::string& p : paths) {
+        expected.push_back(Loaded(p));
+        list.push_back(String(p));
+    }
+    host.DecodeImagesAhead(list);
+    EXPECT_EQ(host.ImagesAhead()->Threads(), 1) << "the desktop host decodes on a thread";
+    host.ImagesAhead()->Stop();
+
+    ThreadFreeHost threadFree;
+    threadFree.DecodeImagesAhead(list);
+    EXPECT_EQ(threadFree.ImagesAhead()->Threads(), 0);
+    // Gone from the disk: the pictures come from the files opened for the list, decoded as they are taken.
+    for (const std::string& p : paths) std::filesystem::remove(p);
+    for (size_t i = paths.size(); i-- > 0;) {
+        EXPECT_TRUE(threadFree.ImagesAhead()->Listed(list[i]));
+        int tw = 0, th = 0, td = 0;
+        unsigned char* pixels = threadFree.LoadImageData(list[i], &tw, &th, &td);
+        std::pair<bool, Bytes> got{pixels != nullptr, {}};
+        if (pixels) got.second.assign(pixels, pixels + static_cast<size_t>(tw) * th * td);
+        std::free(pixels);
+        EXPECT_EQ(got, expected[i]) << i;
+    }
+}
+
+}  // namespace

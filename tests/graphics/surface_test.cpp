@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGlfwGame.h"
@@ -296,6 +298,79 @@ TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTex
     std::unique_ptr<gxtkSurface> reread(dev.LoadSurface(String(path)));
     EXPECT_EQ(recgl::Count("TexImage2D"), 1);
     BBGame::graphicsSeq -= 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The file with a chunk put in right after the header chunk (which ends at byte 33).
+Bytes WithChunkAfterHeader(const Bytes& png, const char type[4], const Bytes& data) {
+    Bytes out(png.begin(), png.begin() + 33);
+    const Bytes chunk = PngChunk(type, data);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+// A grey or RGB picture with a transparency chunk decodes with an alpha channel; loaded undecoded it must
+// expect that channel, or its first Bind refuses the pixels and it never shows.
+TEST_F(SurfaceFiles, AGreyOrRgbPictureWithATransparencyChunkShowsWhenLoadedUndecoded) {
+    struct Case {
+        int comp;
+        Bytes pixels, key, uploaded;  // the key colour (16-bit samples) becomes transparent
+    } cases[] = {
+        {1, {10, 20}, {0, 10}, {0, 0, 20, 255}},
+        {3, {1, 2, 3, 4, 5, 6}, {0, 1, 0, 2, 0, 3}, {0, 0, 0, 0, 4, 5, 6, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comp);
+        const std::string path =
+            dir.Write("keyed" + std::to_string(c.comp) + ".png",
+                      WithChunkAfterHeader(EncodePng(2, 1, c.comp, c.pixels), "tRNS", c.key));
+        std::unique_ptr<gxtkSurface> s(dev.LoadSurfaceUndecoded(String(path)));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->bytesPerPixel, c.comp + 1);
+        recgl::S().uploads.clear();
+        s->Bind();
+        ASSERT_EQ(recgl::S().uploads.size(), 1u);
+        EXPECT_EQ(recgl::S().uploads[0], c.uploaded);
+        // Loading at once gives the same.
+        std::unique_ptr<gxtkSurface> whole(dev.LoadSurface(String(path)));
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->bytesPerPixel, c.comp + 1);
+        EXPECT_EQ(recgl::S().uploads.back(), c.uploaded);
+    }
+}
+
+// After a new context a picture whose file has gone or changed is made blank, says so once on standard
+// error, and the other pictures are made again as before.
+TEST_F(SurfaceFiles, APictureItsFileNoLongerGivesIsToldOnceAndTheOthersDraw) {
+    const Bytes picture = EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255});
+    for (const char* change : {"gone", "resized"}) {
+        SCOPED_TRACE(change);
+        const std::string lost = dir.Write("lost.png", picture), kept = dir.Write("kept.png", picture);
+        std::unique_ptr<gxtkSurface> a(dev.LoadSurface(String(lost))), b(dev.LoadSurface(String(kept)));
+        ASSERT_TRUE(a && b);
+        if (std::string(change) == "gone") {
+            std::filesystem::remove(lost);
+        } else {
+            dir.Write("lost.png", EncodePng(3, 1, 4, Bytes(12, 9)));
+        }
+        recgl::S().uploads.clear();
+        testing::internal::CaptureStderr();
+        for (int context = 0; context < 2; ++context) {
+            BBGame::graphicsSeq += 1;
+            a->Bind();
+            b->Bind();
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, "vexmoor: the image " + lost + " could not be read again; it is drawn blank\n");
+        ASSERT_EQ(recgl::S().uploads.size(), 2u) << "the kept picture, once per context";
+        EXPECT_EQ(recgl::S().uploads[1], (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
+        EXPECT_EQ(a->contextSeq, BBGame::graphicsSeq) << "a blank texture: drawing it goes on";
+        BBGame::graphicsSeq -= 2;
+    }
 }
 
 }  // namespace

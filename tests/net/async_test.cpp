@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "host/HeadlessGame.h"
 #include "net/AsyncEvent.h"
 #include "net/Socket.h"
 #include "net/Thread.h"
@@ -262,6 +263,91 @@ TEST(Socket, NothingPendingMeansNoCallbacks) {
     EXPECT_EQ(bb_asyncevent__sources.p_Length(), before);
     EXPECT_TRUE(bb_asyncevent__sources.p_Contains(socket));
     socket->p_Close();
+}
+
+// One conversation with a loopback server, every completion written down in the order it came: a refused
+// connect, a connect, the request, then one receive per step the server sends (the next step released
+// only once the last is in), until the peer closes, resets or falls silent past the time limit.
+struct Conversation : c_IOnConnectComplete, c_IOnSendComplete, c_IOnReceiveComplete {
+    std::vector<std::string> log;
+    LoopbackServer* server = nullptr;
+    c_DataBuffer in;
+    int released = 0;
+    bool ended = false;
+
+    void p_OnConnectComplete(bool connected, c_Socket*) override {
+        log.push_back(connected ? "connected" : "not connected");
+    }
+    void p_OnSendComplete(c_DataBuffer*, int, int count, c_Socket*) override {
+        log.push_back("sent " + std::to_string(count));
+    }
+    void p_OnReceiveComplete(c_DataBuffer* data, int, int count, c_Socket* source) override {
+        if (count <= 0) {
+            log.push_back(count == 0 ? "peer closed" : "failed");
+            ended = true;
+            return;
+        }
+        log.push_back("received " + data->p_PeekString(0, count, "ascii").ToUtf8());
+        server->Release(++released);
+        source->p_ReceiveAsync(&in, 0, 64, this);
+    }
+};
+
+struct Exchange {
+    std::vector<std::string> steps;
+    LoopbackServer::End end;
+    int quietMs;
+};
+
+std::vector<std::string> Converse(const Exchange& exchange, bool threads) {
+    HeadlessGame host;
+    host.threads = threads;
+    LoopbackServer server;
+    server.Serve(exchange.steps, exchange.end);
+    Conversation talk;
+    talk.server = &server;
+    talk.in.m_new(64);
+    c_Socket* socket = new c_Socket("stream");
+    if (exchange.quietMs > 0) socket->p_SetTimeLimits(exchange.quietMs, 0);
+    socket->p_ConnectAsync("127.0.0.1", nettest::UnusedPort(), &talk);
+    EXPECT_TRUE(PumpUntil([&] { return talk.log.size() == 1; }));
+    socket->p_ConnectAsync("127.0.0.1", server.Port(), &talk);
+    EXPECT_TRUE(PumpUntil([&] { return talk.log.size() == 2; }));
+    const std::string head = "GET / HTTP/1.0\r\n\r\n";
+    c_DataBuffer request;
+    request.m_new(static_cast<int>(head.size()));
+    request.p_PokeString(0, head, "ascii");
+    socket->p_SendAsync(&request, 0, request.length, &talk);
+    EXPECT_TRUE(PumpUntil([&] { return talk.log.size() == 3; }));
+    socket->p_ReceiveAsync(&talk.in, 0, 64, &talk);
+    EXPECT_TRUE(PumpUntil([&] { return talk.ended; }));
+    socket->p_Close();
+    EXPECT_TRUE(nettest::PumpUntilIdle(socket));
+    server.Join();
+    talk.log.push_back("server read " + std::to_string(server.Request().size()));
+    talk.log.push_back(socket->p_TimedOut() ? "timed out" : "in time");
+    // Without threads no worker was ever started.
+    if (!threads) {
+        EXPECT_EQ(socket->receiveQueue->running + socket->sendQueue->running, 0);
+    }
+    return talk.log;
+}
+
+TEST(Socket, AHostWithoutThreadsGetsTheSameCompletionsInTheSameOrder) {
+    const Exchange exchanges[] = {
+        {{"pong!", "second", "third"}, LoopbackServer::End::kClose, 0},
+        {{}, LoopbackServer::End::kReset, 0},
+        {{"pong!"}, LoopbackServer::End::kHold, 200},
+    };
+    for (const Exchange& exchange : exchanges) {
+        SCOPED_TRACE(exchange.steps.size());
+        const std::vector<std::string> threaded = Converse(exchange, true);
+        EXPECT_EQ(Converse(exchange, false), threaded);
+        ASSERT_GE(threaded.size(), 4u);
+        EXPECT_EQ(threaded[0], "not connected");
+        EXPECT_EQ(threaded[1], "connected");
+        EXPECT_EQ(threaded[2], "sent 18");
+    }
 }
 
 TEST(SocketDeathTest, AnUnknownProtocolIsFatal) {
