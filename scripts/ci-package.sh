@@ -26,5 +26,8 @@ appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/
 apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor "$src/build/xwd_pixel" "$work/shots" \
   /usr/share/applications/org.vexmoor.Vexmoor.desktop
+# The installed replay command proves a run: one kept from a golden game is verified.
+/usr/games/vexmoor-replay --keep-runs "$work/runs" "$src/tests/replay/golden/station1_complete.script" >/dev/null
+/usr/games/vexmoor-replay --verify "$(ls "$work"/runs/*.run | head -n 1)" | grep '^verified: '
 apt-get remove -y -qq vexmoor >/dev/null
 echo "packaging: built in $((built - start)) s, checked and played in $(($(date +%s) - built)) s"
