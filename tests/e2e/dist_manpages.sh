@@ -6,7 +6,7 @@ set -u
 src="$1"; game="$2"; replay="$3"
 status=0
 check() {  # check PROGRAM PAGE
-  from_help=$(env -u DISPLAY "$1" --help 2>&1 | grep -o -- '--[a-z][a-z-]*' | sort -u)
+  from_help=$({ env -u DISPLAY "$1" --help 2>&1 && echo --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
   from_page=$(sed -n '/^\.SH OPTIONS/,/^\.SH [A-NP-Z]/p' "$2" | sed 's/\\-/-/g' | grep -o -- '--[a-z][a-z-]*' | sort -u)
   [ -n "$from_help" ] || { echo "FAIL: $1 --help names no option"; status=1; return; }
   if [ "$from_help" != "$from_page" ]; then
