@@ -1,7 +1,8 @@
 #!/bin/sh
 # CI: builds the Debian package from a clean copy of the tree (the test suite has already run, so without
 # its tests), checks it with lintian and the desktop-entry and AppStream validators, installs it on this
-# machine and starts the installed game under a virtual display (tests/e2e/package_e2e.sh).
+# machine, starts the installed game under a virtual display (tests/e2e/package_e2e.sh) and verifies a run
+# with the installed vexmoor-replay.
 set -eu
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -17,8 +18,9 @@ git ls-files -z --cached --others --exclude-standard | (cd "$src" && xargs -0 cp
 deb=$(ls "$work"/vexmoor_*.deb)
 built=$(date +%s)
 
-# No lintian errors (warnings are shown but pass); then the validators on the installed files.
-lintian --fail-on error "$deb" "$work"/vexmoor_*.changes
+# Lintian, pedantic tags included, finds nothing above information (a data file under /usr/lib was such a
+# tag); then the validators on the installed files.
+lintian --pedantic --fail-on error,warning,pedantic "$deb" "$work"/vexmoor_*.changes
 desktop-file-validate "$work/vexmoor/debian/vexmoor/usr/share/applications/org.vexmoor.Vexmoor.desktop"
 appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/org.vexmoor.Vexmoor.metainfo.xml"
 
@@ -26,5 +28,8 @@ appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/
 apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 sh "$src/tests/e2e/package_e2e.sh" /usr/games/vexmoor "$src/build/xwd_pixel" "$work/shots" \
   /usr/share/applications/org.vexmoor.Vexmoor.desktop
+# The installed replay command proves a run: one kept from a golden game is verified.
+/usr/games/vexmoor-replay --keep-runs "$work/runs" "$src/tests/replay/golden/station1_complete.script" >/dev/null
+/usr/games/vexmoor-replay --verify "$(ls "$work"/runs/*.run | head -n 1)" | grep '^verified: '
 apt-get remove -y -qq vexmoor >/dev/null
 echo "packaging: built in $((built - start)) s, checked and played in $(($(date +%s) - built)) s"

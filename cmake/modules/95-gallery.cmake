@@ -15,3 +15,10 @@ add_custom_target(gallery
   DEPENDS vexmoor-replay vexmoor-gallery-sheet vexmoor-data
   COMMENT "Rendering every screen at every gallery size into gallery.png"
   VERBATIM)
+
+# Without rendering: every story whose picture waits for the game's end gets there at every gallery size.
+if(VEXMOOR_TESTS)
+  add_test(NAME gallery_stories COMMAND sh ${CMAKE_SOURCE_DIR}/tools/gallery/gallery.sh --check
+                                        $<TARGET_FILE:vexmoor-replay> ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR})
+  set_tests_properties(gallery_stories PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null" TIMEOUT 600)
+endif()

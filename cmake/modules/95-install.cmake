@@ -1,6 +1,7 @@
-# The installed game: the program and its data together under lib/vexmoor (the data stays beside the
-# executable), the launcher that runs it in the player's data directory, the desktop entry, the icons,
-# the AppStream metainfo and the manual page.
+# The installed game: the programs (the game and the replay runner) under lib/vexmoor, their data, the same on
+# every architecture, under share/vexmoor/data and reached from beside the programs through the link
+# lib/vexmoor/data, the launcher that runs the game in the player's data directory, the replay runner's
+# command, the desktop entry, the icons, the AppStream metainfo and the manual pages.
 set(VEXMOOR_APP_ID org.vexmoor.Vexmoor)
 
 # One version for the program and the package: the first line of debian/changelog.
@@ -34,15 +35,37 @@ add_custom_command(
 add_custom_target(vexmoor-icons-data ALL DEPENDS ${VEXMOOR_ICON_STAMP})
 
 # Everything `make install` needs built.
-add_custom_target(vexmoor-installable DEPENDS vexmoor vexmoor-data vexmoor-icons-data)
+add_custom_target(vexmoor-installable DEPENDS vexmoor vexmoor-replay vexmoor-data vexmoor-icons-data)
 
-install(TARGETS vexmoor RUNTIME DESTINATION lib/vexmoor)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION lib/vexmoor/data PATTERN ".generated" EXCLUDE)
+# The programs look for their data in data/ beside themselves (through /proc/self/exe, which names the real
+# file, so a command linked to a program finds it too). The links are made relative, in the build tree, and
+# installed as links.
+set(VEXMOOR_LINKS ${CMAKE_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${VEXMOOR_LINKS})
+file(CREATE_LINK ../../share/vexmoor/data ${VEXMOOR_LINKS}/data SYMBOLIC)
+file(RELATIVE_PATH _replay_from_bindir /prefix/${VEXMOOR_BINDIR} /prefix/lib/vexmoor/vexmoor-replay)
+file(CREATE_LINK ${_replay_from_bindir} ${VEXMOOR_LINKS}/vexmoor-replay SYMBOLIC)
+
+install(TARGETS vexmoor vexmoor-replay RUNTIME DESTINATION lib/vexmoor)
+# An install made before the data moved has a directory where the link goes: that copy of the data is ours
+# and goes (the new one is installed under share/ just below).
+install(CODE [[
+  set(_old "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/vexmoor/data")
+  if(IS_DIRECTORY "${_old}" AND NOT IS_SYMLINK "${_old}")
+    message(STATUS "Removing the data of an earlier install: ${_old}")
+    file(REMOVE_RECURSE "${_old}")
+  endif()
+]])
+install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION share/vexmoor/data PATTERN ".generated" EXCLUDE)
+install(FILES ${VEXMOOR_LINKS}/data DESTINATION lib/vexmoor)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/dist/vexmoor.sh DESTINATION ${VEXMOOR_BINDIR} RENAME vexmoor)
+install(FILES ${VEXMOOR_LINKS}/vexmoor-replay DESTINATION ${VEXMOOR_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${VEXMOOR_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${VEXMOOR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons PATTERN ".generated" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vexmoor.6 DESTINATION share/man/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/vexmoor-replay.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/vexmoor)
 
 if(VEXMOOR_TESTS)
   add_test(NAME e2e_launcher COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/launcher_test.sh ${CMAKE_SOURCE_DIR})
@@ -60,6 +83,8 @@ if(VEXMOOR_TESTS)
   set_tests_properties(e2e_startup PROPERTIES TIMEOUT 120)
   add_test(NAME dist_versions COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/dist_versions.sh ${CMAKE_SOURCE_DIR}
                                       $<TARGET_FILE:vexmoor>)
+  add_test(NAME dist_manpages COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/dist_manpages.sh ${CMAKE_SOURCE_DIR}
+                                      $<TARGET_FILE:vexmoor> $<TARGET_FILE:vexmoor-replay>)
   # README's record-and-replay recipe, followed as written.
   add_test(NAME e2e_readme_recipe COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/readme_recipe_e2e.sh
                                           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

@@ -1,6 +1,6 @@
 #!/bin/sh
 # One version everywhere: debian/changelog (where the build takes it from), the program's --version, the
-# newest release of the AppStream metainfo and the manual page's header.
+# newest release of the AppStream metainfo and the manual pages' headers.
 # Usage: dist_versions.sh SOURCE-DIR GAME
 set -u
 src="$1"; game="$2"
@@ -12,4 +12,6 @@ meta=$(grep -o '<release version="[^"]*"' "$src/dist/org.vexmoor.Vexmoor.metainf
 [ "$meta" = "$want" ] || { echo "FAIL: metainfo's newest release is '$meta', the changelog $want"; exit 1; }
 grep -q "^\.TH VEXMOOR 6 .*\"vexmoor $want\"" "$src/dist/vexmoor.6" ||
   { echo "FAIL: the manual page's header does not say vexmoor $want"; exit 1; }
+grep -q "^\.TH VEXMOOR-REPLAY 1 .*\"vexmoor $want\"" "$src/dist/vexmoor-replay.1" ||
+  { echo "FAIL: vexmoor-replay's manual page's header does not say vexmoor $want"; exit 1; }
 echo ok

@@ -95,7 +95,7 @@ TEST_F(HostWindow, AKeyHeldAcrossAReopeningIsReleasedFirst) {
     const std::string title2 = host.UniqueTitle();
     const std::string release =
         "xdotool search --name '^" + title2 + "$' keyup --window %1 a; xdotool keyup a";
-    std::system(release.c_str());
+    EXPECT_EQ(std::system(release.c_str()), 0) << "xdotool could not release the key";
 
     EXPECT_EQ(BBGame::graphicsSeq, seq + 1);
     // Only the held key, released once, before anything of the new window.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,9 @@ TEST(StartupErrors, DataDirectoryMustHoldTheGeneratedFiles) {
 
     // A data "directory" that is a plain file.
     EXPECT_NE(bbDataDirProblem(data + "/fonts/f.png", "x"), "");
-    std::system(("rm -rf " + root).c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    EXPECT_FALSE(ec) << ec.message();
 }
 
 }  // namespace
