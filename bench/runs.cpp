@@ -8,7 +8,7 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 #include "runs/RunPlayer.h"
 #include "runs/RunRecorder.h"
 

@@ -1,9 +1,9 @@
 // Process entry of the game: the program's start-up runs the globals' initialiser and creates the game.
 #include "game/MyApp.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "host/CommandLine.h"
-#include "host/StartupErrors.h"
-#include "runs/RunCommands.h"
+#include "host/glfw/StartupErrors.h"
+#include "runs/desktop/RunCommands.h"
 #include "runs/RunRecorder.h"
 
 int bb_std_main(int argc, char** argv) {

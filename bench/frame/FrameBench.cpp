@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/replay/ReplayHost.h"
+#include "runs/ReplayHost.h"
 #include "../InChild.h"
 #include "core/Error.h"
 #include "game/MyApp.h"

@@ -1,15 +1,15 @@
-# Runs: the recorder of every game, the run player (watching, verifying), and the run commands. The run
-# player drives the game on the replay runner's headless host, so that library holds those files too.
-file(GLOB RUNS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/*.cpp)
-add_library(vexruns STATIC ${RUNS_SOURCES} ${CMAKE_SOURCE_DIR}/tools/replay/ReplayHost.cpp
-            ${CMAKE_SOURCE_DIR}/tools/replay/Digest.cpp)
+# Runs: run files and the run store, the recorder of every game, the replay host, replaying and digests,
+# the run player (watching, verifying), and the run commands.
+file(GLOB_RECURSE RUNS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/*.cpp)
+add_library(vexruns STATIC ${RUNS_SOURCES})
 target_compile_options(vexruns PRIVATE ${VEXMOOR_WARNINGS})
-target_include_directories(vexruns PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(vexruns PUBLIC ${VEXMOOR_GAME_LIB})
 target_link_libraries(vexmoor PRIVATE vexruns)
-if(TARGET test_runs)
-  target_link_libraries(test_runs PRIVATE vexruns)
-endif()
+foreach(target test_runs test_replay fuzzreplay_run_file fuzz_run_file)
+  if(TARGET ${target})
+    target_link_libraries(${target} PRIVATE vexruns)
+  endif()
+endforeach()
 
 # The real game under X: a game kept by default (and not when turned off), listed and verified; a run
 # watched in the window ending as the headless replay does.

@@ -1,9 +1,6 @@
 # The replay runner: the real game headless on an input script, built beside the game and its data; the
 # replay tests run it.
-file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/replay/*.cpp)
-# The headless host and the digest come with the runs library (89-runs.cmake).
-list(FILTER REPLAY_SOURCES EXCLUDE REGEX "/(ReplayHost|Digest)\\.cpp$")
-add_executable(vexmoor-replay ${REPLAY_SOURCES})
+add_executable(vexmoor-replay ${CMAKE_SOURCE_DIR}/tools/replay/main.cpp)
 target_compile_options(vexmoor-replay PRIVATE ${VEXMOOR_WARNINGS})
 target_link_libraries(vexmoor-replay PRIVATE vexruns)
 set_target_properties(vexmoor-replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "host/RunFile.h"
-#include "replay/ReplayHost.h"
+#include "runs/RunFile.h"
+#include "runs/ReplayHost.h"
 #include "runs/RunGame.h"
 
 class c_MyApp;

@@ -10,7 +10,7 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "host/CommandLine.h"
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 #include "runs/RunGame.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioFiles.h"
 #include "audio/AudioTestHost.h"
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 
 using namespace audiotest;
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "audio/gxtkAudio.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace audiotest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/AudioFiles.h"
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 #include "host/AudioReaders.h"
 
 using namespace audiotest;

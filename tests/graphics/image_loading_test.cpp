@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "host/ImageAhead.h"
 #include "host/ImageData.h"
 #include "png_files.h"

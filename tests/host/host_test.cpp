@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "host/Data.h"
 #include "host/Files.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "host/InputRecorder.h"
 #include "host/InputScript.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 #include "replay/ReplayRun.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "host/AudioReaders.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "host/ImageData.h"
 
 // The headless host reading assets from a directory of the test and recording every sound file asked for.

@@ -14,10 +14,10 @@
 #include <sstream>
 #include <string>
 
-#include "Replay.h"
-#include "ReplayRun.h"
+#include "runs/Replay.h"
+#include "runs/ReplayRun.h"
 #include "host/InputScript.h"
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Replaying a run file headless: the same player the game's watcher uses, without a picture or sound.
-#include "ReplayRun.h"
+#include "runs/ReplayRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "Digest.h"
+#include "runs/Digest.h"
 #include "game/MyApp.h"
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 #include "runs/RunPlayer.h"
 
 int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify, int outFd) {

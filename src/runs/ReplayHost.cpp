@@ -1,5 +1,5 @@
 // The replay runner's host: data paths and the image and sound decoders of the desktop host.
-#include "ReplayHost.h"
+#include "runs/ReplayHost.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 class c_MyApp;
 

@@ -1,6 +1,6 @@
 // The run commands: the table of kept runs, and watching one in a window at real speed with sound.
 #define GLFW_INCLUDE_NONE
-#include "runs/RunCommands.h"
+#include "runs/desktop/RunCommands.h"
 
 #include <GLFW/glfw3.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include "core/Error.h"
 #include "game/MyApp.h"
 #include "host/BBGame.h"
-#include "host/RunStore.h"
-#include "replay/Digest.h"
+#include "runs/RunStore.h"
+#include "runs/Digest.h"
 #include "runs/RunPlayer.h"
 
 namespace {

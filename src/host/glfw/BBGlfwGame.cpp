@@ -1,5 +1,5 @@
 // BBGlfwGame: window, fixed-rate main loop, clock, display modes, paths and input callbacks over GLFW 3.
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 #include <GLFW/glfw3.h>
 #include <spawn.h>

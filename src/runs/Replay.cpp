@@ -1,6 +1,6 @@
 // One replay: start-up as the game does it, scripted events before their update, an exact clock, one
 // render after every update, and the digest (and optionally a picture) at the end.
-#include "Replay.h"
+#include "runs/Replay.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
@@ -18,13 +18,13 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "Digest.h"
-#include "ReplayHost.h"
+#include "runs/Digest.h"
+#include "runs/ReplayHost.h"
 #include "game/MyApp.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "host/InputRecorder.h"
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 #include "runs/RunRecorder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 #include "core/Error.h"
 #include "host/AudioReaders.h"
 #include "host/BBGame.h"

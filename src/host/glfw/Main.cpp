@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "host/InputRecorder.h"
 #include "host/QuietSound.h"
-#include "host/StartupErrors.h"
+#include "host/glfw/StartupErrors.h"
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
 extern int bb_std_main(int argc, char** argv);

@@ -1,5 +1,5 @@
 // gxtkMusicStream: Ogg Vorbis tunes decoded on a thread of their own into a short queue of OpenAL buffers.
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 
 #include <chrono>
 
