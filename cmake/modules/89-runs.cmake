@@ -1,10 +1,16 @@
 # Runs: run files and the run store, the recorder of every game, the replay host, replaying and digests,
-# the run player (watching, verifying), and the run commands.
-file(GLOB_RECURSE RUNS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/*.cpp)
+# the run player (verifying). `vexruns` holds no GLFW, OpenGL or OpenAL (the verifier and the leaderboard
+# server link it); `vexruns-desktop` (src/runs/desktop) adds what needs a window: pictures of replays and
+# the run commands that watch a run.
+file(GLOB RUNS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/*.cpp)
 add_library(vexruns STATIC ${RUNS_SOURCES})
 target_compile_options(vexruns PRIVATE ${VEXMOOR_WARNINGS})
 target_link_libraries(vexruns PUBLIC ${VEXMOOR_GAME_LIB})
-target_link_libraries(vexmoor PRIVATE vexruns)
+file(GLOB_RECURSE RUNS_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/desktop/*.cpp)
+add_library(vexruns-desktop STATIC ${RUNS_DESKTOP_SOURCES})
+target_compile_options(vexruns-desktop PRIVATE ${VEXMOOR_WARNINGS})
+target_link_libraries(vexruns-desktop PUBLIC vexruns tarvek-desktop)
+target_link_libraries(vexmoor PRIVATE vexruns-desktop)
 foreach(target test_runs test_replay fuzzreplay_run_file fuzz_run_file)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE vexruns)
@@ -24,5 +30,11 @@ if(VEXMOOR_TESTS)
 endif()
 if(TARGET bench_runs)
   target_link_libraries(bench_runs PRIVATE vexruns)
+endif()
+if(TARGET bench_verify)
+  target_link_libraries(bench_verify PRIVATE vexruns)
+  target_compile_definitions(bench_verify PRIVATE VEXMOOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endif()
+if(TARGET bench_runs)
   target_compile_definitions(bench_runs PRIVATE VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endif()

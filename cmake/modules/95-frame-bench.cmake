@@ -3,6 +3,6 @@
 if(VEXMOOR_BENCH)
   add_executable(bench_frame ${CMAKE_SOURCE_DIR}/bench/frame/FrameBench.cpp)
   target_compile_options(bench_frame PRIVATE ${VEXMOOR_WARNINGS})
-  target_link_libraries(bench_frame PRIVATE vexruns)
+  target_link_libraries(bench_frame PRIVATE vexruns-desktop)
   add_dependencies(bench_frame vexmoor-data)
 endif()

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runs/Digest.h"
 #include "game/MyApp.h"
-#include "runs/RunStore.h"
+#include "runs/Digest.h"
 #include "runs/RunPlayer.h"
+#include "runs/RunStore.h"
 
 int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify, int outFd) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     UseNoPictureGL();
     RunPlayer player(run, options.dataDir);
+    player.SetSizesOnly(options.sizesOnly);
     std::string error;
     if (!player.Start(error)) {
         WriteWhole(outFd, (verify ? "FAILED: " : "cannot play the run: ") + error + "\n");

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "graphics/gxtkGraphics.h"
-#include "host/glfw/BBGlfwGame.h"
 #include "host/ImageAhead.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "png_files.h"
 #include "recording_gl.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/glfw/BBGlfwGame.h"
 #include "host/Data.h"
 #include "host/Files.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "host/headless/HeadlessGame.h"
 
 namespace {

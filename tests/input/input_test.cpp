@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/glfw/BBGlfwGame.h"
-#include "host/headless/HeadlessGame.h"
 #include "host/glfw/Joystick.h"
+#include "host/headless/HeadlessGame.h"
 #include "input/InputDevice.h"
 
 namespace {

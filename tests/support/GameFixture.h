@@ -26,8 +26,8 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "host/AudioReaders.h"
-#include "host/headless/HeadlessGame.h"
 #include "host/ImageData.h"
+#include "host/headless/HeadlessGame.h"
 
 // The headless host reading assets from a directory of the test and recording every sound file asked for.
 class GameTestHost : public HeadlessGame {

@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/openal/gxtkOpenALAudio.h"
+#include "graphics/gxtkGraphics.h"
 #include "host/AudioReaders.h"
 #include "host/ImageData.h"
 #include "host/KeyCodes.h"
+#include "host/Platform.h"
 
 extern char** environ;
 
@@ -73,6 +76,7 @@ void onIconify(GLFWwindow*, int iconified) {
 
 BBGlfwGame::BBGlfwGame() {
     _glfwGame = this;
+    gxtkSetDefaultGL(&gxtkRealGL());
     glfwPlatform_ = new GlfwLoopPlatform(this);
     platform_ = glfwPlatform_;
 }
@@ -207,9 +211,7 @@ Array<BBGlfwVideoMode> BBGlfwGame::GetGlfwVideoModes() {
 
 const String& BBGlfwGame::ExeDir() {
     if (exeDir_.Empty()) {
-        char buf[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        const std::string path = bbExecutablePath();
         size_t slash = path.find_last_of('/');
         exeDir_ = String(slash == std::string::npos ? std::string() : path.substr(0, slash));
     }
@@ -243,7 +245,11 @@ void BBGlfwGame::SetWindowInDesktopDepth(int width, int height, bool fullscreen)
     delete desktop;
 }
 
-void BBGame::CurrentContextSize(int* width, int* height) {
+gxtkAudio* BBGlfwGame::CreateAudioDevice() {
+    return new gxtkOpenALAudio();
+}
+
+void BBGlfwGame::CurrentContextSize(int* width, int* height) {
     *width = 0;
     *height = 0;
     GLFWwindow* window = glfwGetCurrentContext();

@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "host/glfw/BBGlfwGame.h"
 #include "host/InputRecorder.h"
+#include "host/glfw/BBGlfwGame.h"
 
 int pjoys[4] = {-1, -1, -1, -1};
 

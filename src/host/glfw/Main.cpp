@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/glfw/BBGlfwGame.h"
 #include "host/InputRecorder.h"
 #include "host/QuietSound.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "host/glfw/StartupErrors.h"
 
 // The program's start-up (defined beside main): gives every global its value and creates the application.
