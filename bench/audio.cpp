@@ -6,7 +6,7 @@
 
 #include "../tests/audio/AudioFiles.h"
 #include "audio/gxtkAudio.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace {
 

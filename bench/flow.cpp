@@ -4,7 +4,7 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "input/InputDevice.h"
 
 namespace {

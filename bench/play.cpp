@@ -8,7 +8,7 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
-#include "host/RunStore.h"
 #include "runs/RunPlayer.h"
 #include "runs/RunRecorder.h"
+#include "runs/RunStore.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "InChild.h"
 #include "game/MyApp.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/MyApp.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Process entry of the game: the program's start-up runs the globals' initialiser and creates the game.
 #include "game/MyApp.h"
-#include "host/BBGlfwGame.h"
 #include "host/CommandLine.h"
-#include "host/StartupErrors.h"
-#include "runs/RunCommands.h"
+#include "host/glfw/BBGlfwGame.h"
+#include "host/glfw/StartupErrors.h"
 #include "runs/RunRecorder.h"
+#include "runs/desktop/RunCommands.h"
 
 int bb_std_main(int argc, char** argv) {
     // Without its generated data the game would open a blank window: say where the data was looked for.

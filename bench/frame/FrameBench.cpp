@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/replay/ReplayHost.h"
 #include "../InChild.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
@@ -40,6 +39,7 @@
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "host/InputScript.h"
+#include "runs/ReplayHost.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 if(VEXMOOR_TESTS)
   add_executable(play_scene ${CMAKE_SOURCE_DIR}/tests/e2e/play_scene.cpp)
   target_compile_options(play_scene PRIVATE ${VEXMOOR_WARNINGS})
-  target_link_libraries(play_scene PRIVATE ${VEXMOOR_GAME_LIB})
+  target_link_libraries(play_scene PRIVATE ${VEXMOOR_GAME_LIB} tarvek-desktop)
   set_target_properties(play_scene PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(play_scene vexmoor-data)
   add_test(NAME e2e_play_scene

@@ -1,15 +1,21 @@
-# Runs: the recorder of every game, the run player (watching, verifying), and the run commands. The run
-# player drives the game on the replay runner's headless host, so that library holds those files too.
+# Runs: run files and the run store, the recorder of every game, the replay host, replaying and digests,
+# the run player (verifying). `vexruns` holds no GLFW, OpenGL or OpenAL (the verifier and the leaderboard
+# server link it); `vexruns-desktop` (src/runs/desktop) adds what needs a window: pictures of replays and
+# the run commands that watch a run.
 file(GLOB RUNS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/*.cpp)
-add_library(vexruns STATIC ${RUNS_SOURCES} ${CMAKE_SOURCE_DIR}/tools/replay/ReplayHost.cpp
-            ${CMAKE_SOURCE_DIR}/tools/replay/Digest.cpp)
+add_library(vexruns STATIC ${RUNS_SOURCES})
 target_compile_options(vexruns PRIVATE ${VEXMOOR_WARNINGS})
-target_include_directories(vexruns PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(vexruns PUBLIC ${VEXMOOR_GAME_LIB})
-target_link_libraries(vexmoor PRIVATE vexruns)
-if(TARGET test_runs)
-  target_link_libraries(test_runs PRIVATE vexruns)
-endif()
+file(GLOB_RECURSE RUNS_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/runs/desktop/*.cpp)
+add_library(vexruns-desktop STATIC ${RUNS_DESKTOP_SOURCES})
+target_compile_options(vexruns-desktop PRIVATE ${VEXMOOR_WARNINGS})
+target_link_libraries(vexruns-desktop PUBLIC vexruns tarvek-desktop)
+target_link_libraries(vexmoor PRIVATE vexruns-desktop)
+foreach(target test_runs test_replay fuzzreplay_run_file fuzz_run_file)
+  if(TARGET ${target})
+    target_link_libraries(${target} PRIVATE vexruns)
+  endif()
+endforeach()
 
 # The real game under X: a game kept by default (and not when turned off), listed and verified; a run
 # watched in the window ending as the headless replay does.
@@ -24,5 +30,11 @@ if(VEXMOOR_TESTS)
 endif()
 if(TARGET bench_runs)
   target_link_libraries(bench_runs PRIVATE vexruns)
+endif()
+if(TARGET bench_verify)
+  target_link_libraries(bench_verify PRIVATE vexruns)
+  target_compile_definitions(bench_verify PRIVATE VEXMOOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endif()
+if(TARGET bench_runs)
   target_compile_definitions(bench_runs PRIVATE VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endif()

@@ -1,13 +1,27 @@
 # The replay runner: the real game headless on an input script, built beside the game and its data; the
 # replay tests run it.
-file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/replay/*.cpp)
-# The headless host and the digest come with the runs library (89-runs.cmake).
-list(FILTER REPLAY_SOURCES EXCLUDE REGEX "/(ReplayHost|Digest)\\.cpp$")
-add_executable(vexmoor-replay ${REPLAY_SOURCES})
+add_executable(vexmoor-replay ${CMAKE_SOURCE_DIR}/tools/replay/main.cpp)
 target_compile_options(vexmoor-replay PRIVATE ${VEXMOOR_WARNINGS})
-target_link_libraries(vexmoor-replay PRIVATE vexruns)
+target_compile_definitions(vexmoor-replay PRIVATE VEXMOOR_REPLAY_PICTURES)
+target_link_libraries(vexmoor-replay PRIVATE vexruns-desktop)
 set_target_properties(vexmoor-replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(vexmoor-replay vexmoor-data)
+
+# The same runner without pictures, linking only the libraries free of GLFW, OpenGL and OpenAL: what a
+# verifying server runs. The tests replay a golden game with it on no display and no sound device, check
+# that it links none of those libraries, and check the layering of the sources.
+add_executable(vexmoor-verify ${CMAKE_SOURCE_DIR}/tools/replay/main.cpp)
+target_compile_options(vexmoor-verify PRIVATE ${VEXMOOR_WARNINGS})
+target_link_libraries(vexmoor-verify PRIVATE vexruns)
+set_target_properties(vexmoor-verify PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(vexmoor-verify vexmoor-data)
+if(VEXMOOR_TESTS)
+  add_test(NAME layers_headless_verify
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/headless_verify.sh $<TARGET_FILE:vexmoor-verify>
+                   ${CMAKE_SOURCE_DIR}/tests/replay/golden ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(layers_headless_verify PROPERTIES TIMEOUT 300)
+  add_test(NAME layers_includes COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh ${CMAKE_SOURCE_DIR})
+endif()
 if(TARGET test_replay)
   add_dependencies(test_replay vexmoor-replay)
 endif()

@@ -1,8 +1,8 @@
 # The frame benchmark: the real game on the real renderer through scripted sessions beside a bare
 # clear-and-swap run (make bench). It drives the game on the replay runner's host.
 if(VEXMOOR_BENCH)
-  add_executable(bench_frame ${CMAKE_SOURCE_DIR}/bench/frame/FrameBench.cpp ${CMAKE_SOURCE_DIR}/tools/replay/ReplayHost.cpp)
+  add_executable(bench_frame ${CMAKE_SOURCE_DIR}/bench/frame/FrameBench.cpp)
   target_compile_options(bench_frame PRIVATE ${VEXMOOR_WARNINGS})
-  target_link_libraries(bench_frame PRIVATE ${VEXMOOR_GAME_LIB})
+  target_link_libraries(bench_frame PRIVATE vexruns-desktop)
   add_dependencies(bench_frame vexmoor-data)
 endif()

@@ -58,10 +58,12 @@ int c_App::p_OnBack() {
 }
 
 void c_GameDelegate::StartGame() {
-    graphics = new gxtkGraphics();
+    graphics = bb_app__game ? bb_app__game->CreateGraphicsDevice() : nullptr;
+    if (!graphics) graphics = new gxtkGraphics();
     bb_graphics_SetGraphicsDevice(graphics);
     bb_graphics_SetFont(nullptr, 32);
-    audio = new gxtkAudio();
+    audio = bb_app__game ? bb_app__game->CreateAudioDevice() : nullptr;
+    if (!audio) audio = new gxtkNullAudio();
     bb_audio_device = audio;
     input = new c_InputDevice();
     bb_input_SetInputDevice(input);
@@ -159,7 +161,8 @@ int bb_app_SaveState(const String& text) {
 }
 
 void bb_app_EndApp() {
-    bbError(String());
+    if (bb_app__game) bb_app__game->Quit();
+    bbExit(0);
 }
 
 int bb_app_EnumDisplayModes() {

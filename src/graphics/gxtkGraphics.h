@@ -47,12 +47,16 @@ struct gxtkGLApi {
     void (*WindowSize)(int* width, int* height);
 };
 
-// The table that reaches the real OpenGL 1.1 and GLFW.
+// The table that reaches the real OpenGL 1.1 (with the desktop library only).
 const gxtkGLApi& gxtkRealGL();
-// The table in use; starts as the real one.
+// The table in use; starts as the default table.
 extern const gxtkGLApi* gxtkGL;
-// Makes api the table in use; null puts the real table back.
+// Makes api the table in use; null puts the default table back.
 void gxtkSetGL(const gxtkGLApi* api);
+// Makes api the default table (and the one in use, if the default was). The default is a table that
+// reaches no driver, sized by the host's current context, until a host with OpenGL (the desktop's) puts
+// the real one in its place.
+void gxtkSetDefaultGL(const gxtkGLApi* api);
 // A table that reaches no driver: the device batches, transforms and counts as always and surfaces get
 // fresh texture names, but nothing is drawn. windowSize reports the size the device should assume.
 gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));

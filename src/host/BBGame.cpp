@@ -2,7 +2,6 @@
 #include "host/BBGame.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "host/FocusRequests.h"
 #include "host/ImageAhead.h"
 #include "host/InputRecorder.h"
+#include "host/Platform.h"
 
 BBGame* BBGame::_game = nullptr;
 int BBGame::graphicsSeq = 0;
@@ -36,13 +36,6 @@ BBGame::BBGame() {
 }
 
 namespace {
-#ifdef __GLIBC__
-// One allocator arena for the whole process, set before any thread starts. The threads here allocate
-// little (the rasteriser's workers, the picture decoder, the tune streamer), and an arena of their own
-// keeps blocks freed on another thread (decoded pictures) out of reach of the main arena's trim: at the
-// "-hd2" picture set that held about ten megabytes.
-const int kOneArena = mallopt(M_ARENA_MAX, 1);
-#endif
 // Bytes of large blocks freed since the allocator last gave pages back; trimming only after this many
 // keeps the cost (a walk over the heap) to the loading steps that free them.
 size_t freedSinceTrim = 0;
@@ -56,9 +49,20 @@ void BBGame::NoteFreed(size_t bytes) {
 void BBGame::GCCollect() {
     if (freedSinceTrim < kTrimAfterBytes) return;
     freedSinceTrim = 0;
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    bbTrimHeap();
+}
+
+void BBGame::HostContextSize(int* width, int* height) {
+    if (_game) {
+        _game->CurrentContextSize(width, height);
+    } else {
+        *width = 0;
+        *height = 0;
+    }
+}
+
+void BBGame::Quit() {
+    bbExit(0);
 }
 
 BBGame::~BBGame() {

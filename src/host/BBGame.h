@@ -49,6 +49,8 @@ enum BBEvent {
 };
 
 class ImageDecodeAhead;
+class gxtkAudio;
+class gxtkGraphics;
 
 class BBGame {
   public:
@@ -60,9 +62,24 @@ class BBGame {
     // Number of the OpenGL context drawn into: grows by one each time a host opens a window (and with it
     // a new context), 0 before the first. A texture made under another number is gone.
     static int graphicsSeq;
-    // Size in screen coordinates of the window whose OpenGL context is current, 0 x 0 when none is: what
-    // the render device sizes its viewport by. Defined with the GLFW host.
-    static void CurrentContextSize(int* width, int* height);
+    // Size in screen coordinates of the window whose OpenGL context is current, 0 x 0 when none is (as
+    // here): what the render device sizes its viewport by.
+    virtual void CurrentContextSize(int* width, int* height) {
+        *width = 0;
+        *height = 0;
+    }
+    // CurrentContextSize of the one host, 0 x 0 without one (the render device's entry point).
+    static void HostContextSize(int* width, int* height);
+
+    // The devices the game's delegate plays through, made when the game starts; the delegate owns them.
+    // Null (as here) leaves the choice to the application layer: the batching device on the current
+    // drawing table, and the null audio device, which plays nothing and keeps the channels as a sounding
+    // device would.
+    virtual gxtkGraphics* CreateGraphicsDevice() { return nullptr; }
+    virtual gxtkAudio* CreateAudioDevice() { return nullptr; }
+    // The game asks to end (Escape on the main menu, a close request): the process ends quietly here,
+    // through bbExit(0) and its exit hook. A host that must not end its process overrides this.
+    [[noreturn]] virtual void Quit();
 
     virtual void SetDelegate(BBGameDelegate* delegate) { delegate_ = delegate; }
     virtual BBGameDelegate* Delegate() { return delegate_; }

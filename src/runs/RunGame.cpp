@@ -11,7 +11,7 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "input/InputDevice.h"
-#include "replay/Digest.h"
+#include "runs/Digest.h"
 
 namespace {
 

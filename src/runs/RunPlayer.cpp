@@ -25,13 +25,6 @@ void UseNoPictureGL() {
     gxtkSetGL(&api);
 }
 
-void UsePictureGL() {
-    static gxtkGLApi api;
-    api = gxtkRealGL();
-    api.WindowSize = PlayerDeviceSize;
-    gxtkSetGL(&api);
-}
-
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}
 
 bool RunPlayer::Start(std::string& error, void (*shown)()) {
@@ -46,6 +39,8 @@ bool RunPlayer::Start(std::string& error, void (*shown)()) {
     host_->deviceWidth = run_.width;
     host_->deviceHeight = run_.height;
     host_->KeepStateInMemory(String(run_.state));
+    host_->SetAudioMaker(makeAudio_);
+    host_->SetSizesOnly(sizesOnly_);
     app_ = StartReplayGame(*host_);
     if (!app_) {
         error = "the game object was not created";

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "host/RunFile.h"
-#include "replay/ReplayHost.h"
+#include "runs/ReplayHost.h"
+#include "runs/RunFile.h"
 #include "runs/RunGame.h"
 
 class c_MyApp;
+class gxtkAudio;
 
 class RunPlayer {
   public:
@@ -21,6 +22,10 @@ class RunPlayer {
     // starts at most one player. False with the reason when the run cannot be played. `shown`, when
     // given, is called after each render of the start-up (the watcher shows the game's loading screen).
     bool Start(std::string& error, void (*shown)() = nullptr);
+    // The game's audio device comes from `make` (see ReplayHost::SetAudioMaker); call before Start.
+    void SetAudioMaker(gxtkAudio* (*make)()) { makeAudio_ = make; }
+    // The verifier's mode (see ReplayHost::SetSizesOnly); call before Start.
+    void SetSizesOnly(bool sizesOnly) { sizesOnly_ = sizesOnly; }
     bool Done() const { return stepper_->Done(); }
     // The next update of the run and a render; returns its number.
     int Step();
@@ -40,9 +45,9 @@ class RunPlayer {
     c_MyApp* app_ = nullptr;
     std::unique_ptr<ScriptStepper> stepper_;
     RunCheck check_;
+    gxtkAudio* (*makeAudio_)() = nullptr;
+    bool sizesOnly_ = false;
 };
 
 // OpenGL that draws nothing, sized by the player's device: for playing a run without a picture.
 void UseNoPictureGL();
-// The real OpenGL of the current context, sized by the player's device (the run's, not the window's).
-void UsePictureGL();

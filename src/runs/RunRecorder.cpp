@@ -10,8 +10,8 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "host/CommandLine.h"
-#include "host/RunStore.h"
 #include "runs/RunGame.h"
+#include "runs/RunStore.h"
 
 namespace {
 

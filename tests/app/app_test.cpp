@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "input/InputDevice.h"
 
 namespace {

@@ -48,7 +48,7 @@ int RunWithoutDevice() {
     setenv("ALSOFT_DRIVERS", "wave", 1);
     ChildChecks c;
     Host();
-    gxtkAudio audio;
+    gxtkOpenALAudio audio;
     c.Check(audio.device == nullptr, "no device opens");
     c.Check(audio.channels[gxtkAudio::kMusicChannel].source == 0, "no source for the music channel");
     const std::string path = dir.Write("tone.wav", SineWav(440, 22050, 0.2));
@@ -90,7 +90,7 @@ int RunWithFourSources() {
     setenv("ALSOFT_DRIVERS", "null", 1);
     ChildChecks c;
     Host();
-    gxtkAudio audio;
+    gxtkOpenALAudio audio;
     c.Check(audio.device != nullptr, "the null device opens");
     gxtkSample* loop = audio.LoadSample(String(dir.Write("loop.wav", SineWav(440, 22050, 0.5))));
     gxtkSample* blip = audio.LoadSample(String(dir.Write("blip.wav", SineWav(880, 22050, 0.005))));
@@ -177,7 +177,7 @@ int RunThroughWaveWriter() {
     unsetenv("ALSOFT_DRIVERS");
     ChildChecks c;
     Host();
-    gxtkAudio audio;
+    gxtkOpenALAudio audio;
     c.Check(audio.device != nullptr, "the wave writer opens");
     gxtkSample* tone = audio.LoadSample(String(dir.Write("tone.wav", SineWav(441, 44100, 0.3))));
     c.Check(tone != nullptr, "the tone loads");

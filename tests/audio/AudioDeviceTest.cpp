@@ -10,7 +10,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioFiles.h"
 #include "audio/AudioTestHost.h"
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 
 using namespace audiotest;
 
@@ -18,7 +18,7 @@ namespace {
 
 class AudioDeviceTest : public ::testing::Test {
   protected:
-    gxtkAudio& audio = Device();
+    gxtkOpenALAudio& audio = Device();
     TempDir dir;
     std::string blip;  // a one-shot that ends within a few milliseconds
     std::string tone;  // long enough to be still playing whenever a test looks

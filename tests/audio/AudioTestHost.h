@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "audio/gxtkAudio.h"
-#include "host/BBGlfwGame.h"
+#include "audio/openal/gxtkOpenALAudio.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace audiotest {
 
@@ -53,9 +53,9 @@ inline void Load(const std::string& path, Decoded& out) {
     out.pcm = Host().LoadAudioData(String(path), &out.length, &out.channels, &out.bytesPerSample, &out.hertz);
 }
 
-inline gxtkAudio& Device() {
+inline gxtkOpenALAudio& Device() {
     Host();
-    static gxtkAudio* device = new gxtkAudio();
+    static gxtkOpenALAudio* device = new gxtkOpenALAudio();
     return *device;
 }
 

@@ -13,7 +13,7 @@
 
 #include "audio/AudioFiles.h"
 #include "audio/AudioTestHost.h"
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 #include "host/AudioReaders.h"
 
 using namespace audiotest;

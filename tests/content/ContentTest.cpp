@@ -10,7 +10,7 @@
 
 #include "game/frontend/CreditText.h"
 #include "graphics/Graphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "support/GameFixture.h"
 
 namespace {

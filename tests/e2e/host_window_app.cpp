@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/App.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace {
 

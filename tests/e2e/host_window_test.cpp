@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/Graphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace {
 

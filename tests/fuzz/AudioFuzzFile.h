@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/AudioReaders.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace fuzzaudio {
 

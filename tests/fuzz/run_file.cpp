@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 
 namespace {
 void Check(bool ok) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "game/MyApp.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "input/InputDevice.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "host/InputScript.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "graphics/Graphics.h"
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "png_files.h"
 #include "recording_gl.h"
 

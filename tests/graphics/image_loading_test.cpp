@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
 #include "host/ImageAhead.h"
 #include "host/ImageData.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "png_files.h"
 
 namespace {

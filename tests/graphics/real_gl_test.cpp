@@ -27,6 +27,19 @@ GLFWwindow* OpenWindow() {
     return w;
 }
 
+// The real OpenGL sized by the window whose context is current: these tests draw without a host.
+const gxtkGLApi& RealTable() {
+    static const gxtkGLApi api = [] {
+        gxtkGLApi real = gxtkRealGL();
+        real.WindowSize = [](int* width, int* height) {
+            *width = *height = 0;
+            if (GLFWwindow* w = glfwGetCurrentContext()) glfwGetWindowSize(w, width, height);
+        };
+        return real;
+    }();
+    return api;
+}
+
 // An RGBA surface whose pixel (x, y) holds rgba(x, y).
 template <class F>
 std::unique_ptr<gxtkSurface> Pattern(int w, int h, F rgba) {
@@ -63,6 +76,7 @@ class RealGL : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(window, nullptr) << "no window on the display "
                                    << (getenv("DISPLAY") ? getenv("DISPLAY") : "(none)");
+        gxtkSetDefaultGL(&RealTable());
         gxtkSetGL(nullptr);
         glfwMakeContextCurrent(window);
         dev = std::make_unique<gxtkGraphics>();
@@ -212,7 +226,7 @@ GLenum RefusingGetError() {
 }
 
 TEST_F(RealGL, PowerOfTwoRetryStillShowsExactlyTheImage) {
-    gxtkGLApi refusing = gxtkRealGL();
+    gxtkGLApi refusing = RealTable();
     refusing.TexImage2D = RefusingTexImage2D;
     refusing.GetError = RefusingGetError;
     gxtkSetGL(&refusing);
@@ -278,7 +292,7 @@ TEST_F(RealGL, JoiningBatchesAndDroppingHiddenQuadsChangeNoPixel) {
     }
     // The real driver, with its indexed draws counted.
     static int draws;
-    gxtkGLApi counting = gxtkRealGL();
+    gxtkGLApi counting = RealTable();
     counting.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
         ++draws;
         glDrawElements(mode, count, type, indices);

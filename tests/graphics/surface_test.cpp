@@ -10,8 +10,8 @@
 #include <string>
 
 #include "graphics/gxtkGraphics.h"
-#include "host/BBGlfwGame.h"
 #include "host/ImageAhead.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "png_files.h"
 #include "recording_gl.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
 #include "host/Data.h"
 #include "host/Files.h"
 #include "host/FocusRequests.h"
-#include "host/HeadlessGame.h"
+#include "host/glfw/BBGlfwGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host/HeadlessGame.h"
 #include "host/InputRecorder.h"
 #include "host/InputScript.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/CommandLine.h"
-#include "host/StartupErrors.h"
+#include "host/glfw/StartupErrors.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "host/BBGlfwGame.h"
-#include "host/HeadlessGame.h"
-#include "host/Joystick.h"
+#include "host/glfw/BBGlfwGame.h"
+#include "host/glfw/Joystick.h"
+#include "host/headless/HeadlessGame.h"
 #include "input/InputDevice.h"
 
 namespace {

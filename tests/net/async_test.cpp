@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "net/AsyncEvent.h"
 #include "net/Socket.h"
 #include "net/Thread.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "NetTestSupport.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "net/Thread.h"
 
 namespace {

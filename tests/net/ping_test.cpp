@@ -4,7 +4,7 @@
 
 #include "NetTestSupport.h"
 #include "game/MyApp.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "audio/Audio.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace play {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/RunFile.h"
 #include "replay/ReplayRun.h"
+#include "runs/RunFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 #include "runs/RunCommands.h"
 
 namespace {

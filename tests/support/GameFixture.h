@@ -25,9 +25,10 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/gxtkGraphics.h"
 #include "host/AudioReaders.h"
-#include "host/HeadlessGame.h"
 #include "host/ImageData.h"
+#include "host/headless/HeadlessGame.h"
 
 // The headless host reading assets from a directory of the test and recording every sound file asked for.
 class GameTestHost : public HeadlessGame {
@@ -145,6 +146,16 @@ inline void GameTest::Start(int width, int height) {
     window_ = glfwCreateWindow(width, height, "game test", nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     glfwMakeContextCurrent(window_);
+    // The game tests draw into the real OpenGL of their own window, with the headless host as the host.
+    static const gxtkGLApi realGL = [] {
+        gxtkGLApi api = gxtkRealGL();
+        api.WindowSize = [](int* width, int* height) {
+            *width = *height = 0;
+            if (GLFWwindow* w = glfwGetCurrentContext()) glfwGetWindowSize(w, width, height);
+        };
+        return api;
+    }();
+    gxtkSetDefaultGL(&realGL);
     // A new OpenGL context: surfaces make their textures in it when next drawn.
     BBGame::graphicsSeq += 1;
     host->deviceWidth = width;

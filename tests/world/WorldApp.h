@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/MyApp.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 // The headless host; its clock (timeMs) is what the game reads as milliseconds.
 inline HeadlessGame& WorldHost() {

@@ -1,5 +1,6 @@
 // vexmoor-replay: runs the real game headless on an input script at an exact 60 updates per second and
-// prints a digest of its state at the end (and, with --png, a picture of the last frame).
+// prints a digest of its state at the end (and, with --png, a picture of the last frame). Built twice:
+// vexmoor-replay with pictures (the desktop library), vexmoor-verify without (no window, GL or sound).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,18 +13,22 @@
 #include <set>
 #include <string>
 
-#include "Replay.h"
-#include "ReplayRun.h"
+#include "runs/Replay.h"
+#include "runs/ReplayRun.h"
+#ifdef VEXMOOR_REPLAY_PICTURES
+#include "runs/desktop/ReplayPictures.h"
+#endif
 #include "host/Files.h"
 #include "host/InputScript.h"
 #include "host/OutsideText.h"
-#include "host/RunFile.h"
+#include "host/Platform.h"
+#include "runs/RunFile.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: vexmoor-replay [--png FILE] [--png-at N FILE]... [--dir DIR] [--data DIR] [--record FILE]\n"
-    "                      [--at N]... [--trace] [--keep-runs DIR] SCRIPT\n"
+    "                      [--at N]... [--trace] [--sizes-only] [--keep-runs DIR] SCRIPT\n"
     "       vexmoor-replay [--data DIR] [--trace] RUN\n"
     "       vexmoor-replay [--data DIR] --verify RUN\n"
     "  --png FILE     render through OpenGL (needs an X display) and write the last frame as PNG\n"
@@ -34,6 +39,7 @@ const char* const kUsage =
     "  --record FILE  record the replayed input as a script, as the game does with VEXMOOR_RECORD\n"
     "  --at N         also print the digest after step N of the script, headed \"checkpoint N\"\n"
     "  --trace        one line of state per update on standard error\n"
+    "  --sizes-only   read pictures for their sizes only and decode no sound: the same digest, sooner\n"
     "  --keep-runs DIR  keep the games of the script as run files in DIR, as the game does in runs/\n"
     "  --verify RUN   replay a run file and say whether it reaches the score and outcome it claims\n"
     "A RUN (a run file the game kept) in place of SCRIPT prints the digest at the run's end.\n"
@@ -57,10 +63,8 @@ std::string Absolute(const std::string& path) {
 }
 
 std::string ExeDir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    const std::string path(buf, static_cast<size_t>(n));
+    const std::string path = bbExecutablePath();
+    if (path.empty()) return ".";
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
@@ -94,6 +98,10 @@ bool ParseStep(const std::string& text, std::set<int>& steps) {
 
 int main(int argc, char** argv) {
     ReplayOptions options;
+#ifdef VEXMOOR_REPLAY_PICTURES
+    DesktopReplayPictures pictures;
+    options.pictureMaker = &pictures;
+#endif
     std::string scriptPath, workDir, verifyPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -127,6 +135,10 @@ int main(int argc, char** argv) {
             std::string stepText, file;
             if (!value(stepText) || !ParseStep(stepText, step) || !value(file)) return Usage();
             if (!options.pictures.emplace(*step.begin(), Absolute(file)).second) return Usage();
+            continue;
+        }
+        if (arg == "--sizes-only") {
+            options.sizesOnly = true;
             continue;
         }
         if (arg == "--trace") {

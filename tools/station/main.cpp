@@ -6,7 +6,7 @@
 #include "StationMap.h"
 #include "game/MyApp.h"
 #include "game/world/StationSummary.h"
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -398,7 +398,7 @@ int c_MyApp::p_Menu() {
 
     // Back on the menu leaves the game at once, unless the press was already used.
     if (input.controlLatch == 0 && input.clickLatch == 0 && p_PlayKeyAll(kControlBack, 1) != 0)
-        bbError(String());
+        bb_app_EndApp();
     if (input.clickLatch == 0) menu.rowTouched = 0;
 
     const bool panelOpen = menu.menuPanelA == 1 || menu.menuPanelB == 1;

@@ -1,9 +1,6 @@
 // The station grid's storage and the grid queries of the game: clearing, solidity, neighbourhood, lighting.
 #include "game/world/Grid.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +8,7 @@
 
 #include "core/Error.h"
 #include "game/MyApp.h"
+#include "host/Platform.h"
 
 namespace {
 
@@ -20,20 +18,17 @@ constexpr int kCrateAsWall = 3;
 }  // namespace
 
 c_Grid::c_Grid() {
-    // An anonymous mapping hands out zero pages that only become resident when written, and its pages are
-    // aligned, so that clearing can hand whole pages back.
-    void* p = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) bbError("Out of memory for the station grid");
-    // Pages of 4 KB, even where the system would hand out 2 MB ones: most counter pages are never written,
-    // and a huge page would make the untouched ones around a written counter resident too.
-    madvise(p, kBlockBytes, MADV_NOHUGEPAGE);
-    block_.reset(static_cast<unsigned char*>(p));
+    // Zero pages that only become resident when written (most counter pages never are), aligned, so that
+    // clearing can hand whole pages back.
+    unsigned char* p = bbAllocPages(kBlockBytes);
+    if (!p) bbError("Out of memory for the station grid");
+    block_.reset(p);
     cells_ = reinterpret_cast<GridCell*>(block_.get());
     counters_ = reinterpret_cast<int32_t*>(block_.get() + kCellBytes);
 }
 
 void c_Grid::Unmapper::operator()(unsigned char* p) const {
-    munmap(p, kBlockBytes);
+    bbFreePages(p, kBlockBytes);
 }
 
 void c_Grid::SaveTo(Snapshot& out) const {
@@ -51,8 +46,7 @@ void c_Grid::RestoreFrom(const Snapshot& in) {
 namespace {
 
 size_t PageSize() {
-    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return page;
+    return bbPageSize();
 }
 
 }  // namespace
@@ -67,10 +61,10 @@ void c_Grid::ZeroBytes(size_t from, size_t to, const unsigned char* resident) {
         // touching it would cost a page fault for nothing.
         if (!resident || (resident[index] & 1)) {
             const bool whole = start == index * page && end == (index + 1) * page;
-            // A private anonymous page reads as zeros once handed back. Part of a page is written only
-            // where it holds something: a page that was only ever read is the shared zero page, and writing
-            // would give it memory of its own.
-            if (!whole || madvise(base + start, page, MADV_DONTNEED) != 0) {
+            // A page of the block reads as zeros once handed back. Part of a page is written only where it
+            // holds something: a page that was only ever read is the shared zero page, and writing would
+            // give it memory of its own.
+            if (!whole || !bbZeroPage(base + start, page)) {
                 const unsigned char* p = base + start;
                 if (std::any_of(p, p + (end - start), [](unsigned char b) { return b != 0; }))
                     std::memset(base + start, 0, end - start);
@@ -86,7 +80,7 @@ void c_Grid::ClearRowOrderPrefix(int count) {
     // Which pages are resident, asked once for the whole block; without an answer every page is cleared.
     const size_t pages = (kBlockBytes + PageSize() - 1) / PageSize();
     std::vector<unsigned char> resident(pages);
-    const bool known = mincore(block_.get(), kBlockBytes, resident.data()) == 0;
+    const bool known = bbResidentPages(block_.get(), kBlockBytes, resident.data());
     const int fullRows = count / kSize;  // rows 0..fullRows-1 entirely
     const int rest = count % kSize;      // plus the first `rest` cells of row fullRows
     for (int x = 0; x < kSize; ++x) {

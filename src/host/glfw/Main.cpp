@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/BBGlfwGame.h"
 #include "host/Files.h"
 #include "host/InputRecorder.h"
 #include "host/QuietSound.h"
-#include "host/StartupErrors.h"
+#include "host/glfw/BBGlfwGame.h"
+#include "host/glfw/StartupErrors.h"
 
 namespace {
 

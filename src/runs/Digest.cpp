@@ -1,5 +1,5 @@
 // The state digest of a replayed game: the mode machine, score, player, objects, world and draw list.
-#include "Digest.h"
+#include "runs/Digest.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Run files: the header's claims and start values, checked field by field, and the input script after it.
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -48,6 +48,11 @@ class BBGlfwGame : public BBGame {
     Array<BBDisplayMode> GetDisplayModes() override;
     BBDisplayMode* GetDesktopMode() override;
     void SetSwapInterval(int interval) override;
+    // The size of the window whose context is current: this host's own from its callbacks, another
+    // window's from GLFW.
+    void CurrentContextSize(int* width, int* height) override;
+    // The OpenAL device (silent, with a note, when no output device opens).
+    gxtkAudio* CreateAudioDevice() override;
     String PathToFilePath(const String& path) override;
     // The PNG decoder and the sound readers (ImageData.h, AudioReaders.h) on a file opened by OpenFile.
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/RunFile.h"
-#include "host/RunStore.h"
+#include "runs/RunFile.h"
+#include "runs/RunStore.h"
 
 namespace {
 

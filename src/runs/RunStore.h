@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 
 // Games kept besides the best run of each station.
 constexpr int kRunsKeptLast = 10;

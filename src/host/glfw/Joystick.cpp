@@ -1,12 +1,12 @@
 // Game-pad polling: assigns joysticks to pads and maps raw or standard gamepad state onto the pad record.
-#include "host/Joystick.h"
+#include "host/glfw/Joystick.h"
 
 #include <GLFW/glfw3.h>
 
 #include <initializer_list>
 
-#include "host/BBGlfwGame.h"
 #include "host/InputRecorder.h"
+#include "host/glfw/BBGlfwGame.h"
 
 int pjoys[4] = {-1, -1, -1, -1};
 

@@ -1,5 +1,5 @@
 // HeadlessGame: the desktop mode answer of the windowless host.
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 BBDisplayMode* HeadlessGame::GetDesktopMode() {
     if (!hasDesktop) return nullptr;

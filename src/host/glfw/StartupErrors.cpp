@@ -1,5 +1,5 @@
 // Start-up failures told plainly: why GLFW could not start, and a data directory that is missing.
-#include "host/StartupErrors.h"
+#include "host/glfw/StartupErrors.h"
 
 #include <GLFW/glfw3.h>
 #include <dirent.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "core/Error.h"
-#include "host/BBGlfwGame.h"
 #include "host/Files.h"
+#include "host/glfw/BBGlfwGame.h"
 
 namespace {
 

@@ -3,19 +3,34 @@
 
 #include <string>
 
-#include "host/HeadlessGame.h"
+#include "host/headless/HeadlessGame.h"
 
 class c_MyApp;
+class gxtkAudio;
 
 class ReplayHost : public HeadlessGame {
   public:
     // dataDir: the directory that "tarvek://data/" names, without trailing slash.
     explicit ReplayHost(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
+    // A verifier's mode: pictures are read for their sizes only (their headers; the pixels handed to the
+    // device are blank) and sounds are not decoded. The game reads nothing else of either, so a replay
+    // in this mode reaches the same state as a full one. Set before the game starts.
+    void SetSizesOnly(bool sizesOnly) { sizesOnly_ = sizesOnly; }
+    // Makes the game's audio device with `make` instead of the null device (a watcher that is heard).
+    void SetAudioMaker(gxtkAudio* (*make)()) { makeAudio_ = make; }
+
     // "tarvek://data/..." inside the data directory; the other virtual roots name nothing here; plain
     // paths (the saved state's "./.tarvekstate") stay as they are.
     String PathToFilePath(const String& path) override;
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+    // The device the size of the device window, as though a window of that size held the context.
+    void CurrentContextSize(int* width, int* height) override {
+        *width = deviceWidth;
+        *height = deviceHeight;
+    }
+    // No sound unless an audio maker was set: the null device (decoding nothing in the verifier's mode).
+    gxtkAudio* CreateAudioDevice() override;
     // WAV and Ogg Vorbis files by extension, as the desktop host reads them.
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                  int* hertz) override;
@@ -35,6 +50,8 @@ class ReplayHost : public HeadlessGame {
   private:
     std::string dataDir_;
     bool stateInMemory_ = false;
+    bool sizesOnly_ = false;
+    gxtkAudio* (*makeAudio_)() = nullptr;
     String memoryState_;
 };
 

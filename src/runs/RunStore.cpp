@@ -1,5 +1,5 @@
 // The runs folder: safe writing with a temporary file, listing by date, and pruning.
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -7,6 +7,19 @@
 
 #include "host/InputScript.h"
 
+// What makes pictures of a replay: a hidden window whose OpenGL the game draws into (the desktop
+// library's DesktopReplayPictures). A program without one makes digests only.
+class ReplayPictures {
+  public:
+    virtual ~ReplayPictures() = default;
+    // Opens the window (width x height, the largest device size of the script) and makes its OpenGL the
+    // table in use; false, said on standard error, when it cannot.
+    virtual bool Open(int width, int height) = 0;
+    // The device-sized picture at the bottom left of the back buffer, written as PNG; false when it
+    // cannot be written.
+    virtual bool Write(const std::string& path, int width, int height) = 0;
+};
+
 struct ReplayOptions {
     std::string dataDir;      // the game's data directory
     std::string pngPath;      // non-empty: render through OpenGL in a hidden window and write the last frame
@@ -14,7 +27,10 @@ struct ReplayOptions {
     bool trace = false;       // one line per update on standard error
     std::string keepRunsDir;  // non-empty: keep the script's games as run files there, as the game does
     std::set<int> checkpoints;  // script steps after which a digest is written too, headed "checkpoint N"
-    std::map<int, std::string> pictures;  // script steps after which the frame is written as PNG too
+    std::map<int, std::string> pictures;     // script steps after which the frame is written as PNG too
+    ReplayPictures* pictureMaker = nullptr;  // needed for pngPath and pictures
+    bool sizesOnly =
+        false;  // the verifier's mode: picture sizes only and no sound (ReplayHost::SetSizesOnly)
 };
 
 // The largest device size the script asks for (at least the 640 x 480 the game starts with).

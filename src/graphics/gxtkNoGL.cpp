@@ -1,48 +1,25 @@
-// The real OpenGL 1.1 entry-point table and the switch that lets tests put another table in its place.
+// The entry-point table in use, the default one that reaches no driver, and the switch that lets hosts and
+// tests put another table in its place.
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 
 namespace {
 
-const gxtkGLApi kRealGL = {
-    glViewport,
-    glMatrixMode,
-    glLoadIdentity,
-    glOrtho,
-    glEnableClientState,
-    glVertexPointer,
-    glTexCoordPointer,
-    glColorPointer,
-    glEnable,
-    glDisable,
-    glBlendFunc,
-    glDrawArrays,
-    glDrawElements,
-    glClearColor,
-    glClear,
-    glScissor,
-    glReadPixels,
-    glGenTextures,
-    glDeleteTextures,
-    glBindTexture,
-    glTexParameteri,
-    glTexImage2D,
-    glTexSubImage2D,
-    glPixelStorei,
-    glGetError,
-    BBGame::CurrentContextSize,
-};
+const gxtkGLApi kNoDriverGL = gxtkNoGL(BBGame::HostContextSize);
+const gxtkGLApi* defaultGL = &kNoDriverGL;
 
 }  // namespace
 
-const gxtkGLApi* gxtkGL = &kRealGL;
-
-const gxtkGLApi& gxtkRealGL() {
-    return kRealGL;
-}
+const gxtkGLApi* gxtkGL = &kNoDriverGL;
 
 void gxtkSetGL(const gxtkGLApi* api) {
-    gxtkGL = api ? api : &kRealGL;
+    gxtkGL = api ? api : defaultGL;
+}
+
+void gxtkSetDefaultGL(const gxtkGLApi* api) {
+    if (!api) api = &kNoDriverGL;
+    if (gxtkGL == defaultGL) gxtkGL = api;
+    defaultGL = api;
 }
 
 // Lambdas without captures stand in for every entry point; texture names count up so that each surface gets

@@ -1,9 +1,11 @@
 // The replay runner's host: data paths and the image and sound decoders of the desktop host.
-#include "ReplayHost.h"
+#include "runs/ReplayHost.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include "app/App.h"
+#include "audio/gxtkAudio.h"
 #include "game/MyApp.h"
 #include "host/AudioReaders.h"
 #include "host/ImageData.h"
@@ -17,7 +19,16 @@ String ReplayHost::PathToFilePath(const String& path) {
 }
 
 unsigned char* ReplayHost::LoadImageData(const String& path, int* width, int* height, int* depth) {
-    return gxtkLoadImageFile(*this, path, width, height, depth);
+    if (!sizesOnly_) return gxtkLoadImageFile(*this, path, width, height, depth);
+    if (!gxtkImageFileInfo(*this, path, width, height, depth)) return nullptr;
+    // Zeroed memory of this size costs the allocator a mapping, not a decode.
+    return static_cast<unsigned char*>(
+        std::calloc(static_cast<size_t>(*width) * static_cast<size_t>(*height), static_cast<size_t>(*depth)));
+}
+
+gxtkAudio* ReplayHost::CreateAudioDevice() {
+    if (makeAudio_) return makeAudio_();
+    return new gxtkNullAudio(!sizesOnly_);
 }
 
 unsigned char* ReplayHost::LoadAudioData(const String& path, int* length, int* channels, int* format,

@@ -1,10 +1,7 @@
 // One replay: start-up as the game does it, scripted events before their update, an exact clock, one
 // render after every update, and the digest (and optionally a picture) at the end.
-#include "Replay.h"
+#include "runs/Replay.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GL/gl.h>
-#include <GLFW/glfw3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,20 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
-#include "Digest.h"
-#include "ReplayHost.h"
 #include "game/MyApp.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "host/InputRecorder.h"
-#include "host/RunStore.h"
+#include "runs/Digest.h"
+#include "runs/ReplayHost.h"
 #include "runs/RunRecorder.h"
+#include "runs/RunStore.h"
 
 namespace {
 
@@ -40,32 +32,6 @@ void HostWindowSize(int* width, int* height) {
 // OpenGL that draws nothing: the device batches, transforms and counts as always, and surfaces get
 // texture names, but no call reaches a driver. Used when no picture is asked for.
 const gxtkGLApi kNoGL = gxtkNoGL(HostWindowSize);
-
-// The real OpenGL, drawing into the lower left corner of a hidden window as large as the largest device
-// size of the script, so that a resize needs no new window.
-gxtkGLApi g_pictureGL;
-
-// The device-sized picture at the bottom left of the window's back buffer, rows top to bottom, RGB.
-bool WritePicture(const std::string& path, int width, int height) {
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* src = &rgba[static_cast<size_t>(height - 1 - y) * width * 4];
-        unsigned char* dst = &rgb[static_cast<size_t>(y) * width * 3];
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = src[4 * x];
-            dst[3 * x + 1] = src[4 * x + 1];
-            dst[3 * x + 2] = src[4 * x + 2];
-        }
-    }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        std::fprintf(stderr, "vexmoor-replay: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 // What the exit hook needs when the game ends the program in the middle of the run.
 struct RunEnd {
@@ -83,7 +49,8 @@ int FinishRun() {
     int rc = 0;
     if (!WriteWhole(g_end.digestFd, GameDigest(*g_end.app, g_host->UpdateCount()))) rc = 1;
     if (g_end.picture && !g_end.options->pngPath.empty() &&
-        !WritePicture(g_end.options->pngPath, g_host->deviceWidth, g_host->deviceHeight))
+        !g_end.options->pictureMaker->Write(g_end.options->pngPath, g_host->deviceWidth,
+                                            g_host->deviceHeight))
         rc = 1;
     return rc;
 }
@@ -112,34 +79,22 @@ void ScriptMaxSize(const InputScript& script, int& width, int& height) {
 }
 
 int RunReplay(const InputScript& script, const ReplayOptions& options, int digestFd) {
-    // A replay makes no sound, unless the caller chose an OpenAL backend.
-    setenv("ALSOFT_DRIVERS", "null", 0);
-
-    GLFWwindow* window = nullptr;
-    if (!options.pngPath.empty() || !options.pictures.empty()) {
-        if (!glfwInit()) {
-            std::fprintf(stderr, "vexmoor-replay: a picture needs an X display\n");
+    const bool picture = !options.pngPath.empty() || !options.pictures.empty();
+    if (picture) {
+        if (!options.pictureMaker) {
+            std::fprintf(stderr, "vexmoor-replay: this program makes no pictures\n");
             return 1;
         }
         int w, h;
         ScriptMaxSize(script, w, h);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(w, h, "vexmoor-replay", nullptr, nullptr);
-        if (!window) {
-            std::fprintf(stderr, "vexmoor-replay: cannot open a hidden window for the picture\n");
-            return 1;
-        }
-        glfwMakeContextCurrent(window);
-        ++BBGame::graphicsSeq;
-        g_pictureGL = gxtkRealGL();
-        g_pictureGL.WindowSize = HostWindowSize;
-        gxtkSetGL(&g_pictureGL);
+        if (!options.pictureMaker->Open(w, h)) return 1;
     } else {
         gxtkSetGL(&kNoGL);
     }
 
     // The game's own start-up, on the headless host: host, globals, game object, devices.
     auto* host = new ReplayHost(options.dataDir);
+    host->SetSizesOnly(options.sizesOnly);
     g_host = host;
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordPath.empty()) {
@@ -159,7 +114,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
     g_end.app = app;
     g_end.options = &options;
     g_end.digestFd = digestFd;
-    g_end.picture = window != nullptr;
+    g_end.picture = picture;
     g_end.recorder = recorder.get();
     bbSetExitHook(GameEndedHook);
     if (!options.keepRunsDir.empty())
@@ -170,7 +125,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         if (options.trace) std::fputs(GameTraceLine(*app, step).c_str(), stderr);
         const auto picture = options.pictures.find(step);
         if (picture != options.pictures.end() &&
-            !WritePicture(picture->second, host->deviceWidth, host->deviceHeight))
+            !options.pictureMaker->Write(picture->second, host->deviceWidth, host->deviceHeight))
             return 1;
         if (options.checkpoints.count(step) &&
             !WriteWhole(digestFd,

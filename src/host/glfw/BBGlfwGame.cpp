@@ -1,5 +1,5 @@
 // BBGlfwGame: window, fixed-rate main loop, clock, display modes, paths and input callbacks over GLFW 3.
-#include "host/BBGlfwGame.h"
+#include "host/glfw/BBGlfwGame.h"
 
 #include <GLFW/glfw3.h>
 #include <poll.h>
@@ -13,10 +13,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/openal/gxtkOpenALAudio.h"
+#include "graphics/gxtkGraphics.h"
 #include "host/AudioReaders.h"
 #include "host/FocusRequests.h"
 #include "host/ImageData.h"
 #include "host/KeyCodes.h"
+#include "host/Platform.h"
 
 extern char** environ;
 
@@ -82,6 +85,7 @@ void onIconify(GLFWwindow*, int iconified) {
 
 BBGlfwGame::BBGlfwGame() {
     _glfwGame = this;
+    gxtkSetDefaultGL(&gxtkRealGL());
     glfwPlatform_ = new GlfwLoopPlatform(this);
     platform_ = glfwPlatform_;
 }
@@ -216,9 +220,7 @@ Array<BBGlfwVideoMode> BBGlfwGame::GetGlfwVideoModes() {
 
 const String& BBGlfwGame::ExeDir() {
     if (exeDir_.Empty()) {
-        char buf[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        const std::string path = bbExecutablePath();
         size_t slash = path.find_last_of('/');
         exeDir_ = String(slash == std::string::npos ? std::string() : path.substr(0, slash));
     }
@@ -252,7 +254,11 @@ void BBGlfwGame::SetWindowInDesktopDepth(int width, int height, bool fullscreen)
     delete desktop;
 }
 
-void BBGame::CurrentContextSize(int* width, int* height) {
+gxtkAudio* BBGlfwGame::CreateAudioDevice() {
+    return new gxtkOpenALAudio();
+}
+
+void BBGlfwGame::CurrentContextSize(int* width, int* height) {
     *width = 0;
     *height = 0;
     GLFWwindow* window = glfwGetCurrentContext();

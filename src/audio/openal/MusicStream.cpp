@@ -1,6 +1,6 @@
 // gxtkMusicStream: Ogg Vorbis tunes decoded on a thread of their own, or from the audio device's update, into
 // a short queue of OpenAL buffers.
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
 
 #include <chrono>
 

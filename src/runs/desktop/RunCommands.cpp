@@ -1,6 +1,6 @@
 // The run commands: the table of kept runs, and watching one in a window at real speed with sound.
 #define GLFW_INCLUDE_NONE
-#include "runs/RunCommands.h"
+#include "runs/desktop/RunCommands.h"
 
 #include <GLFW/glfw3.h>
 #include <unistd.h>
@@ -12,22 +12,23 @@
 #include <fstream>
 
 #include "audio/Audio.h"
-#include "audio/gxtkAudio.h"
+#include "audio/openal/gxtkOpenALAudio.h"
 #include "core/Error.h"
 #include "game/MyApp.h"
 #include "host/BBGame.h"
 #include "host/OutsideText.h"
-#include "host/RunStore.h"
-#include "replay/Digest.h"
+#include "host/Platform.h"
+#include "runs/Digest.h"
+#include "runs/RunStore.h"
 #include "runs/RunPlayer.h"
+#include "runs/desktop/ReplayPictures.h"
 
 namespace {
 
 // The data directory beside the executable, as the game finds it.
 std::string DataDir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./vexmoor");
+    std::string exe = bbExecutablePath();
+    if (exe.empty()) exe = "./vexmoor";
     return exe.substr(0, exe.find_last_of('/')) + "/data";
 }
 
@@ -146,6 +147,8 @@ int WatchRunCommand(const std::string& path) {
     ShowState(window, run);
 
     RunPlayer player(run, DataDir());
+    // A watched run is heard as it was played.
+    player.SetAudioMaker([]() -> gxtkAudio* { return new gxtkOpenALAudio(); });
     static GLFWwindow* startWindow;
     startWindow = window;
     if (!player.Start(error, [] {

@@ -1,19 +1,19 @@
 // Replaying a run file headless: the same player the game's watcher uses, without a picture or sound.
-#include "ReplayRun.h"
+#include "runs/ReplayRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "Digest.h"
 #include "game/MyApp.h"
 #include "host/OutsideText.h"
-#include "host/RunStore.h"
+#include "runs/Digest.h"
+#include "runs/RunStore.h"
 #include "runs/RunPlayer.h"
 
 int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify, int outFd) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     UseNoPictureGL();
     RunPlayer player(run, options.dataDir);
+    player.SetSizesOnly(options.sizesOnly);
     std::string error;
     if (!player.Start(error)) {
         WriteWhole(outFd, (verify ? "FAILED: " : "cannot play the run: ") + EscapeControls(error) + "\n");

@@ -1,18 +1,14 @@
 // The OpenAL audio device: opening, lazy sources and source stealing, channel states, samples and music.
-#include "audio/gxtkAudio.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/MusicStream.h"
+#include "audio/openal/MusicStream.h"
+#include "audio/openal/gxtkOpenALAudio.h"
 #include "core/Error.h"
 #include "host/AudioReaders.h"
 #include "host/BBGame.h"
-
-gxtkAudio* gxtkAudio::audio = nullptr;
-Array<ALuint> discarded;
 
 namespace {
 
@@ -33,25 +29,7 @@ ALenum BufferFormat(int bytesPerSample, int channels) {
 
 }  // namespace
 
-gxtkSample::~gxtkSample() {
-    Discard();
-    // A channel only remembers what it last played; it must not keep pointing at a sample that is gone.
-    if (gxtkAudio::audio) {
-        for (gxtkChannel& ch : gxtkAudio::audio->channels) {
-            if (ch.sample == this) ch.sample = nullptr;
-        }
-    }
-}
-
-int gxtkSample::Discard() {
-    if (buffer != 0) {
-        discarded.push_back(buffer);
-        buffer = 0;
-    }
-    return 0;
-}
-
-gxtkAudio::gxtkAudio() {
+gxtkOpenALAudio::gxtkOpenALAudio() {
     audio = this;
     device = alcOpenDevice(nullptr);
     if (!device) device = alcOpenDevice("Generic Hardware");
@@ -71,7 +49,8 @@ gxtkAudio::gxtkAudio() {
     }
     // A streamed tune's thread must be gone before OpenAL shuts down at the program's exit.
     static const bool stopsAtExit = std::atexit([] {
-                                        if (gxtkAudio::audio) gxtkAudio::audio->StopStream();
+                                        if (auto* al = dynamic_cast<gxtkOpenALAudio*>(gxtkAudio::audio))
+                                            al->StopStream();
                                     }) == 0;
     (void)stopsAtExit;
     // Position gives direction only (panning), never distance attenuation.
@@ -80,13 +59,12 @@ gxtkAudio::gxtkAudio() {
     AcquireSource(kMusicChannel);
 }
 
-gxtkAudio::~gxtkAudio() {
+gxtkOpenALAudio::~gxtkOpenALAudio() {
     StopStream();
     delete music_;
-    if (audio == this) audio = nullptr;
 }
 
-ALuint gxtkAudio::AcquireSource(int channel) {
+ALuint gxtkOpenALAudio::AcquireSource(int channel) {
     gxtkChannel& ch = channels[channel];
     if (ch.source) return ch.source;
     alGetError();
@@ -108,7 +86,7 @@ ALuint gxtkAudio::AcquireSource(int channel) {
     return ch.source;
 }
 
-void gxtkAudio::FlushDiscarded() {
+void gxtkOpenALAudio::FlushDiscarded() {
     if (discarded.empty()) return;
     // A buffer can only be deleted once no source holds it. Any source that is not playing or paused
     // lets go of its buffer: PlaySample attaches a buffer every time it starts a sound, so nothing needs
@@ -121,7 +99,7 @@ void gxtkAudio::FlushDiscarded() {
         ALint state = SourceState(ch.source);
         if (state == AL_STOPPED || state == AL_INITIAL) alSourcei(ch.source, AL_BUFFER, 0);
     }
-    Array<ALuint> kept;
+    Array<unsigned int> kept;
     for (ALuint buffer : discarded) {
         alGetError();
         alDeleteBuffers(1, &buffer);
@@ -130,7 +108,7 @@ void gxtkAudio::FlushDiscarded() {
     discarded.swap(kept);
 }
 
-int gxtkAudio::Suspend() {
+int gxtkOpenALAudio::Suspend() {
     std::lock_guard<std::mutex> held(musicLock_);
     suspended_ = true;
     for (gxtkChannel& ch : channels) {
@@ -139,7 +117,7 @@ int gxtkAudio::Suspend() {
     return 0;
 }
 
-int gxtkAudio::Resume() {
+int gxtkOpenALAudio::Resume() {
     std::lock_guard<std::mutex> held(musicLock_);
     suspended_ = false;
     for (gxtkChannel& ch : channels) {
@@ -148,7 +126,7 @@ int gxtkAudio::Resume() {
     return 0;
 }
 
-gxtkSample* gxtkAudio::LoadSample(const String& path) {
+gxtkSample* gxtkOpenALAudio::LoadSample(const String& path) {
     FlushDiscarded();
     gxtkSample* sample = new gxtkSample();
     if (!LoadSample__UNSAFE__(sample, path)) {
@@ -158,7 +136,7 @@ gxtkSample* gxtkAudio::LoadSample(const String& path) {
     return sample;
 }
 
-bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
+bool gxtkOpenALAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
     if (!sample || !BBGame::_game) return false;
     int length = 0, channelCount = 0, bytesPerSample = 0, hertz = 0;
     unsigned char* data = BBGame::_game->LoadAudioData(path, &length, &channelCount, &bytesPerSample, &hertz);
@@ -178,7 +156,7 @@ bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
     return true;
 }
 
-int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
+int gxtkOpenALAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
     FlushDiscarded();
     if (!sample || !ValidChannel(channel)) return -1;
     if (channel == kMusicChannel) StopStream();
@@ -195,7 +173,7 @@ int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
     return 0;
 }
 
-int gxtkAudio::StopChannel(int channel) {
+int gxtkOpenALAudio::StopChannel(int channel) {
     if (!ValidChannel(channel)) return 0;
     if (channel == kMusicChannel) StopStream();
     gxtkChannel& ch = channels[channel];
@@ -206,7 +184,7 @@ int gxtkAudio::StopChannel(int channel) {
     return 0;
 }
 
-int gxtkAudio::PauseChannel(int channel) {
+int gxtkOpenALAudio::PauseChannel(int channel) {
     if (!ValidChannel(channel)) return 0;
     std::lock_guard<std::mutex> held(musicLock_);
     gxtkChannel& ch = channels[channel];
@@ -221,7 +199,7 @@ int gxtkAudio::PauseChannel(int channel) {
     return 0;
 }
 
-int gxtkAudio::ResumeChannel(int channel) {
+int gxtkOpenALAudio::ResumeChannel(int channel) {
     if (!ValidChannel(channel)) return 0;
     std::lock_guard<std::mutex> held(musicLock_);
     gxtkChannel& ch = channels[channel];
@@ -232,7 +210,7 @@ int gxtkAudio::ResumeChannel(int channel) {
     return 0;
 }
 
-int gxtkAudio::ChannelState(int channel) {
+int gxtkOpenALAudio::ChannelState(int channel) {
     if (!ValidChannel(channel)) return 0;
     std::lock_guard<std::mutex> held(musicLock_);
     gxtkChannel& ch = channels[channel];
@@ -240,13 +218,13 @@ int gxtkAudio::ChannelState(int channel) {
     return ch.state;
 }
 
-int gxtkAudio::SetVolume(int channel, float volume) {
+int gxtkOpenALAudio::SetVolume(int channel, float volume) {
     if (!ValidChannel(channel)) return 0;
     if (ALuint source = AcquireSource(channel)) alSourcef(source, AL_GAIN, volume);
     return 0;
 }
 
-int gxtkAudio::SetPan(int channel, float pan) {
+int gxtkOpenALAudio::SetPan(int channel, float pan) {
     if (!ValidChannel(channel)) return 0;
     if (ALuint source = AcquireSource(channel)) {
         alSource3f(source, AL_POSITION, std::sin(pan), 0.0f, -std::cos(pan));
@@ -254,30 +232,30 @@ int gxtkAudio::SetPan(int channel, float pan) {
     return 0;
 }
 
-int gxtkAudio::SetRate(int channel, float rate) {
+int gxtkOpenALAudio::SetRate(int channel, float rate) {
     if (!ValidChannel(channel)) return 0;
     if (ALuint source = AcquireSource(channel)) alSourcef(source, AL_PITCH, rate);
     return 0;
 }
 
-bool gxtkAudio::Ended(int channel) const {
+bool gxtkOpenALAudio::Ended(int channel) const {
     // A streamed tune's source also stops when it runs dry before the end; its thread restarts it.
     return channel != kMusicChannel || !stream_ || stream_->AllQueued();
 }
 
-void gxtkAudio::Update() {
+void gxtkOpenALAudio::Update() {
     if (!stream_) return;
     std::lock_guard<std::mutex> held(musicLock_);
     stream_->Pump();
 }
 
-void gxtkAudio::StopStream() {
+void gxtkOpenALAudio::StopStream() {
     if (!stream_) return;
     stream_->Stop();
     stream_.reset();
 }
 
-int gxtkAudio::PlayMusic(const String& path, int flags) {
+int gxtkOpenALAudio::PlayMusic(const String& path, int flags) {
     FlushDiscarded();
     if (std::unique_ptr<gxtkMusicStream> stream = gxtkMusicStream::Open(path, flags != 0)) {
         ALuint source = AcquireSource(kMusicChannel);
@@ -307,24 +285,4 @@ int gxtkAudio::PlayMusic(const String& path, int flags) {
     delete music_;
     music_ = tune;
     return result;
-}
-
-int gxtkAudio::StopMusic() {
-    return StopChannel(kMusicChannel);
-}
-
-int gxtkAudio::PauseMusic() {
-    return PauseChannel(kMusicChannel);
-}
-
-int gxtkAudio::ResumeMusic() {
-    return ResumeChannel(kMusicChannel);
-}
-
-int gxtkAudio::MusicState() {
-    return ChannelState(kMusicChannel);
-}
-
-int gxtkAudio::SetMusicVolume(float volume) {
-    return SetVolume(kMusicChannel, volume);
 }
