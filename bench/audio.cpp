@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "../tests/audio/AudioFiles.h"
-#include "audio/gxtkAudio.h"
+#include "audio/openal/gxtkOpenALAudio.h"
 #include "host/glfw/BBGlfwGame.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct Fixture {
     Fixture() {
         // The silent backend: what is measured is our side and OpenAL's bookkeeping, not a sound card.
         setenv("ALSOFT_DRIVERS", "null", 1);
-        audio = std::make_unique<gxtkAudio>();
+        audio = std::make_unique<gxtkOpenALAudio>();
         effect = dir.Write("effect.wav", SineWav(440, 22050, 1.0));
         tune = dir.Write("tune.ogg", OggVorbis(Sine(440, 44100, 10.0, 2), 2, 44100));
     }

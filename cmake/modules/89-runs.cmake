@@ -16,6 +16,10 @@ foreach(target test_runs test_replay fuzzreplay_run_file fuzz_run_file)
     target_link_libraries(${target} PRIVATE vexruns)
   endif()
 endforeach()
+# The listing command of the runs folder is tested with the rest of the runs.
+if(TARGET test_runs)
+  target_link_libraries(test_runs PRIVATE vexruns-desktop)
+endif()
 
 # The real game under X: a game kept by default (and not when turned off), listed and verified; a run
 # watched in the window ending as the headless replay does.

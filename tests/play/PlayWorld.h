@@ -17,7 +17,7 @@ namespace play {
 
 // The real OpenAL device (null backend under the tests) with its channel calls recorded instead of played,
 // so a test can tell which sound number started and at what rate.
-class RecordingAudio : public gxtkAudio {
+class RecordingAudio : public gxtkNullAudio {
   public:
     struct Play {
         int sound;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "runs/RunStore.h"
-#include "runs/RunCommands.h"
+#include "runs/desktop/RunCommands.h"
 
 namespace {
 
