@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "graphics/gl11/GL11Backend.h"
 #include "host/AudioReaders.h"
 #include "host/ImageData.h"
 #include "host/KeyCodes.h"
@@ -73,12 +74,15 @@ void onIconify(GLFWwindow*, int iconified) {
 
 BBGlfwGame::BBGlfwGame() {
     _glfwGame = this;
+    // The desktop draws with OpenGL 1.1 into its window.
+    gxtkSetBackend(&gxtkGL11());
     glfwPlatform_ = new GlfwLoopPlatform(this);
     platform_ = glfwPlatform_;
 }
 
 BBGlfwGame::~BBGlfwGame() {
     if (_glfwGame == this) _glfwGame = nullptr;
+    if (&gxtkBackend() == &gxtkGL11()) gxtkSetBackend(nullptr);
     delete glfwPlatform_;
 }
 
@@ -248,12 +252,15 @@ void BBGame::CurrentContextSize(int* width, int* height) {
     *height = 0;
     GLFWwindow* window = glfwGetCurrentContext();
     if (!window) return;
-    // The host's own window: the size its callbacks keep, with no round trip to the X server.
+    // The drawable's pixels, which the game's device size (GetDeviceWidth, GetDeviceHeight) also counts:
+    // on a high-density display they outnumber the window's screen coordinates. The host's own window
+    // answers from the size its callbacks keep, with no round trip to the X server.
     BBGlfwGame* host = BBGlfwGame::_glfwGame;
     if (host && host->Window() == window) {
-        host->WindowSize(width, height);
+        *width = host->GetDeviceWidth();
+        *height = host->GetDeviceHeight();
     } else {
-        glfwGetWindowSize(window, width, height);
+        glfwGetFramebufferSize(window, width, height);
     }
 }
 
@@ -473,15 +480,25 @@ void BBGlfwGame::OnChar(unsigned int character) {
     KeyEvent(kEventKeyChar, static_cast<int>(character));
 }
 
+void BBGlfwGame::PointerToDevice(double* x, double* y) const {
+    // GLFW reports the pointer in screen coordinates; the game and its device count drawable pixels.
+    if (windowWidth_ > 0 && framebufferWidth_ > 0 && windowWidth_ != framebufferWidth_)
+        *x = *x * framebufferWidth_ / windowWidth_;
+    if (windowHeight_ > 0 && framebufferHeight_ > 0 && windowHeight_ != framebufferHeight_)
+        *y = *y * framebufferHeight_ / windowHeight_;
+}
+
 void BBGlfwGame::OnMouseButton(int button, int action) {
     if (button > 2) return;
     double x = 0, y = 0;
     if (window_) glfwGetCursorPos(window_, &x, &y);
+    PointerToDevice(&x, &y);
     MouseEvent(action == GLFW_PRESS ? kEventMouseDown : kEventMouseUp, button, static_cast<float>(x),
                static_cast<float>(y));
 }
 
 void BBGlfwGame::OnMousePos(double x, double y) {
+    PointerToDevice(&x, &y);
     MouseEvent(kEventMouseMove, -1, static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -64,9 +64,10 @@ class BBGlfwGame : public BBGame {
     void SetLoopPlatform(HostLoopPlatform* platform) { platform_ = platform; }
     HostLoopPlatform* LoopPlatform() { return platform_; }
     GLFWwindow* Window() { return window_; }
-    // The window's size in screen coordinates, its drawable size in pixels, and whether it has the focus
-    // and is not iconified: kept up to date from GLFW's callbacks, so that reading them costs no round
-    // trip to the X server. They change only while events are handled.
+    // The window's size in screen coordinates, its drawable size in pixels (the device size the game and
+    // the render device both go by), and whether it has the focus and is not iconified: kept up to date
+    // from GLFW's callbacks, so that reading them costs no round trip to the X server. They change only
+    // while events are handled.
     void WindowSize(int* width, int* height) const;
     bool WindowActive() const { return window_ && focused_ && !iconified_; }
     // Window callbacks (also driven directly by tests).
@@ -100,6 +101,8 @@ class BBGlfwGame : public BBGame {
     HostLoopPlatform* platform_ = nullptr;
     HostLoopPlatform* glfwPlatform_ = nullptr;
 
+    // Scales a pointer position from the window's screen coordinates to drawable pixels.
+    void PointerToDevice(double* x, double* y) const;
     // The executable's directory without trailing slash, found once.
     const String& ExeDir();
 };

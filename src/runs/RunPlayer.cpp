@@ -6,6 +6,7 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/gl11/GL11Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "runs/RunGame.h"
 
@@ -30,15 +31,13 @@ std::string Hex(uint64_t v) {
 }  // namespace
 
 void UseNoPictureGL() {
-    static const gxtkGLApi api = gxtkNoGL(PlayerDeviceSize);
-    gxtkSetGL(&api);
+    static gxtkNullBackend backend(PlayerDeviceSize);
+    gxtkSetBackend(&backend);
 }
 
 void UsePictureGL() {
-    static gxtkGLApi api;
-    api = gxtkRealGL();
-    api.WindowSize = PlayerDeviceSize;
-    gxtkSetGL(&api);
+    static gxtkGL11Backend backend(PlayerDeviceSize);
+    gxtkSetBackend(&backend);
 }
 
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}

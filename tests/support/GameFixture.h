@@ -25,6 +25,7 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/gl11/GL11Backend.h"
 #include "host/AudioReaders.h"
 #include "host/HeadlessGame.h"
 #include "host/ImageData.h"
@@ -147,6 +148,7 @@ inline void GameTest::Start(int width, int height) {
     glfwMakeContextCurrent(window_);
     // A new OpenGL context: surfaces make their textures in it when next drawn.
     BBGame::graphicsSeq += 1;
+    gxtkSetBackend(&gxtkGL11());
     host->deviceWidth = width;
     host->deviceHeight = height;
     host->StartGame();

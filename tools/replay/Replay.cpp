@@ -21,6 +21,7 @@
 #include "Digest.h"
 #include "ReplayHost.h"
 #include "game/MyApp.h"
+#include "graphics/gl11/GL11Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "host/InputRecorder.h"
@@ -37,13 +38,13 @@ void HostWindowSize(int* width, int* height) {
     *height = g_host ? g_host->deviceHeight : 0;
 }
 
-// OpenGL that draws nothing: the device batches, transforms and counts as always, and surfaces get
+// A backend that draws nothing: the device batches, transforms and counts as always, and surfaces get
 // texture names, but no call reaches a driver. Used when no picture is asked for.
-const gxtkGLApi kNoGL = gxtkNoGL(HostWindowSize);
+gxtkNullBackend g_noPicture(HostWindowSize);
 
 // The real OpenGL, drawing into the lower left corner of a hidden window as large as the largest device
 // size of the script, so that a resize needs no new window.
-gxtkGLApi g_pictureGL;
+gxtkGL11Backend g_picture(HostWindowSize);
 
 // The device-sized picture at the bottom left of the window's back buffer, rows top to bottom, RGB.
 bool WritePicture(const std::string& path, int width, int height) {
@@ -131,11 +132,9 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         }
         glfwMakeContextCurrent(window);
         ++BBGame::graphicsSeq;
-        g_pictureGL = gxtkRealGL();
-        g_pictureGL.WindowSize = HostWindowSize;
-        gxtkSetGL(&g_pictureGL);
+        gxtkSetBackend(&g_picture);
     } else {
-        gxtkSetGL(&kNoGL);
+        gxtkSetBackend(&g_noPicture);
     }
 
     // The game's own start-up, on the headless host: host, globals, game object, devices.
