@@ -86,12 +86,6 @@ BBGlfwGame::~BBGlfwGame() {
     delete glfwPlatform_;
 }
 
-void BBGlfwGame::SetUpdateRate(int rate) {
-    BBGame::SetUpdateRate(rate);
-    if (rate != 0) updatePeriod_ = 1.0 / rate;
-    nextUpdate_ = 0;
-}
-
 int BBGlfwGame::Millisecs() {
     return static_cast<int>(platform_->Now() * 1000.0);
 }
@@ -321,14 +315,15 @@ void BBGlfwGame::Run() {
     SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, false);
     StartGame();
     HostLoopPlatform& p = *platform_;
+    // Each pass is one frame step (StepFrame) taken apart: the render of the updates the last pass ran,
+    // the swap, a sleep until the next update is due, the window's events and attention, then the
+    // updates due.
     while (p.WindowOpen()) {
         RenderGame();
         p.SwapBuffers();
 
-        if (nextUpdate_ != 0) {
-            double wait = nextUpdate_ - p.Now();
-            if (wait > 0) p.Sleep(wait);
-        }
+        const double wait = schedule_.WaitFrom(p.Now());
+        if (wait > 0) p.Sleep(wait);
 
         if (suspended_) {
             p.WaitEvents();
@@ -339,26 +334,12 @@ void BBGlfwGame::Run() {
         bool active = p.WindowActive();
         if (!active && !suspended_) {
             SuspendGame();
-            nextUpdate_ = 0;
+            schedule_.Restart();
         } else if (active && suspended_) {
             ResumeGame();
-            nextUpdate_ = 0;
+            schedule_.Restart();
         }
-        if (suspended_) continue;
-
-        if (updateRate_ == 0) {
-            UpdateGame();
-            continue;
-        }
-
-        if (nextUpdate_ == 0) nextUpdate_ = p.Now();
-        for (int i = 0; i < 4; ++i) {
-            UpdateGame();
-            if (nextUpdate_ == 0) break;
-            nextUpdate_ += updatePeriod_;
-            if (nextUpdate_ > p.Now()) break;
-            if (i == 3) nextUpdate_ = 0;  // still behind after four: drop the backlog
-        }
+        RunDueUpdates(p);
     }
 }
 

@@ -11,11 +11,10 @@ struct BBGlfwVideoMode {
     int width = 0, height = 0, red = 0, green = 0, blue = 0;
 };
 
-// The few platform calls the main loop makes, so that the schedule can be driven by a fake clock.
-class HostLoopPlatform {
+// The few platform calls the main loop makes, so that the schedule can be driven by a fake clock. Now()
+// (FrameClock) is seconds since start-up.
+class HostLoopPlatform : public FrameClock {
   public:
-    virtual ~HostLoopPlatform() = default;
-    virtual double Now() = 0;  // seconds since start-up
     virtual void Sleep(double seconds) = 0;
     virtual bool WindowOpen() = 0;
     virtual bool WindowActive() = 0;  // focused and not iconified
@@ -31,7 +30,6 @@ class BBGlfwGame : public BBGame {
 
     static BBGlfwGame* _glfwGame;
 
-    void SetUpdateRate(int rate) override;
     int Millisecs() override;
     int SaveState(const String& text) override;
     String LoadState() override;
@@ -89,8 +87,6 @@ class BBGlfwGame : public BBGame {
     void OnWindowClose();
 
   protected:
-    double updatePeriod_ = 0;
-    double nextUpdate_ = 0;
     String exeDir_;
     String internalDir_;
     int swapInterval_ = 1;
