@@ -27,7 +27,7 @@ int FrameSchedule::RunDue(BBGame& game, FrameClock& clock) {
         ++ran;
         if (nextUpdate_ == 0) break;  // the update set a new rate: its schedule starts next frame
         nextUpdate_ += period_;
-        if (nextUpdate_ > clock.Now()) break;  // caught up
+        if (nextUpdate_ > clock.Now()) break;             // caught up
         if (ran == kMaxUpdatesPerFrame) nextUpdate_ = 0;  // still behind after the last: drop the backlog
     }
     return ran;
