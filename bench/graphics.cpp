@@ -2,6 +2,7 @@
 // and the render device: time per frame and draw calls per frame, without OpenGL work and on Mesa.
 #include "graphics/Graphics.h"
 
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/gl11/GL11Backend.h"
 #include "host/BBGame.h"
 
 namespace {
@@ -23,25 +25,26 @@ struct Entry {
     int frame;
 };
 
-// Draw calls reach the table underneath after being counted.
-const gxtkGLApi* base = nullptr;
+// Batches reach the backend underneath after being counted.
 long long drawCalls = 0;
 
-void CountArrays(GLenum mode, GLint first, GLsizei count) {
-    ++drawCalls;
-    base->DrawArrays(mode, first, count);
-}
-void CountElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
-    ++drawCalls;
-    base->DrawElements(mode, count, type, indices);
-}
+template <class Base>
+class Counting : public Base {
+  public:
+    using Base::Base;
+    void Draw(const RenderBatch& batch) override {
+        ++drawCalls;
+        Base::Draw(batch);
+    }
+};
 
-// A table that does nothing, for the cost of the context and the device alone.
+// A backend that draws nothing, for the cost of the context and the device alone.
 void BenchWindowSize(int* w, int* h) {
     *w = 640;
     *h = 480;
 }
-const gxtkGLApi kNoGL = gxtkNoGL(BenchWindowSize);
+Counting<gxtkNullBackend> noGL(BenchWindowSize);
+Counting<gxtkGL11Backend> realGL11(BenchWindowSize);
 
 // The window, the device, the atlas and a frame's entries, made once.
 struct Scene {
@@ -113,11 +116,11 @@ void Replay(benchmark::State& state, bool realGL, bool alternateBlend) {
         state.SkipWithError("no window: run with an X display (scripts/with-display.sh)");
         return;
     }
-    base = realGL ? &gxtkRealGL() : &kNoGL;
-    gxtkGLApi counting = *base;
-    counting.DrawArrays = CountArrays;
-    counting.DrawElements = CountElements;
-    gxtkSetGL(&counting);
+    if (realGL) {
+        gxtkSetBackend(&realGL11);
+    } else {
+        gxtkSetBackend(&noGL);
+    }
     drawCalls = 0;
     for (auto _ : state) {
         ReplayFrame(s, alternateBlend);
@@ -127,7 +130,7 @@ void Replay(benchmark::State& state, bool realGL, bool alternateBlend) {
     state.counters["draw_calls_per_frame"] =
         benchmark::Counter(static_cast<double>(drawCalls), benchmark::Counter::kAvgIterations);
     state.counters["entries_per_frame"] = kEntries;
-    gxtkSetGL(nullptr);
+    gxtkSetBackend(nullptr);
 }
 
 void BM_ReplayFrame_NoGL(benchmark::State& state) {

@@ -36,6 +36,7 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/Graphics.h"
+#include "graphics/gl11/GL11Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "host/InputScript.h"
@@ -207,38 +208,29 @@ std::vector<InputEvent> Session() {
     return events;
 }
 
-// The real GL table with its two draw calls timed on the calling thread.
-gxtkGLApi TimeDrawCalls(gxtkGLApi gl) {
-    static void (*drawArrays)(GLenum, GLint, GLsizei);
-    static void (*drawElements)(GLenum, GLsizei, GLenum, const GLvoid*);
-    drawArrays = gl.DrawArrays;
-    drawElements = gl.DrawElements;
-    gl.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
-        const double t0 = ThreadCpu();
-        drawArrays(mode, first, count);
-        g_drawCpu += ThreadCpu() - t0;
-    };
-    gl.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
-        const double t0 = ThreadCpu();
-        drawElements(mode, count, type, indices);
-        g_drawCpu += ThreadCpu() - t0;
-    };
-    return gl;
-}
-
 ReplayHost* g_host = nullptr;
 void DeviceSize(int* w, int* h) {
     *w = g_host ? g_host->deviceWidth : 0;
     *h = g_host ? g_host->deviceHeight : 0;
 }
 
+// The OpenGL 1.1 backend with its batches' draw calls timed on the calling thread.
+class TimedGL11 : public gxtkGL11Backend {
+  public:
+    TimedGL11() : gxtkGL11Backend(DeviceSize) {}
+    void Draw(const RenderBatch& batch) override {
+        const double t0 = ThreadCpu();
+        gxtkGL11Backend::Draw(batch);
+        g_drawCpu += ThreadCpu() - t0;
+    }
+};
+
 Result RunGame(int w, int h, const std::string& dataDir, double t0) {
     Result r;
     GLFWwindow* window = OpenWindow(w, h);
     if (!window) return r;
-    static gxtkGLApi gl = TimeDrawCalls(gxtkRealGL());
-    gl.WindowSize = DeviceSize;
-    gxtkSetGL(&gl);
+    static TimedGL11 gl;
+    gxtkSetBackend(&gl);
     auto* host = new ReplayHost(dataDir);
     g_host = host;
     host->deviceWidth = w;

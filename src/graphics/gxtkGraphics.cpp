@@ -1,4 +1,4 @@
-// gxtkGraphics: the batching render device over fixed-function OpenGL.
+// gxtkGraphics: the batching render device over a RenderBackend.
 #include "graphics/gxtkGraphics.h"
 
 #include <algorithm>
@@ -43,9 +43,9 @@ bool FillSavingsFromEnvironment() {
 bool gxtkFillSavings = FillSavingsFromEnvironment();
 
 gxtkGraphics::gxtkGraphics() {
-    gxtkGL->WindowSize(&width, &height);
+    gxtkBackend().DrawableSize(&width, &height);
     std::memset(vertexBuffer, 0, sizeof vertexBuffer);
-    for (int q = 0; q < kMaxQuads * (kMaxHeld + 1); ++q) {
+    for (int q = 0; q < kMaxQuads; ++q) {
         uint16_t* i = &quadIndexBuffer[q * 6];
         const uint16_t base = static_cast<uint16_t>(q * 4);
         i[0] = base;
@@ -86,97 +86,57 @@ void gxtkGraphics::DropReleased() {
 
 int gxtkGraphics::BeginRender() {
     DropReleased();
-    const gxtkGLApi& gl = *gxtkGL;
-    gl.WindowSize(&width, &height);
-    gl.Viewport(0, 0, width, height);
-    gl.MatrixMode(GL_PROJECTION);
-    gl.LoadIdentity();
-    gl.Ortho(0, width, height, 0, -1, 1);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
-    gl.EnableClientState(GL_VERTEX_ARRAY);
-    gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.EnableClientState(GL_COLOR_ARRAY);
-    gl.VertexPointer(2, GL_FLOAT, sizeof(gxtkVertex), &vertexBuffer[0].x);
-    gl.TexCoordPointer(2, GL_FLOAT, sizeof(gxtkVertex), &vertexBuffer[0].u);
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), &vertexBuffer[0].color);
-    gl.Enable(GL_BLEND);
-    blendOn_ = true;
-    gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    RenderBackend& backend = gxtkBackend();
+    backend.DrawableSize(&width, &height);
+    backend.BeginFrame(width, height);
     blendMode_ = BlendAlpha;
-    gl.Disable(GL_TEXTURE_2D);
-    textureOn_ = false;
+    scissorOn_ = false;
     DropPending();
     return 1;
 }
 
 int gxtkGraphics::EndRender() {
     Flush();
-    // The frame ends with texturing off, as it began.
-    SetTexturing(false);
+    gxtkBackend().EndFrame();
     return 0;
 }
 
-void gxtkGraphics::SetTexturing(bool on) {
-    if (on == textureOn_) return;
-    if (on) {
-        gxtkGL->Enable(GL_TEXTURE_2D);
-    } else {
-        gxtkGL->Disable(GL_TEXTURE_2D);
-    }
-    textureOn_ = on;
-}
-
-void gxtkGraphics::PrepareBatch(gxtkSurface* surface, bool opaque) {
+void gxtkGraphics::DrawBatch(int kind, const gxtkVertex* vertices, int count, gxtkSurface* surface,
+                             bool opaque) {
+    RenderBackend& backend = gxtkBackend();
     // Blending with an opaque source (premultiplied alpha 255) writes the source unchanged, so such a
     // batch skips the read of every covered pixel. Additive blending always needs the pixels below.
-    const bool blend = !(gxtkFillSavings && opaque && blendMode_ == BlendAlpha);
-    if (blend != blendOn_) {
-        if (blend) {
-            gxtkGL->Enable(GL_BLEND);
-        } else {
-            gxtkGL->Disable(GL_BLEND);
-        }
-        blendOn_ = blend;
+    if (gxtkFillSavings && opaque && blendMode_ == BlendAlpha) {
+        backend.SetBlend(RenderBackend::kBlendNone);
+    } else {
+        backend.SetBlend(blendMode_ == BlendAdditive ? RenderBackend::kBlendAdditive
+                                                     : RenderBackend::kBlendAlpha);
     }
-    // Texturing stays on from one textured batch to the next; only an untextured batch turns it off.
-    SetTexturing(surface != nullptr);
     if (surface) surface->Bind();
+    RenderBatch batch;
+    batch.kind = kind;
+    batch.vertices = vertices;
+    batch.vertexCount = count;
+    if (kind == kQuads) {
+        batch.indices = quadIndexBuffer;
+        batch.indexCount = count / 4 * 6;
+    }
+    batch.texture = surface ? surface->textureId : 0;
+    backend.Draw(batch);
 }
 
 int gxtkGraphics::Flush() {
-    const gxtkGLApi& gl = *gxtkGL;
     // The batches set aside come first: everything in the pending batch was drawn after them.
     for (int h = 0; h < heldCount_; ++h) {
         const HeldBatch& b = held_[h];
         if (b.vertexCount == 0) continue;  // every quad of it was hidden
-        PrepareBatch(b.surface, b.opaque);
-        gl.DrawElements(GL_TRIANGLES, b.vertexCount / 4 * 6, GL_UNSIGNED_SHORT,
-                        &quadIndexBuffer[static_cast<size_t>(h + 1) * kMaxQuads * 6]);
+        DrawBatch(kQuads, &vertexBuffer[static_cast<size_t>(h + 1) * kMaxVertices], b.vertexCount, b.surface,
+                  b.opaque);
     }
     heldCount_ = 0;
     batchBoxes_.Clear();
     if (batchVertexCount == 0) return 0;
-    PrepareBatch(batchSurface, batchOpaque_);
-    switch (batchPrimitive) {
-        case kPoints:
-            gl.DrawArrays(GL_POINTS, 0, batchVertexCount);
-            break;
-        case kLines:
-            gl.DrawArrays(GL_LINES, 0, batchVertexCount);
-            break;
-        case kTriangles:
-            gl.DrawArrays(GL_TRIANGLES, 0, batchVertexCount);
-            break;
-        case kQuads:
-            gl.DrawElements(GL_TRIANGLES, batchVertexCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndexBuffer);
-            break;
-        default:
-            for (int k = 0; k < batchVertexCount; k += batchPrimitive) {
-                gl.DrawArrays(GL_TRIANGLE_FAN, k, batchPrimitive);
-            }
-            break;
-    }
+    DrawBatch(batchPrimitive, vertexBuffer, batchVertexCount, batchSurface, batchOpaque_);
     batchVertexCount = 0;
     return 0;
 }
@@ -246,8 +206,7 @@ bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& pat
 
 int gxtkGraphics::Cls(float r, float g, float b) {
     DropPending();
-    gxtkGL->ClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-    gxtkGL->Clear(GL_COLOR_BUFFER_BIT);
+    gxtkBackend().Clear(r / 255.0f, g / 255.0f, b / 255.0f);
     return 0;
 }
 
@@ -276,20 +235,13 @@ int gxtkGraphics::SetBlend(int mode) {
     if (mode == blendMode_) return 0;
     Flush();
     blendMode_ = mode;
-    gxtkGL->BlendFunc(GL_ONE, mode == BlendAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     return 0;
 }
 
 int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     Flush();
     scissorOn_ = !(x == 0 && y == 0 && w == Width() && h == Height());
-    if (!scissorOn_) {
-        gxtkGL->Disable(GL_SCISSOR_TEST);
-    } else {
-        gxtkGL->Enable(GL_SCISSOR_TEST);
-        // OpenGL counts scissor rows from the bottom of the window.
-        gxtkGL->Scissor(x, Height() - y - h, w, h);
-    }
+    gxtkBackend().SetScissor(scissorOn_, x, y, w, h);
     return 0;
 }
 
@@ -525,10 +477,9 @@ int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
         if (axisAligned && packedColor >> 24 == 255 && blendMode_ == BlendAlpha && !scissorOn_ && minX <= 0 &&
             minY <= 0 && maxX >= static_cast<float>(width) && maxY >= static_cast<float>(height)) {
             DropPending();
-            gxtkGL->ClearColor(static_cast<float>(packedColor & 0xff) / 255.0f,
-                               static_cast<float>(packedColor >> 8 & 0xff) / 255.0f,
-                               static_cast<float>(packedColor >> 16 & 0xff) / 255.0f, 1.0f);
-            gxtkGL->Clear(GL_COLOR_BUFFER_BIT);
+            gxtkBackend().Clear(static_cast<float>(packedColor & 0xff) / 255.0f,
+                                static_cast<float>(packedColor >> 8 & 0xff) / 255.0f,
+                                static_cast<float>(packedColor >> 16 & 0xff) / 255.0f);
             Cover(minX, minY, maxX, maxY);
             return 0;
         }
@@ -635,11 +586,10 @@ int gxtkGraphics::ReadPixels(Array<int>& pixels, int x, int y, int w, int h, int
     Flush();
     if (!RowsFit(Length(pixels), w, h, offset, pitch)) return 0;
     std::vector<uint32_t> buffer(static_cast<size_t>(w) * h);
-    gxtkGL->ReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, buffer.data());
-    // OpenGL hands the rows over bottom first; the caller wants the top row first.
+    gxtkBackend().ReadPixels(x, y, w, h, buffer.data());
     for (int i = 0; i < h; ++i) {
         std::memcpy(&pixels[static_cast<size_t>(offset) + static_cast<size_t>(i) * pitch],
-                    &buffer[static_cast<size_t>(h - 1 - i) * w], static_cast<size_t>(w) * 4);
+                    &buffer[static_cast<size_t>(i) * w], static_cast<size_t>(w) * 4);
     }
     return 0;
 }

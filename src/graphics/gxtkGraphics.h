@@ -1,65 +1,12 @@
-// The render device gxtkGraphics, texture surfaces gxtkSurface and the table of OpenGL entry points they
-// call.
+// The render device gxtkGraphics and texture surfaces gxtkSurface, drawing through a RenderBackend.
 #pragma once
-
-#include <GL/gl.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "core/Array.h"
 #include "core/String.h"
-
-// Every OpenGL call the device and the surfaces make goes through this table, so that a test can put a
-// recording table in its place and count draw calls and state changes exactly. The real table points
-// straight at the OpenGL 1.1 functions; WindowSize reports the drawable size of the window whose context
-// is current.
-struct gxtkGLApi {
-    void (*Viewport)(GLint x, GLint y, GLsizei width, GLsizei height);
-    void (*MatrixMode)(GLenum mode);
-    void (*LoadIdentity)();
-    void (*Ortho)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
-                  GLdouble zFar);
-    void (*EnableClientState)(GLenum array);
-    void (*VertexPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-    void (*TexCoordPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-    void (*ColorPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-    void (*Enable)(GLenum cap);
-    void (*Disable)(GLenum cap);
-    void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
-    void (*DrawArrays)(GLenum mode, GLint first, GLsizei count);
-    void (*DrawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
-    void (*ClearColor)(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
-    void (*Clear)(GLbitfield mask);
-    void (*Scissor)(GLint x, GLint y, GLsizei width, GLsizei height);
-    void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                       GLvoid* pixels);
-    void (*GenTextures)(GLsizei n, GLuint* textures);
-    void (*DeleteTextures)(GLsizei n, const GLuint* textures);
-    void (*BindTexture)(GLenum target, GLuint texture);
-    void (*TexParameteri)(GLenum target, GLenum pname, GLint param);
-    void (*TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-                       GLint border, GLenum format, GLenum type, const GLvoid* pixels);
-    void (*TexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
-                          GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
-    void (*PixelStorei)(GLenum pname, GLint param);
-    GLenum (*GetError)();
-    void (*WindowSize)(int* width, int* height);
-};
-
-// The table that reaches the real OpenGL 1.1 (with the desktop library only).
-const gxtkGLApi& gxtkRealGL();
-// The table in use; starts as the default table.
-extern const gxtkGLApi* gxtkGL;
-// Makes api the table in use; null puts the default table back.
-void gxtkSetGL(const gxtkGLApi* api);
-// Makes api the default table (and the one in use, if the default was). The default is a table that
-// reaches no driver, sized by the host's current context, until a host with OpenGL (the desktop's) puts
-// the real one in its place.
-void gxtkSetDefaultGL(const gxtkGLApi* api);
-// A table that reaches no driver: the device batches, transforms and counts as always and surfaces get
-// fresh texture names, but nothing is drawn. windowSize reports the size the device should assume.
-gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
+#include "graphics/RenderBackend.h"
 
 // Whether the device saves work where the picture stays the same: a full-window opaque fill becomes a
 // clear, batches whose every texel and vertex is opaque are drawn without blending, draws that are wholly
@@ -69,7 +16,7 @@ gxtkGLApi gxtkNoGL(void (*windowSize)(int* width, int* height));
 // that frames can be compared with and without.
 extern bool gxtkFillSavings;
 
-// One image as an OpenGL texture, re-made whenever the OpenGL context has been replaced since
+// One image as a texture of the backend, re-made whenever the graphics context has been replaced since
 // (BBGame::graphicsSeq tells). A surface loaded from a file gives its pixels up once they are in the texture
 // and decodes the file again when a new context needs them; a surface made or written in memory keeps
 // its pixels, since nothing else holds them.
@@ -79,12 +26,11 @@ class gxtkSurface {
     String sourcePath;                // the file the pixels came from, empty for a surface made in memory
     bool opaque = false;              // every texel is known to have alpha 255
     int width = 0, height = 0;
-    int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
-    int glFormat = 0;
-    int contextSeq = -1;   // BBGame::graphicsSeq when textureId was made, -1 for none
-    int deferredSeq = -1;  // BBGame::graphicsSeq when loaded without decoding (LoadSurfaceUndecoded)
+    int bytesPerPixel = 0;         // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+    int contextSeq = -1;           // BBGame::graphicsSeq when textureId was made, -1 for none
+    int deferredSeq = -1;          // BBGame::graphicsSeq when loaded without decoding (LoadSurfaceUndecoded)
     bool unreadableReported = false;  // its file could not give its pixels again, and that was told
-    GLuint textureId = 0;
+    unsigned textureId = 0;        // the backend's name for the texture
     float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
 
     gxtkSurface() = default;
@@ -106,7 +52,7 @@ class gxtkSurface {
     // it when the texture exists. RGBA surfaces only; a block that does not lie inside the surface is
     // ignored.
     void SetSubData(int x, int y, int w, int h, const int* argb, int pitch);
-    // Makes the texture current, creating and filling it first when this context has none.
+    // Makes sure this context has the texture, creating and filling it first when it has none.
     void Bind();
 
   private:
@@ -118,16 +64,9 @@ class gxtkSurface {
     void ReleaseUploadedPixels();
 };
 
-// One vertex of the batch as OpenGL reads it: position, texture coordinate, colour bytes R, G, B, A.
-struct gxtkVertex {
-    float x, y;
-    float u, v;
-    uint32_t color;
-};
-static_assert(sizeof(gxtkVertex) == 20, "OpenGL reads the batch with a stride of 20 bytes");
-
 // The render device: collects primitives of one kind, texture, blend and scissor into one batch of up
-// to 1024 vertices, transformed and coloured on the CPU, and draws the batch in one call when it has to end.
+// to 1024 vertices, transformed and coloured on the CPU, and hands the batch to the backend
+// (gxtkBackend()) in one piece when it has to end.
 // With the savings on, a quad batch whose surface changes is set aside instead of drawn (up to kMaxHeld
 // of them), so that a later quad of its surface can still join it; they are all drawn, in order, when
 // the batching has to end.
@@ -149,12 +88,12 @@ class gxtkGraphics {
     bool hasTransform = false;
     // The pending batch in the first kMaxVertices, the batches set aside after it, one slot each.
     gxtkVertex vertexBuffer[kMaxVertices * (kMaxHeld + 1)];
-    // Two triangles per quad over every slot: quad q of slot k is quad k * kMaxQuads + q.
-    uint16_t quadIndexBuffer[kMaxQuads * 6 * (kMaxHeld + 1)];
+    // Two triangles per quad, counted from the first vertex of a slot.
+    uint16_t quadIndexBuffer[kMaxQuads * 6];
     int batchPrimitive = 0;
     int batchVertexCount = 0;
     gxtkSurface* batchSurface = nullptr;
-    // Window pixels the rectangles, surfaces and clears sent to OpenGL have covered, counting overlaps
+    // Window pixels the rectangles, surfaces and clears sent to the backend have covered, counting overlaps
     // (the rasteriser's fill work); a measure for benchmarks, reset by whoever reads it. Rotated quads
     // count their bounding box inside the window, and quads dropped later as hidden stay counted, so this
     // is an upper bound; lines, points, ovals and polygons are not counted.
@@ -167,9 +106,9 @@ class gxtkGraphics {
 
     virtual int Width() { return width; }
     virtual int Height() { return height; }
-    // Sets OpenGL up for a frame drawn in window pixels (origin top-left); always 1.
+    // Starts a frame drawn in window pixels (origin top-left), sized by the backend; always 1.
     virtual int BeginRender();
-    // Draws what is still pending.
+    // Draws what is still pending and ends the backend's frame.
     virtual int EndRender();
     virtual int DiscardGraphics() { return 0; }
     // A surface loaded from a data path with its texture made at once, or null. A surface of the same path
@@ -224,15 +163,12 @@ class gxtkGraphics {
     int OvalSegments(float rx, float ry) const;
 
   private:
-    // The blend mode OpenGL is set to, so that setting the same mode again keeps the batch going.
+    // The blend mode in force, so that setting the same mode again keeps the batch going.
     int blendMode_ = -1;
-    // Whether GL_BLEND is on (it is switched off only for opaque batches) and the scissor test is on.
-    bool blendOn_ = true;
+    // Whether the scissor test is on.
     bool scissorOn_ = false;
     // Every vertex of the pending batch has alpha 255 and its surface, if any, is opaque.
     bool batchOpaque_ = true;
-    // Whether GL_TEXTURE_2D is on.
-    bool textureOn_ = false;
     // The window pixels a quad may touch: columns x0..x1 and rows y0..y1 (none when x0 > x1 or y0 > y1).
     struct PixelBox {
         int x0, y0, x1, y1;
@@ -278,8 +214,9 @@ class gxtkGraphics {
     gxtkVertex* AppendQuad(gxtkSurface* surface, float minX, float minY, float maxX, float maxY);
     // Drops the pending quads that lie wholly inside `inner`, which an opaque quad is about to cover.
     void HideUnder(const PixelBox& inner);
-    // Sets blending and texturing as a batch of surface (null: untextured) needs and binds the surface.
-    void PrepareBatch(gxtkSurface* surface, bool opaque);
+    // Hands a batch of kind to the backend: blending as its opacity allows, its surface's texture made
+    // first when this context has none.
+    void DrawBatch(int kind, const gxtkVertex* vertices, int count, gxtkSurface* surface, bool opaque);
     // Forgets everything pending without drawing it.
     void DropPending();
     // Surfaces from files released since the last BeginRender, owned here.
@@ -290,7 +227,6 @@ class gxtkGraphics {
     static bool KeptByContext(const gxtkSurface& surface);
     // The released surface of this path that KeptByContext allows to take back, or null.
     gxtkSurface* TakeReleased(const String& path);
-    void SetTexturing(bool on);
 
     // True when the pending draw with these window-space bounds can change no pixel: its colour is fully
     // transparent or it lies wholly outside the window.

@@ -1,4 +1,4 @@
-// gxtkSurface: pixels kept in memory, premultiplied alpha, textures (re)made per OpenGL context.
+// gxtkSurface: pixels kept in memory, premultiplied alpha, textures (re)made per graphics context.
 #include <cstdio>
 #include <cstdlib>
 
@@ -6,15 +6,6 @@
 #include "host/BBGame.h"
 
 namespace {
-
-const GLenum kFormats[] = {GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
-
-// Smallest power of two, counting up from 1, that is at least n.
-int PowerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n && p < (1 << 30)) p <<= 1;
-    return p;
-}
 
 // Colour channels become channel * alpha / 255 so that blending needs no division per frame.
 void Premultiply(unsigned char* p, long long pixelCount, int bytesPerPixel) {
@@ -48,7 +39,7 @@ gxtkSurface::~gxtkSurface() {
 
 int gxtkSurface::Discard() {
     if (contextSeq == BBGame::graphicsSeq) {
-        gxtkGL->DeleteTextures(1, &textureId);
+        gxtkBackend().DeleteTexture(textureId);
         contextSeq = -1;
     }
     std::free(pixels);
@@ -62,7 +53,6 @@ void gxtkSurface::SetData(unsigned char* data, int w, int h, int bpp) {
     width = w;
     height = h;
     bytesPerPixel = bpp;
-    glFormat = bpp >= 1 && bpp <= 4 ? static_cast<int>(kFormats[bpp - 1]) : 0;
     opaque = false;
     if (pixels && w > 0 && h > 0) {
         opaque = AllOpaque(pixels, static_cast<long long>(w) * h, bpp);
@@ -105,7 +95,7 @@ void gxtkSurface::ReleaseUploadedPixels() {
 }
 
 void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pitch) {
-    if (glFormat != GL_RGBA) return;
+    if (bytesPerPixel != 4) return;
     // The block must lie inside the surface; anything else would write outside the pixels.
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width - w || y > height - h) return;
     // Pixels written here exist nowhere else, so a file-backed surface takes its picture back first and
@@ -131,54 +121,28 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* argb, int pi
     }
     // Without a texture in this context the next Bind makes one from the pixels just written.
     if (contextSeq != BBGame::graphicsSeq) return;
-    gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
-    gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    RenderBackend& backend = gxtkBackend();
     if (w == width) {
-        gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                              pixels + static_cast<size_t>(y) * width * 4);
+        backend.UploadTexture(textureId, x, y, w, h, 4, pixels + static_cast<size_t>(y) * width * 4);
     } else {
-        for (int r = 0; r < h; ++r) {
-            gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, x, y + r, w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+        // The changed span of each row lies apart from the next one's.
+        for (int r = 0; r < h; ++r)
+            backend.UploadTexture(textureId, x, y + r, w, 1, 4,
                                   pixels + (static_cast<size_t>(y + r) * width + x) * 4);
-        }
     }
 }
 
 void gxtkSurface::Bind() {
-    if (BBGame::graphicsSeq == 0) return;
-    if (contextSeq == BBGame::graphicsSeq) {
-        gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
-        return;
-    }
+    if (BBGame::graphicsSeq == 0 || contextSeq == BBGame::graphicsSeq) return;
     contextSeq = BBGame::graphicsSeq;
-    gxtkGL->GenTextures(1, &textureId);
-    gxtkGL->BindTexture(GL_TEXTURE_2D, textureId);
-    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gxtkGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    // An error left over from earlier calls must not be taken for a refused texture size.
-    for (int i = 0; i < 16 && gxtkGL->GetError() != GL_NO_ERROR; ++i) {
-    }
+    RenderBackend& backend = gxtkBackend();
     int texWidth = width, texHeight = height;
-    gxtkGL->TexImage2D(GL_TEXTURE_2D, 0, glFormat, texWidth, texHeight, 0, glFormat, GL_UNSIGNED_BYTE,
-                       nullptr);
-    if (gxtkGL->GetError() != GL_NO_ERROR) {
-        // Drivers without non-power-of-two textures: a larger texture, of which only the image part is used.
-        texWidth = PowerOfTwoAtLeast(width);
-        texHeight = PowerOfTwoAtLeast(height);
-        gxtkGL->TexImage2D(GL_TEXTURE_2D, 0, glFormat, texWidth, texHeight, 0, glFormat, GL_UNSIGNED_BYTE,
-                           nullptr);
-    }
+    textureId = backend.CreateTexture(width, height, bytesPerPixel, &texWidth, &texHeight);
     uScale = texWidth > 0 ? 1.0f / static_cast<float>(texWidth) : 0.0f;
     vScale = texHeight > 0 ? 1.0f / static_cast<float>(texHeight) : 0.0f;
     // Linear filtering at the image's edge reaches into the undefined part of an enlarged texture.
     if (texWidth != width || texHeight != height) opaque = false;
     if (!pixels && !ReloadPixels()) ReportUnreadable();
-    if (pixels) {
-        gxtkGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gxtkGL->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, glFormat, GL_UNSIGNED_BYTE, pixels);
-    }
+    if (pixels) backend.UploadTexture(textureId, 0, 0, width, height, bytesPerPixel, pixels);
     ReleaseUploadedPixels();
 }

@@ -10,6 +10,7 @@
 #include "core/Array.h"
 #include "core/Error.h"
 #include "core/String.h"
+#include "host/FrameSchedule.h"
 
 class InputRecorder;
 
@@ -85,7 +86,11 @@ class BBGame {
     virtual BBGameDelegate* Delegate() { return delegate_; }
     virtual void SetKeyboardEnabled(bool enabled) { keyboardEnabled_ = enabled; }
     virtual bool KeyboardEnabled() { return keyboardEnabled_; }
-    virtual void SetUpdateRate(int rate) { updateRate_ = rate; }
+    // Sets the update rate (0: one update per frame); the schedule starts again.
+    virtual void SetUpdateRate(int rate) {
+        updateRate_ = rate;
+        schedule_.SetRate(rate);
+    }
     virtual int UpdateRate() { return updateRate_; }
     virtual bool Started() { return started_; }
     virtual bool Suspended() { return suspended_; }
@@ -171,6 +176,19 @@ class BBGame {
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
 
+    // One frame of any host: the updates due at the clock's time under the fixed-rate schedule (none
+    // while suspended, none when the next is not due yet), then one render. A host without a loop of its
+    // own calls it once per frame; the desktop's loop takes it apart around its buffer swap, its sleep
+    // until the next update is due and its events (see BBGlfwGame::Run).
+    void StepFrame(FrameClock& clock) {
+        if (schedule_.WaitFrom(clock.Now()) == 0) RunDueUpdates(clock);
+        RenderGame();
+    }
+    // The update half of StepFrame for a host that has waited until the next update is due: at least
+    // one update runs (none while suspended). Returns how many ran.
+    int RunDueUpdates(FrameClock& clock) { return suspended_ ? 0 : schedule_.RunDue(*this, clock); }
+    FrameSchedule& Schedule() { return schedule_; }
+
     // Records every input event, focus change and resize that reaches the entry points (null: none).
     void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
     InputRecorder* Recorder() { return recorder_; }
@@ -202,6 +220,7 @@ class BBGame {
     BBGameDelegate* delegate_ = nullptr;
     bool keyboardEnabled_ = false;
     int updateRate_ = 0;
+    FrameSchedule schedule_;
     bool started_ = false;
     bool suspended_ = false;
     std::unique_ptr<ImageDecodeAhead> imagesAhead_;

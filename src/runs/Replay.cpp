@@ -29,9 +29,9 @@ void HostWindowSize(int* width, int* height) {
     *height = g_host ? g_host->deviceHeight : 0;
 }
 
-// OpenGL that draws nothing: the device batches, transforms and counts as always, and surfaces get
+// A backend that draws nothing: the device batches, transforms and counts as always, and surfaces get
 // texture names, but no call reaches a driver. Used when no picture is asked for.
-const gxtkGLApi kNoGL = gxtkNoGL(HostWindowSize);
+gxtkNullBackend g_noPicture(HostWindowSize);
 
 // What the exit hook needs when the game ends the program in the middle of the run.
 struct RunEnd {
@@ -89,7 +89,7 @@ int RunReplay(const InputScript& script, const ReplayOptions& options, int diges
         ScriptMaxSize(script, w, h);
         if (!options.pictureMaker->Open(w, h)) return 1;
     } else {
-        gxtkSetGL(&kNoGL);
+        gxtkSetBackend(&g_noPicture);
     }
 
     // The game's own start-up, on the headless host: host, globals, game object, devices.

@@ -21,8 +21,8 @@ constexpr int kWarmUpLimit = 100000;
 }  // namespace
 
 void UseNoPictureGL() {
-    static const gxtkGLApi api = gxtkNoGL(PlayerDeviceSize);
-    gxtkSetGL(&api);
+    static gxtkNullBackend backend(PlayerDeviceSize);
+    gxtkSetBackend(&backend);
 }
 
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}

@@ -10,7 +10,7 @@
 #include "graphics/Graphics.h"
 #include "host/glfw/BBGlfwGame.h"
 #include "png_files.h"
-#include "recording_gl.h"
+#include "recording_backend.h"
 
 namespace {
 
@@ -85,12 +85,12 @@ std::vector<std::pair<int, int>> FramePositions(const c_Image& image) {
     return out;
 }
 
-struct Context : RecordingGL {
+struct Context : RecordingBackend {
     std::unique_ptr<SpyDevice> dev;
     c_GraphicsContext* ctx = nullptr;
 
     void SetUp() override {
-        RecordingGL::SetUp();
+        RecordingBackend::SetUp();
         bb_graphics_InitGlobals();
         ctx = bb_graphics_context;
         dev = std::make_unique<SpyDevice>();
@@ -98,7 +98,7 @@ struct Context : RecordingGL {
     }
     void TearDown() override {
         bb_graphics_InitGlobals();
-        RecordingGL::TearDown();
+        RecordingBackend::TearDown();
     }
     // A frame under way with the device's log emptied.
     void Begin() {

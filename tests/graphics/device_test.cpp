@@ -1,4 +1,4 @@
-// The render device through the recording OpenGL table: batching, colour packing, transforms, ovals,
+// The render device through the recording backend: batching, colour packing, transforms, ovals,
 // polygons, blend, scissor, frame set-up and read-back.
 #include <gtest/gtest.h>
 
@@ -12,11 +12,15 @@
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "png_files.h"
-#include "recording_gl.h"
+#include "recording_backend.h"
 
 namespace {
 
 using Draws = std::vector<std::string>;
+
+double Address(const void* p) {
+    return static_cast<double>(reinterpret_cast<uintptr_t>(p));
+}
 
 // A 100 x 60 RGBA surface with a texture in the current (recorded) context.
 std::unique_ptr<gxtkSurface> MakeSurface(int w = 100, int h = 60) {
@@ -26,15 +30,15 @@ std::unique_ptr<gxtkSurface> MakeSurface(int w = 100, int h = 60) {
     return s;
 }
 
-struct Device : RecordingGL {
+struct Device : RecordingBackend {
     std::unique_ptr<gxtkGraphics> dev;
     void SetUp() override {
-        RecordingGL::SetUp();
+        RecordingBackend::SetUp();
         dev = std::make_unique<gxtkGraphics>();
         dev->BeginRender();
         dev->SetColor(255, 255, 255);
         dev->SetAlpha(1);
-        recgl::S().calls.clear();
+        rec::S().calls.clear();
     }
     // A frame drawn with the savings on and one with them off, each with what `draw` draws after an
     // identity matrix and alpha 1; the draw calls of each are compared with what the case expects.
@@ -51,10 +55,10 @@ struct Device : RecordingGL {
                 dev->BeginRender();
                 dev->SetMatrix(1, 0, 0, 1, 0, 0);
                 dev->SetAlpha(1);
-                recgl::S().calls.clear();
+                rec::S().calls.clear();
                 k.draw();
                 dev->EndRender();
-                EXPECT_EQ(recgl::Draws(), savings ? k.saved : k.plain)
+                EXPECT_EQ(rec::Draws(), savings ? k.saved : k.plain)
                     << k.name << (savings ? "" : ", savings off");
             }
         }
@@ -70,12 +74,12 @@ struct Device : RecordingGL {
 
 TEST_F(Device, ThreeHundredRectanglesMakeTwoDrawCalls) {
     for (int i = 0; i < 300; ++i) dev->DrawRect(float(i), 0, 1, 1);
-    EXPECT_EQ(recgl::Draws(), Draws({"indexed triangles 1536"})) << "256 quads fill the buffer";
+    EXPECT_EQ(rec::Draws(), Draws({"indexed triangles 1536"})) << "256 quads fill the buffer";
     dev->EndRender();
-    EXPECT_EQ(recgl::Draws(), Draws({"indexed triangles 1536", "indexed triangles 264"}));
-    auto e = recgl::Named("DrawElements");
-    EXPECT_EQ(e[0].args[2], GL_UNSIGNED_SHORT);
-    EXPECT_EQ(e[0].args[3], static_cast<double>(reinterpret_cast<uintptr_t>(dev->quadIndexBuffer)));
+    EXPECT_EQ(rec::Draws(), Draws({"indexed triangles 1536", "indexed triangles 264"}));
+    auto e = rec::Named("Draw");
+    EXPECT_EQ(e[0].args[4], Address(dev->vertexBuffer));
+    EXPECT_EQ(e[0].args[5], Address(dev->quadIndexBuffer));
     EXPECT_EQ(dev->quadIndexBuffer[6 * 255 + 4], 4 * 255 + 2);
     EXPECT_EQ(dev->quadIndexBuffer[6 * 255 + 5], 4 * 255 + 3);
 }
@@ -139,10 +143,10 @@ TEST_F(Device, WhatSplitsABatch) {
     for (const Case& c : cases) {
         dev->BeginRender();
         dev->SetMatrix(1, 0, 0, 1, 0, 0);
-        recgl::S().calls.clear();
+        rec::S().calls.clear();
         c.draw();
         dev->EndRender();
-        EXPECT_EQ(recgl::Draws(), c.expected) << c.name;
+        EXPECT_EQ(rec::Draws(), c.expected) << c.name;
     }
 }
 
@@ -221,80 +225,75 @@ TEST_F(Device, OvalStartsAtTheRightAndRunsCounterClockwiseOnScreen) {
     EXPECT_NEAR(dev->vertexBuffer[7].y, 20, 1e-4);
 }
 
-TEST_F(Device, FullWindowScissorIsOffAnyOtherIsFlipped) {
+TEST_F(Device, FullWindowScissorIsOff) {
     dev->SetScissor(0, 0, 640, 480);
     dev->SetScissor(10, 20, 30, 40);
-    ASSERT_EQ(recgl::Count("Disable"), 1);
-    EXPECT_EQ(recgl::Named("Disable")[0].args[0], GL_SCISSOR_TEST);
-    ASSERT_EQ(recgl::Count("Enable"), 1);
-    EXPECT_EQ(recgl::Named("Enable")[0].args[0], GL_SCISSOR_TEST);
-    EXPECT_EQ(recgl::Named("Scissor")[0].args, (std::vector<double>{10, 480 - 20 - 40, 30, 40}));
+    const auto s = rec::Named("SetScissor");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].args, (std::vector<double>{0, 0, 0, 640, 480}));
+    EXPECT_EQ(s[1].args, (std::vector<double>{1, 10, 20, 30, 40})) << "window pixels, from the top";
 }
 
 TEST_F(Device, BlendModes) {
-    dev->SetBlend(1);
-    dev->SetBlend(5);
-    dev->SetBlend(1);
-    auto blends = recgl::Named("BlendFunc");
+    // Half alpha: an opaque batch would be drawn without blending.
+    dev->SetAlpha(0.5f);
+    for (int mode : {1, 5, 1}) {
+        dev->SetBlend(mode);
+        dev->DrawRect(0, 0, 1, 1);
+    }
+    dev->EndRender();
+    const std::vector<double> additive{RenderBackend::kBlendAdditive}, alpha{RenderBackend::kBlendAlpha};
+    auto blends = rec::Named("SetBlend");
     ASSERT_EQ(blends.size(), 3u);
-    EXPECT_EQ(blends[0].args, (std::vector<double>{GL_ONE, GL_ONE}));
-    EXPECT_EQ(blends[1].args, (std::vector<double>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}))
-        << "unknown modes blend as alpha";
-    EXPECT_EQ(blends[2].args, (std::vector<double>{GL_ONE, GL_ONE}));
+    EXPECT_EQ(blends[0].args, additive);
+    EXPECT_EQ(blends[1].args, alpha) << "unknown modes blend as alpha";
+    EXPECT_EQ(blends[2].args, additive);
+    EXPECT_EQ(rec::Count("Draw"), 3);
     dev->BeginRender();
-    EXPECT_EQ(recgl::Named("BlendFunc").back().args, (std::vector<double>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}));
-    recgl::S().calls.clear();
-    dev->SetBlend(1);
-    EXPECT_EQ(recgl::Count("BlendFunc"), 1) << "a new frame starts from alpha blending";
+    rec::S().calls.clear();
+    dev->SetAlpha(0.5f);
+    dev->DrawRect(0, 0, 1, 1);
+    dev->EndRender();
+    EXPECT_EQ(rec::Named("SetBlend").at(0).args, alpha) << "a new frame starts from alpha blending";
 }
 
 TEST_F(Device, FrameSetUpFollowsTheWindowSize) {
-    recgl::S().windowWidth = 800;
-    recgl::S().windowHeight = 600;
+    rec::S().windowWidth = 800;
+    rec::S().windowHeight = 600;
     dev->DrawRect(0, 0, 1, 1);
     dev->BeginRender();
     EXPECT_EQ(dev->Width(), 800);
     EXPECT_EQ(dev->Height(), 600);
     EXPECT_EQ(dev->batchVertexCount, 0);
-    EXPECT_EQ(recgl::Named("Viewport")[0].args, (std::vector<double>{0, 0, 800, 600}));
-    EXPECT_EQ(recgl::Named("Ortho")[0].args, (std::vector<double>{0, 800, 600, 0, -1, 1}));
-    const double base = static_cast<double>(reinterpret_cast<uintptr_t>(&dev->vertexBuffer[0]));
-    EXPECT_EQ(recgl::Named("VertexPointer")[0].args, (std::vector<double>{2, GL_FLOAT, 20, base}));
-    EXPECT_EQ(recgl::Named("TexCoordPointer")[0].args, (std::vector<double>{2, GL_FLOAT, 20, base + 8}));
-    EXPECT_EQ(recgl::Named("ColorPointer")[0].args,
-              (std::vector<double>{4, GL_UNSIGNED_BYTE, 20, base + 16}));
-    EXPECT_EQ(recgl::Count("EnableClientState"), 3);
-    EXPECT_TRUE(recgl::Draws().empty()) << "a new frame drops what was pending";
+    EXPECT_EQ(rec::Named("BeginFrame")[0].args, (std::vector<double>{800, 600}));
+    EXPECT_TRUE(rec::Draws().empty()) << "a new frame drops what was pending";
 }
 
-TEST_F(Device, TexturingStaysOnAcrossTexturedBatchesAndIsOffForUntexturedOnesAndAtTheFrameEnd) {
+TEST_F(Device, EachBatchNamesItsTextureAndTheFrameEndsAtEndRender) {
     auto s = MakeSurface();
     auto t = MakeSurface();
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     dev->DrawSurface(s.get(), 0, 0);
     dev->DrawSurface(t.get(), 0, 0);
     dev->DrawRect(1, 1, 2, 2);
     dev->DrawSurface(t.get(), 0, 0);
     dev->EndRender();
-    std::vector<std::string> order;
-    for (const auto& c : recgl::S().calls) {
-        const bool texturing = (c.name == "Enable" || c.name == "Disable") && c.args[0] == GL_TEXTURE_2D;
-        if (texturing || c.name == "BindTexture" || c.name == "DrawElements") order.push_back(c.name);
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"Enable", "BindTexture", "DrawElements", "BindTexture",
-                                               "DrawElements", "Disable", "DrawElements", "Enable",
-                                               "BindTexture", "DrawElements", "Disable"}));
+    std::vector<double> textures;
+    for (const auto& c : rec::Named("Draw")) textures.push_back(c.args[3]);
+    EXPECT_EQ(textures,
+              (std::vector<double>{double(s->textureId), double(t->textureId), 0, double(t->textureId)}));
+    EXPECT_EQ(rec::S().calls.back().name, "EndFrame");
 }
 
-TEST_F(Device, TexturedBatchesBindTheirSurfaceAroundTheDraw) {
+TEST_F(Device, ATexturedBatchIsOneDrawOfItsSurface) {
     auto s = MakeSurface();
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     dev->DrawSurface2(s.get(), 5, 6, 10, 20, 30, 40);
     dev->EndRender();
     std::vector<std::string> order;
-    for (const auto& c : recgl::S().calls) order.push_back(c.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"Enable", "BindTexture", "DrawElements", "Disable"}));
-    EXPECT_EQ(recgl::Named("BindTexture")[0].args[1], s->textureId);
+    for (const auto& c : rec::S().calls) order.push_back(c.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"SetBlend", "Draw", "EndFrame"}));
+    EXPECT_EQ(rec::Named("Draw")[0].args[3], s->textureId);
 
     const gxtkVertex* v = dev->vertexBuffer;
     EXPECT_EQ(v[0].x, 5);
@@ -317,24 +316,23 @@ TEST_F(Device, TexturedPolygonAddressesPixelsOfItsRegion) {
     EXPECT_EQ(dev->batchVertexCount, 5) << "no surface, no polygon";
 }
 
-TEST_F(Device, ReadPixelsTurnsRowsTopFirst) {
-    recgl::S().readValue = [](int x, int y) { return static_cast<unsigned>(0xff000000u | y << 8 | x); };
+TEST_F(Device, ReadPixelsLaysRowsOutAtTheirPitch) {
+    rec::S().readValue = [](int x, int y) { return static_cast<unsigned>(0xff000000u | y << 8 | x); };
     dev->DrawRect(0, 0, 1, 1);
     Array<int> pixels(2 + 3 * 5, -1);
     dev->ReadPixels(pixels, 10, 20, 4, 3, 2, 5);
-    EXPECT_EQ(recgl::Draws().size(), 1u) << "pending drawing reaches the window first";
-    EXPECT_EQ(recgl::Named("ReadPixels")[0].args,
-              (std::vector<double>{10, 480 - 20 - 3, 4, 3, GL_BGRA, GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(rec::Draws().size(), 1u) << "pending drawing reaches the window first";
+    EXPECT_EQ(rec::Named("ReadPixels")[0].args, (std::vector<double>{10, 20, 4, 3}));
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(pixels[2 + i * 5 + c], static_cast<int>(0xff000000u | (2 - i) << 8 | c));
+            EXPECT_EQ(pixels[2 + i * 5 + c], static_cast<int>(0xff000000u | i << 8 | c));
     EXPECT_EQ(pixels[0], -1);
     EXPECT_EQ(pixels[6], -1) << "the gap between rows stays untouched";
 
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     dev->ReadPixels(pixels, 0, 0, 4, 4, 2, 5);
     dev->ReadPixels(pixels, 0, 0, 4, 3, -1, 5);
-    EXPECT_EQ(recgl::Count("ReadPixels"), 0) << "a block larger than the array reads nothing";
+    EXPECT_EQ(rec::Count("ReadPixels"), 0) << "a block larger than the array reads nothing";
 }
 
 }  // namespace
@@ -402,24 +400,23 @@ TEST_F(Device, FillSavingsLeaveOutOnlyWhatCannotShow) {
             dev->SetMatrix(1, 0, 0, 1, 0, 0);
             dev->SetColor(255, 255, 255);
             dev->SetAlpha(1);
-            recgl::S().calls.clear();
+            rec::S().calls.clear();
             c.draw();
             dev->EndRender();
-            EXPECT_EQ(recgl::Draws(), savings ? c.saved : c.plain)
+            EXPECT_EQ(rec::Draws(), savings ? c.saved : c.plain)
                 << c.name << (savings ? "" : ", savings off");
-            EXPECT_EQ(recgl::Count("Clear"), savings && c.clears ? 1 : 0) << c.name;
+            EXPECT_EQ(rec::Count("Clear"), savings && c.clears ? 1 : 0) << c.name;
         }
     }
     gxtkFillSavings = true;
 
     // The clear takes the fill's colour bytes.
     dev->BeginRender();
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     dev->SetColor(10.7f, 20, 255);
     dev->DrawRect(-1, -1, 642, 482);
-    ASSERT_EQ(recgl::Count("ClearColor"), 1);
-    EXPECT_EQ(recgl::Named("ClearColor")[0].args,
-              (std::vector<double>{10 / 255.0f, 20 / 255.0f, 255 / 255.0f, 1.0f}));
+    ASSERT_EQ(rec::Count("Clear"), 1);
+    EXPECT_EQ(rec::Named("Clear")[0].args, (std::vector<double>{10 / 255.0f, 20 / 255.0f, 255 / 255.0f}));
 }
 
 // A quad joins the latest batch of its surface set aside only when it touches none of the pixels drawn
@@ -480,23 +477,21 @@ TEST_F(Device, AQuadJoinsAnEarlierBatchOfItsSurfaceOnlyWhenItMeetsNothingDrawnSi
     // The batches are drawn in the order they began, each with its own texture, the joined quad last in
     // its batch and with its own vertices.
     dev->BeginRender();
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     at(a.get(), 0, 0), at(b.get(), 20, 0), at(c.get(), 40, 0), at(a.get(), 60, 0);
     dev->EndRender();
     std::vector<double> bound;
-    for (const auto& k : recgl::Named("BindTexture")) bound.push_back(k.args[1]);
+    for (const auto& k : rec::Named("Draw")) bound.push_back(k.args[3]);
     EXPECT_EQ(bound, (std::vector<double>{double(a->textureId), double(b->textureId), double(c->textureId)}));
     const gxtkVertex* joined = &dev->vertexBuffer[gxtkGraphics::kMaxVertices + 4];
     EXPECT_EQ(joined[0].x, 60);
     EXPECT_EQ(joined[2].x, 68);
     EXPECT_FLOAT_EQ(joined[2].u, 8 / 100.0f);
-    const auto draws = recgl::Named("DrawElements");
+    const auto draws = rec::Named("Draw");
     ASSERT_EQ(draws.size(), 3u);
-    EXPECT_EQ(
-        draws[0].args[3],
-        static_cast<double>(reinterpret_cast<uintptr_t>(&dev->quadIndexBuffer[gxtkGraphics::kMaxQuads * 6])));
-    EXPECT_EQ(dev->quadIndexBuffer[gxtkGraphics::kMaxQuads * 6 + 6 + 2], gxtkGraphics::kMaxVertices + 6)
-        << "the indices of a slot reach its own vertices";
+    EXPECT_EQ(draws[0].args[4], Address(&dev->vertexBuffer[gxtkGraphics::kMaxVertices]))
+        << "a batch set aside is drawn from its own slot";
+    EXPECT_EQ(draws[0].args[1], 8);
 }
 
 // An opaque quad drawn with alpha blending and without a turn leaves its own colour in every pixel it
@@ -560,19 +555,17 @@ TEST_F(Device, ReleasingASurfaceDrawsThePendingBatchesThatShowIt) {
         gone->Bind();
         const double name = gone->textureId;
         dev->BeginRender();
-        recgl::S().calls.clear();
+        rec::S().calls.clear();
         dev->DrawSurface(gone, 0, 0);
         if (held) dev->DrawSurface(kept.get(), 20, 0);  // sets the batch of `gone` aside
         dev->ReleaseSurface(gone);
         std::vector<std::string> order;
-        for (const auto& c : recgl::S().calls) {
-            if (c.name == "BindTexture" && c.args[1] == name) order.push_back("bind");
-            if (c.name == "DrawElements") order.push_back("draw");
-            if (c.name == "DeleteTextures") order.push_back("delete");
+        for (const auto& c : rec::S().calls) {
+            if (c.name == "Draw") order.push_back(c.args[3] == name ? "draw it" : "draw");
+            if (c.name == "DeleteTexture" && c.args[0] == name) order.push_back("delete");
         }
-        const std::vector<std::string> expected =
-            held ? std::vector<std::string>{"bind", "draw", "draw", "delete"}
-                 : std::vector<std::string>{"bind", "draw", "delete"};
+        const std::vector<std::string> expected = held ? std::vector<std::string>{"draw it", "draw", "delete"}
+                                                       : std::vector<std::string>{"draw it", "delete"};
         EXPECT_EQ(order, expected) << (held ? "a batch set aside" : "the pending batch");
         dev->EndRender();
     }
@@ -583,10 +576,11 @@ TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
     std::unique_ptr<gxtkSurface> opaque = MakeSurface(4, 4), clear = MakeSurface(4, 4);
     opaque->opaque = true;
     const auto blendSwitches = [] {
+        static const char* const kNames[] = {"none", "alpha", "additive"};
         std::vector<std::string> out;
-        for (const auto& c : recgl::S().calls) {
-            if ((c.name == "Enable" || c.name == "Disable") && c.args[0] == GL_BLEND) out.push_back(c.name);
-            if (c.name == "DrawElements") out.push_back("draw");
+        for (const auto& c : rec::S().calls) {
+            if (c.name == "SetBlend") out.push_back(kNames[static_cast<int>(c.args[0])]);
+            if (c.name == "Draw") out.push_back("draw");
         }
         return out;
     };
@@ -601,18 +595,18 @@ TEST_F(Device, OpaqueBatchesAreDrawnWithoutBlending) {
     dev->SetBlend(1);
     dev->DrawSurface(opaque.get(), 0, 0);
     dev->EndRender();
-    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"Disable", "draw", "Enable", "draw", "draw",
-                                                         "Disable", "draw", "Enable", "draw"}))
+    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"none", "draw", "alpha", "draw", "alpha", "draw",
+                                                         "none", "draw", "additive", "draw"}))
         << "opaque surface, transparent surface, rectangles of alpha 1 and 0.5 in one batch, opaque "
            "surface, the same additive";
 
     gxtkFillSavings = false;
     dev->BeginRender();
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     dev->DrawSurface(opaque.get(), 0, 0);
     dev->EndRender();
     gxtkFillSavings = true;
-    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"draw"}));
+    EXPECT_EQ(blendSwitches(), (std::vector<std::string>{"alpha", "draw"}));
 }
 
 TEST_F(Device, SurfacesKnowWhetherEveryTexelIsOpaque) {
@@ -642,7 +636,7 @@ TEST_F(Device, SurfacesKnowWhetherEveryTexelIsOpaque) {
     const int halfAlpha = static_cast<int>(0x80ffffffu);
     s.SetSubData(1, 0, 1, 1, &halfAlpha, 1);
     EXPECT_FALSE(s.opaque) << "a written texel below alpha 255";
-    recgl::S().refuseNonPowerOfTwo = true;
+    rec::S().refuseNonPowerOfTwo = true;
     std::unique_ptr<gxtkSurface> padded = MakeSurface(3, 3);
     padded->opaque = true;
     BBGame::graphicsSeq = 5;

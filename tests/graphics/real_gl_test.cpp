@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/gl11/GL11Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 
@@ -25,19 +26,6 @@ GLFWwindow* OpenWindow() {
     glfwMakeContextCurrent(w);
     ++BBGame::graphicsSeq;
     return w;
-}
-
-// The real OpenGL sized by the window whose context is current: these tests draw without a host.
-const gxtkGLApi& RealTable() {
-    static const gxtkGLApi api = [] {
-        gxtkGLApi real = gxtkRealGL();
-        real.WindowSize = [](int* width, int* height) {
-            *width = *height = 0;
-            if (GLFWwindow* w = glfwGetCurrentContext()) glfwGetWindowSize(w, width, height);
-        };
-        return real;
-    }();
-    return api;
 }
 
 // An RGBA surface whose pixel (x, y) holds rgba(x, y).
@@ -76,8 +64,7 @@ class RealGL : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(window, nullptr) << "no window on the display "
                                    << (getenv("DISPLAY") ? getenv("DISPLAY") : "(none)");
-        gxtkSetDefaultGL(&RealTable());
-        gxtkSetGL(nullptr);
+        gxtkSetBackend(&gxtkGL11());
         glfwMakeContextCurrent(window);
         dev = std::make_unique<gxtkGraphics>();
         StartFrame();
@@ -208,28 +195,18 @@ TEST_F(RealGL, TexturedSubRectangleShowsExactlyItsTexels) {
 }
 
 // A driver that refuses textures whose sides are not powers of two, over the real OpenGL.
-GLenum refusal = GL_NO_ERROR;
-
-void RefusingTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,
-                        GLenum format, GLenum type, const GLvoid* pixels) {
-    if ((w & (w - 1)) || (h & (h - 1))) {
-        refusal = GL_INVALID_VALUE;
-        return;
+class RefusingGL11 : public gxtkGL11Backend {
+  protected:
+    bool AllocateTexture(int w, int h, unsigned format) override {
+        if ((w & (w - 1)) || (h & (h - 1))) return false;
+        return gxtkGL11Backend::AllocateTexture(w, h, format);
     }
-    glTexImage2D(target, level, internalFormat, w, h, border, format, type, pixels);
-}
-
-GLenum RefusingGetError() {
-    const GLenum e = refusal != GL_NO_ERROR ? refusal : glGetError();
-    refusal = GL_NO_ERROR;
-    return e;
-}
+};
 
 TEST_F(RealGL, PowerOfTwoRetryStillShowsExactlyTheImage) {
-    gxtkGLApi refusing = RealTable();
-    refusing.TexImage2D = RefusingTexImage2D;
-    refusing.GetError = RefusingGetError;
-    gxtkSetGL(&refusing);
+    RefusingGL11 refusing;
+    gxtkSetBackend(&refusing);
+    StartFrame();
     auto s = Pattern(3, 5, Texel);
     s->Bind();
     EXPECT_EQ(s->uScale, 0.25f) << "a 4 x 8 texture";
@@ -240,7 +217,17 @@ TEST_F(RealGL, PowerOfTwoRetryStillShowsExactlyTheImage) {
     EXPECT_EQ(Pixel(13, 100), 0);
     EXPECT_EQ(Pixel(10, 105), 0);
     ExpectPattern(30, 100, 1, 1, 2, 4);
-    gxtkSetGL(nullptr);
+    gxtkSetBackend(&gxtkGL11());
+}
+
+TEST_F(RealGL, AnErrorLeftOverFromEarlierIsNotTakenForARefusedSize) {
+    glEnable(0xffff);  // not a capability: leaves GL_INVALID_ENUM behind
+    auto s = Pattern(3, 5, Texel);
+    s->Bind();
+    EXPECT_EQ(s->uScale, 1.0f / 3) << "a 3 x 5 texture, not a power of two";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    dev->DrawSurface(s.get(), 10, 100);
+    ExpectPattern(10, 100, 0, 0, 3, 5);
 }
 
 TEST_F(RealGL, DrawingThenClsShowsNothing) {
@@ -292,12 +279,13 @@ TEST_F(RealGL, JoiningBatchesAndDroppingHiddenQuadsChangeNoPixel) {
     }
     // The real driver, with its indexed draws counted.
     static int draws;
-    gxtkGLApi counting = RealTable();
-    counting.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
-        ++draws;
-        glDrawElements(mode, count, type, indices);
-    };
-    gxtkSetGL(&counting);
+    struct Counting : gxtkGL11Backend {
+        void Draw(const RenderBatch& batch) override {
+            ++draws;
+            gxtkGL11Backend::Draw(batch);
+        }
+    } counting;
+    gxtkSetBackend(&counting);
     const auto frame = [&](bool savings, int& drawCount) {
         gxtkFillSavings = savings;
         StartFrame();
@@ -349,7 +337,7 @@ TEST_F(RealGL, JoiningBatchesAndDroppingHiddenQuadsChangeNoPixel) {
     };
     int joinedDraws = 0, plainDraws = 0;
     const Array<int> joined = frame(true, joinedDraws), plain = frame(false, plainDraws);
-    gxtkSetGL(nullptr);
+    gxtkSetBackend(&gxtkGL11());
     EXPECT_LT(joinedDraws, plainDraws * 3 / 4) << "quads joined earlier batches";
     int differing = 0, first = -1;
     for (int i = 0; i < kWidth * kHeight; ++i)

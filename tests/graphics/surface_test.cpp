@@ -1,4 +1,4 @@
-// Surfaces through the recording OpenGL table: premultiplication, texture creation per context, the
+// Surfaces through the recording backend: premultiplication, texture creation per context, the
 // power-of-two retry, sub-rectangle updates, discarding, and loading through the device.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "host/ImageAhead.h"
 #include "host/glfw/BBGlfwGame.h"
 #include "png_files.h"
-#include "recording_gl.h"
+#include "recording_backend.h"
 
 namespace {
 
@@ -27,58 +27,47 @@ Bytes PixelsOf(const gxtkSurface& s) {
     return Bytes(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height * s.bytesPerPixel);
 }
 
-using Surface = RecordingGL;
+using Surface = RecordingBackend;
 
 TEST_F(Surface, SetDataPremultipliesGreyAlphaAndRgbaOnly) {
     struct Case {
         int depth;
         Bytes in, out;
-        GLenum format;
     } cases[] = {
-        {4, {200, 100, 50, 128, 255, 255, 255, 0}, {100, 50, 25, 128, 0, 0, 0, 0}, GL_RGBA},
-        {2, {200, 128, 7, 255}, {100, 128, 7, 255}, GL_LUMINANCE_ALPHA},
-        {3, {200, 100, 50, 1, 2, 3}, {200, 100, 50, 1, 2, 3}, GL_RGB},
-        {1, {200, 100}, {200, 100}, GL_LUMINANCE},
+        {4, {200, 100, 50, 128, 255, 255, 255, 0}, {100, 50, 25, 128, 0, 0, 0, 0}},
+        {2, {200, 128, 7, 255}, {100, 128, 7, 255}},
+        {3, {200, 100, 50, 1, 2, 3}, {200, 100, 50, 1, 2, 3}},
+        {1, {200, 100}, {200, 100}},
     };
     for (const Case& c : cases) {
         gxtkSurface s;
         s.SetData(Copy(c.in), 2, 1, c.depth);
         EXPECT_EQ(PixelsOf(s), c.out) << "depth " << c.depth;
-        EXPECT_EQ(s.glFormat, static_cast<int>(c.format));
+        EXPECT_EQ(s.bytesPerPixel, c.depth);
         EXPECT_EQ(s.textureId, 0u) << "SetData makes no texture";
     }
 }
 
 TEST_F(Surface, TextureSizeWithAndWithoutNonPowerOfTwoSupport) {
     for (bool refuse : {false, true}) {
-        recgl::S().refuseNonPowerOfTwo = refuse;
-        recgl::S().calls.clear();
+        rec::S().refuseNonPowerOfTwo = refuse;
+        rec::S().calls.clear();
         gxtkSurface s;
         s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
         s.Bind();
-        auto images = recgl::Named("TexImage2D");
-        ASSERT_EQ(images.size(), refuse ? 2u : 1u);
-        EXPECT_EQ(images.back().args[2], refuse ? 128 : 100);
-        EXPECT_EQ(images.back().args[3], refuse ? 64 : 60);
-        EXPECT_EQ(images.back().args[6], 0) << "allocated without data";
+        auto images = rec::Named("CreateTexture");
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].args, (std::vector<double>{100, 60, 4, refuse ? 128.0 : 100.0,
+                                                       refuse ? 64.0 : 60.0, double(s.textureId)}));
         EXPECT_FLOAT_EQ(s.uScale, refuse ? 1 / 128.0f : 1 / 100.0f);
         EXPECT_FLOAT_EQ(s.vScale, refuse ? 1 / 64.0f : 1 / 60.0f);
         EXPECT_EQ(s.Width(), 100);
         EXPECT_EQ(s.Height(), 60);
-        auto uploads = recgl::Named("TexSubImage2D");
+        auto uploads = rec::Named("UploadTexture");
         ASSERT_EQ(uploads.size(), 1u);
-        EXPECT_EQ(uploads[0].args[3], 100) << "only the image itself is uploaded";
-        EXPECT_EQ(uploads[0].args[4], 60);
+        EXPECT_EQ(uploads[0].args, (std::vector<double>{double(s.textureId), 0, 0, 100, 60, 4}))
+            << "only the image itself is uploaded";
     }
-}
-
-TEST_F(Surface, AnErrorLeftOverFromEarlierIsNotTakenForARefusal) {
-    recgl::S().pendingError = GL_INVALID_ENUM;
-    gxtkSurface s;
-    s.SetData(static_cast<unsigned char*>(std::calloc(100 * 60, 4)), 100, 60, 4);
-    s.Bind();
-    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
-    EXPECT_FLOAT_EQ(s.uScale, 1 / 100.0f);
 }
 
 TEST_F(Surface, TextureFollowsTheContextSequence) {
@@ -86,26 +75,26 @@ TEST_F(Surface, TextureFollowsTheContextSequence) {
     gxtkSurface s;
     s.SetData(static_cast<unsigned char*>(std::calloc(4 * 4, 4)), 4, 4, 4);
     s.Bind();
-    EXPECT_EQ(recgl::Count("GenTextures"), 0) << "no window yet, no texture";
+    EXPECT_EQ(rec::Count("CreateTexture"), 0) << "no window yet, no texture";
     EXPECT_EQ(s.contextSeq, -1);
 
     BBGame::graphicsSeq = 1;
     s.Bind();
     s.Bind();
-    EXPECT_EQ(recgl::Count("GenTextures"), 1);
-    EXPECT_EQ(recgl::Count("BindTexture"), 2);
-    const GLuint first = s.textureId;
+    EXPECT_EQ(rec::Count("CreateTexture"), 1);
+    EXPECT_EQ(rec::Count("UploadTexture"), 1);
+    const unsigned first = s.textureId;
 
     BBGame::graphicsSeq = 2;  // the host opened a new window
     s.Bind();
-    EXPECT_EQ(recgl::Count("GenTextures"), 2);
+    EXPECT_EQ(rec::Count("CreateTexture"), 2);
     EXPECT_NE(s.textureId, first);
     EXPECT_EQ(s.contextSeq, 2);
-    EXPECT_EQ(recgl::Count("TexSubImage2D"), 2) << "the kept pixels go up again";
-    EXPECT_EQ(recgl::Count("DeleteTextures"), 0) << "the old context took its textures with it";
+    EXPECT_EQ(rec::Count("UploadTexture"), 2) << "the kept pixels go up again";
+    EXPECT_EQ(rec::Count("DeleteTexture"), 0) << "the old context took its textures with it";
 
     s.Discard();
-    EXPECT_EQ(recgl::Named("DeleteTextures").at(0).args[1], s.textureId);
+    EXPECT_EQ(rec::Named("DeleteTexture").at(0).args[0], s.textureId);
     EXPECT_EQ(s.pixels, nullptr);
     EXPECT_EQ(s.contextSeq, -1);
 }
@@ -116,7 +105,7 @@ TEST_F(Surface, DiscardAfterTheContextWasReplacedOnlyFreesPixels) {
     s.Bind();
     BBGame::graphicsSeq = 7;
     s.Discard();
-    EXPECT_EQ(recgl::Count("DeleteTextures"), 0);
+    EXPECT_EQ(rec::Count("DeleteTexture"), 0);
     EXPECT_EQ(s.pixels, nullptr);
 }
 
@@ -141,37 +130,37 @@ TEST_F(Surface, SetSubDataWritesPremultipliedArgbAndUploadsTheChangedArea) {
     std::unique_ptr<gxtkSurface> s(dev.CreateSurface(8, 4));
     EXPECT_EQ(s->pixels, nullptr);
     EXPECT_EQ(s->bytesPerPixel, 4);
-    EXPECT_EQ(recgl::Count("TexImage2D"), 0) << "no texture before the surface is used";
+    EXPECT_EQ(rec::Count("CreateTexture"), 0) << "no texture before the surface is used";
     s->Bind();
-    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
-    EXPECT_EQ(recgl::Count("TexSubImage2D"), 0) << "nothing to upload yet";
+    EXPECT_EQ(rec::Count("CreateTexture"), 1);
+    EXPECT_EQ(rec::Count("UploadTexture"), 0) << "nothing to upload yet";
 
     const Array<int> argb = {0, static_cast<int>(0x80C86432u), static_cast<int>(0xff010203u), 0x7f000000, 9,
                              9};
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     dev.WritePixels2(s.get(), argb, 2, 1, 2, 2, 1, 2);  // rows {argb[1], argb[2]} and {argb[3], argb[4]}
     ASSERT_NE(s->pixels, nullptr);
     const unsigned char* row1 = s->pixels + (1 * 8 + 2) * 4;
     EXPECT_EQ(Bytes(row1, row1 + 8), (Bytes{100, 50, 25, 128, 1, 2, 3, 255}));
     const unsigned char* row2 = s->pixels + (2 * 8 + 2) * 4;
     EXPECT_EQ(Bytes(row2, row2 + 8), (Bytes{0, 0, 0, 127, 0, 0, 0, 0}));
-    auto rows = recgl::Named("TexSubImage2D");
+    auto rows = rec::Named("UploadTexture");
     ASSERT_EQ(rows.size(), 2u) << "a narrower block goes up row by row";
-    EXPECT_EQ(rows[1].args, (std::vector<double>{0, 2, 2, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                                 static_cast<double>(reinterpret_cast<uintptr_t>(row2))}));
+    EXPECT_EQ(rows[1].args, (std::vector<double>{double(s->textureId), 2, 2, 2, 1, 4}));
+    EXPECT_EQ(rec::S().uploads[1], Bytes(row2, row2 + 8));
 
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     const Array<int> full(8 * 2, static_cast<int>(0xffffffffu));
     dev.WritePixels2(s.get(), full, 0, 2, 8, 2, 0, 8);
-    rows = recgl::Named("TexSubImage2D");
+    rows = rec::Named("UploadTexture");
     ASSERT_EQ(rows.size(), 1u) << "whole rows go up in one call";
     EXPECT_EQ(rows[0].args[2], 2);
     EXPECT_EQ(rows[0].args[4], 2);
 
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     BBGame::graphicsSeq = 3;
     dev.WritePixels2(s.get(), full, 0, 0, 8, 1, 0, 8);
-    EXPECT_EQ(recgl::Count("TexSubImage2D"), 0) << "no texture in this context: the next Bind uploads";
+    EXPECT_EQ(rec::Count("UploadTexture"), 0) << "no texture in this context: the next Bind uploads";
     EXPECT_EQ(s->pixels[3], 255);
 }
 
@@ -191,7 +180,7 @@ TEST_F(Surface, SetSubDataIgnoresOtherFormatsAndBlocksOutsideTheSurface) {
 }
 
 // Loading through the device and the GLFW host's decoder, from real files.
-struct SurfaceFiles : RecordingGL {
+struct SurfaceFiles : RecordingBackend {
     BBGlfwGame host;
     TempDir dir;
     gxtkGraphics dev;
@@ -203,15 +192,15 @@ TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
     std::unique_ptr<gxtkSurface> s(dev.LoadSurface(String(path)));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->contextSeq, 1) << "loading makes the texture at once";
-    ASSERT_EQ(recgl::S().uploads.size(), 1u);
-    EXPECT_EQ(recgl::S().uploads[0], premultiplied);
+    ASSERT_EQ(rec::S().uploads.size(), 1u);
+    EXPECT_EQ(rec::S().uploads[0], premultiplied);
     EXPECT_EQ(s->pixels, nullptr) << "the texture holds the picture; the file can give it again";
     EXPECT_FALSE(s->opaque);
 
     BBGame::graphicsSeq = 2;  // a new window: the picture is decoded from the file again
     s->Bind();
-    ASSERT_EQ(recgl::S().uploads.size(), 2u);
-    EXPECT_EQ(recgl::S().uploads[1], premultiplied);
+    ASSERT_EQ(rec::S().uploads.size(), 2u);
+    EXPECT_EQ(rec::S().uploads[1], premultiplied);
     EXPECT_EQ(s->pixels, nullptr);
 
     // Writing into a file-backed surface takes the picture back; from then on the surface keeps it.
@@ -221,7 +210,7 @@ TEST_F(SurfaceFiles, LoadSurfaceDecodesPremultipliesAndUploads) {
     EXPECT_EQ(PixelsOf(*s), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
     BBGame::graphicsSeq = 3;
     s->Bind();
-    EXPECT_EQ(recgl::S().uploads.back(), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
+    EXPECT_EQ(rec::S().uploads.back(), (Bytes{255, 255, 255, 255, 10, 20, 30, 255}));
     EXPECT_NE(s->pixels, nullptr);
 
     EXPECT_EQ(dev.LoadSurface(String(dir.Path() + "/missing.png")), nullptr);
@@ -235,22 +224,22 @@ TEST_F(SurfaceFiles, APictureLoadedUndecodedIsDecodedAtItsFirstBind) {
     const std::string path = dir.Write("a.png", EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255}));
     gxtkSurface* s = dev.LoadSurfaceUndecoded(String(path));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(recgl::Count("TexImage2D"), 0);
+    EXPECT_EQ(rec::Count("CreateTexture"), 0);
     EXPECT_EQ(s->contextSeq, -1);
     EXPECT_EQ(s->pixels, nullptr);
     EXPECT_EQ(s->Width(), 2);
     EXPECT_EQ(s->Height(), 1);
-    EXPECT_EQ(s->glFormat, GL_RGBA);
+    EXPECT_EQ(s->bytesPerPixel, 4);
 
     dev.ReleaseSurface(s);
     gxtkSurface* again = dev.LoadSurfaceUndecoded(String(path));
     EXPECT_EQ(again, s) << "a reload before the next frame takes it back";
-    EXPECT_EQ(recgl::Count("TexImage2D"), 0);
+    EXPECT_EQ(rec::Count("CreateTexture"), 0);
 
     again->Bind();
-    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
-    ASSERT_EQ(recgl::S().uploads.size(), 1u);
-    EXPECT_EQ(recgl::S().uploads[0], premultiplied);
+    EXPECT_EQ(rec::Count("CreateTexture"), 1);
+    ASSERT_EQ(rec::S().uploads.size(), 1u);
+    EXPECT_EQ(rec::S().uploads[0], premultiplied);
     EXPECT_EQ(again->contextSeq, BBGame::graphicsSeq);
     EXPECT_EQ(again->pixels, nullptr) << "the texture holds the picture; the file can give it again";
     delete again;
@@ -261,32 +250,32 @@ TEST_F(SurfaceFiles, APictureLoadedUndecodedIsDecodedAtItsFirstBind) {
     std::unique_ptr<gxtkSurface> damaged(dev.LoadSurfaceUndecoded(
         String(dir.Write("damaged.png", HandMadePng(2, 2, 8, 6, {0x78, 0x01, 0xff})))));
     ASSERT_NE(damaged, nullptr);
-    recgl::S().uploads.clear();
+    rec::S().uploads.clear();
     damaged->Bind();
     EXPECT_EQ(damaged->contextSeq, BBGame::graphicsSeq);
-    EXPECT_TRUE(recgl::S().uploads.empty());
+    EXPECT_TRUE(rec::S().uploads.empty());
 }
 
 TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTexture) {
     const std::string path = dir.Write("a.png", EncodePng(2, 1, 4, {200, 100, 50, 128, 10, 20, 30, 255}));
     gxtkSurface* s = dev.LoadSurface(String(path));
     ASSERT_NE(s, nullptr);
-    const GLuint texture = s->textureId;
+    const unsigned texture = s->textureId;
     dev.ReleaseSurface(s);
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     host.DecodeImagesAhead({String(path)});
     gxtkSurface* again = dev.LoadSurface(String(path));
     EXPECT_FALSE(host.ImagesAhead()->Listed(String(path))) << "its decoding ahead is dropped";
     EXPECT_EQ(again, s);
     EXPECT_EQ(again->textureId, texture);
-    EXPECT_EQ(recgl::Count("TexImage2D") + recgl::Count("DeleteTextures"), 0) << "nothing read or uploaded";
+    EXPECT_EQ(rec::Count("CreateTexture") + rec::Count("DeleteTexture"), 0) << "nothing read or uploaded";
 
     // Released and a frame begun: the texture goes, and loading reads the file again.
     dev.ReleaseSurface(again);
     dev.BeginRender();
-    EXPECT_EQ(recgl::Count("DeleteTextures"), 1);
+    EXPECT_EQ(rec::Count("DeleteTexture"), 1);
     gxtkSurface* fresh = dev.LoadSurface(String(path));
-    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
+    EXPECT_EQ(rec::Count("CreateTexture"), 1);
 
     // A surface of an older context goes at once, and so does one written in memory.
     BBGame::graphicsSeq += 1;
@@ -294,9 +283,9 @@ TEST_F(SurfaceFiles, APictureReleasedAndLoadedAgainBeforeTheNextFrameKeepsItsTex
     gxtkSurface* blank = dev.CreateSurface(4, 4);
     blank->sourcePath = String(path);  // even under a file's name: without a texture it is not kept
     dev.ReleaseSurface(blank);
-    recgl::S().calls.clear();
+    rec::S().calls.clear();
     std::unique_ptr<gxtkSurface> reread(dev.LoadSurface(String(path)));
-    EXPECT_EQ(recgl::Count("TexImage2D"), 1);
+    EXPECT_EQ(rec::Count("CreateTexture"), 1);
     BBGame::graphicsSeq -= 1;
 }
 

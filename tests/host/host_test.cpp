@@ -1,4 +1,5 @@
-// The portable host: guarded entry points, Die, paths, data path fixing, saved state and key translation.
+// The portable host: guarded entry points, Die, paths, data path fixing, saved state, key translation, and
+// the desktop host on a high-density display.
 #include <GLFW/glfw3.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/gxtkGraphics.h"
 #include "host/Data.h"
 #include "host/Files.h"
 #include "host/FocusRequests.h"
@@ -635,6 +637,39 @@ TEST(KeyTranslation, CharactersOfKeyPresses) {
                  {35, 65571}, {36, 65572}, {37, 65573}, {38, 65574}, {39, 65575}, {40, 65576},
                  {45, 65581}, {46, 127},   {65, 0},     {112, 0}};
     for (const Case& c : cases) EXPECT_EQ(BBGlfwGame::KeyToChar(c.code), c.ch) << c.code;
+}
+
+// On a high-density display GLFW's window size (screen coordinates, the pointer's unit) is smaller than
+// its framebuffer (pixels). The game, the render device (viewport, scissor) and the pointer must all count
+// the framebuffer's pixels. The window here is an ordinary one whose callbacks then report the sizes of
+// a display of twice the density.
+TEST(HighDensityDisplay, GameDeviceAndPointerCountTheSamePixels) {
+    if (!glfwInit()) GTEST_SKIP() << "needs a display";
+    struct Pointer : BBGameDelegate {
+        std::vector<std::vector<float>> events;
+        void MouseEvent(int event, int data, float x, float y) override {
+            events.push_back({float(event), float(data), x, y});
+        }
+    } delegate;
+    BBGlfwGame host;
+    host.SetDelegate(&delegate);
+    host.SetGlfwWindow(320, 240, 8, 8, 8, 0, 0, 0, false);
+    ASSERT_NE(host.Window(), nullptr);
+    host.StartGame();
+    host.OnWindowSize(320, 240);
+    host.OnFramebufferSize(640, 480);
+
+    EXPECT_EQ(host.GetDeviceWidth(), 640);
+    EXPECT_EQ(host.GetDeviceHeight(), 480);
+    gxtkGraphics device;
+    device.BeginRender();
+    EXPECT_EQ(device.Width(), 640);
+    EXPECT_EQ(device.Height(), 480);
+
+    host.OnMousePos(100.5, 50);
+    ASSERT_EQ(delegate.events.size(), 1u);
+    EXPECT_EQ(delegate.events[0], (std::vector<float>{kEventMouseMove, -1, 201, 100}));
+    glfwDestroyWindow(host.Window());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The main loop's schedule on a fake clock: pacing, catch-up limit, rate changes, suspend and resume.
+// The frame step and the desktop's main loop on a fake clock: pacing, catch-up limit, rate changes,
+// suspend and resume.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "host/glfw/BBGlfwGame.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 
@@ -141,6 +143,58 @@ TEST_F(LoopFixture, FocusLossSuspendsOnceRendersOnEventsAndResumesOnce) {
     EXPECT_EQ(std::count(p, q, 'U'), 0);
     EXPECT_EQ(platform.waits, 5);
     EXPECT_TRUE(host.Suspended() == false);
+}
+
+// The frame step as a host without a loop of its own calls it (the browser from its animation frames, a
+// verifier as fast as it can): a windowless host, a clock the test moves between frames.
+struct StepFixture : ::testing::Test {
+    HeadlessGame host;
+    FakePlatform clock;
+    RecordingDelegate delegate;
+    void SetUp() override {
+        host.SetDelegate(&delegate);
+        delegate.platform = &clock;
+        host.StartGame();
+        delegate.log.clear();
+    }
+    // Frames at the given times; each frame's log as a string ("UR": one update, then the render).
+    std::vector<std::string> Frames(const std::vector<double>& times) {
+        std::vector<std::string> out;
+        for (double t : times) {
+            clock.now = t;
+            delegate.log.clear();
+            host.StepFrame(clock);
+            out.emplace_back(delegate.log.begin(), delegate.log.end());
+        }
+        return out;
+    }
+};
+
+TEST_F(StepFixture, RunsTheDueUpdatesThenRendersOnce) {
+    host.SetUpdateRate(60);
+    const double p = 1.0 / 60;
+    // On time; before the next is due; three due at once; a second's stall (four, then the backlog is
+    // dropped); the fresh schedule runs from that frame's time.
+    EXPECT_EQ(Frames({1.0, 1.0 + p, 1.0 + 1.5 * p, 1.0 + 4 * p, 2.5, 2.5 + p}),
+              (std::vector<std::string>{"UR", "UR", "R", "UUUR", "UUUUR", "UR"}));
+}
+
+TEST_F(StepFixture, AnUpdateThatChangesTheRateEndsTheFrameAndRateZeroRunsOnePerFrame) {
+    host.SetUpdateRate(60);
+    delegate.onUpdate = [&](int n) {
+        if (n == 1) host.SetUpdateRate(0);
+    };
+    EXPECT_EQ(Frames({5.0, 5.0, 9.0}), (std::vector<std::string>{"UR", "UR", "UR"}));
+    EXPECT_EQ(host.Schedule().WaitFrom(9.0), 0.0) << "rate 0 never sleeps";
+}
+
+TEST_F(StepFixture, WhileSuspendedEveryFrameRendersAndNoneUpdates) {
+    host.SetUpdateRate(60);
+    host.SuspendGame();
+    EXPECT_EQ(Frames({1.0, 2.0}), (std::vector<std::string>{"R", "R"}));
+    host.ResumeGame();
+    host.Schedule().Restart();
+    EXPECT_EQ(Frames({30.0}), (std::vector<std::string>{"UR"}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "game/MyApp.h"
 #include "game/Names.h"
+#include "graphics/gl11/GL11Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/AudioReaders.h"
 #include "host/ImageData.h"
@@ -147,17 +148,9 @@ inline void GameTest::Start(int width, int height) {
     ASSERT_NE(window_, nullptr);
     glfwMakeContextCurrent(window_);
     // The game tests draw into the real OpenGL of their own window, with the headless host as the host.
-    static const gxtkGLApi realGL = [] {
-        gxtkGLApi api = gxtkRealGL();
-        api.WindowSize = [](int* width, int* height) {
-            *width = *height = 0;
-            if (GLFWwindow* w = glfwGetCurrentContext()) glfwGetWindowSize(w, width, height);
-        };
-        return api;
-    }();
-    gxtkSetDefaultGL(&realGL);
     // A new OpenGL context: surfaces make their textures in it when next drawn.
     BBGame::graphicsSeq += 1;
+    gxtkSetBackend(&gxtkGL11());
     host->deviceWidth = width;
     host->deviceHeight = height;
     host->StartGame();

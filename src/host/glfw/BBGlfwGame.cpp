@@ -15,6 +15,7 @@
 
 #include "audio/openal/gxtkOpenALAudio.h"
 #include "graphics/gxtkGraphics.h"
+#include "graphics/gl11/GL11Backend.h"
 #include "host/AudioReaders.h"
 #include "host/FocusRequests.h"
 #include "host/ImageData.h"
@@ -85,20 +86,16 @@ void onIconify(GLFWwindow*, int iconified) {
 
 BBGlfwGame::BBGlfwGame() {
     _glfwGame = this;
-    gxtkSetDefaultGL(&gxtkRealGL());
+    // The desktop draws with OpenGL 1.1 into its window.
+    gxtkSetBackend(&gxtkGL11());
     glfwPlatform_ = new GlfwLoopPlatform(this);
     platform_ = glfwPlatform_;
 }
 
 BBGlfwGame::~BBGlfwGame() {
     if (_glfwGame == this) _glfwGame = nullptr;
+    if (&gxtkBackend() == &gxtkGL11()) gxtkSetBackend(nullptr);
     delete glfwPlatform_;
-}
-
-void BBGlfwGame::SetUpdateRate(int rate) {
-    BBGame::SetUpdateRate(rate);
-    if (rate != 0) updatePeriod_ = 1.0 / rate;
-    nextUpdate_ = 0;
 }
 
 int BBGlfwGame::Millisecs() {
@@ -263,12 +260,15 @@ void BBGlfwGame::CurrentContextSize(int* width, int* height) {
     *height = 0;
     GLFWwindow* window = glfwGetCurrentContext();
     if (!window) return;
-    // The host's own window: the size its callbacks keep, with no round trip to the X server.
+    // The drawable's pixels, which the game's device size (GetDeviceWidth, GetDeviceHeight) also counts:
+    // on a high-density display they outnumber the window's screen coordinates. The host's own window
+    // answers from the size its callbacks keep, with no round trip to the X server.
     BBGlfwGame* host = BBGlfwGame::_glfwGame;
     if (host && host->Window() == window) {
-        host->WindowSize(width, height);
+        *width = host->GetDeviceWidth();
+        *height = host->GetDeviceHeight();
     } else {
-        glfwGetWindowSize(window, width, height);
+        glfwGetFramebufferSize(window, width, height);
     }
 }
 
@@ -357,14 +357,15 @@ void BBGlfwGame::Run() {
     SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, false);
     StartGame();
     HostLoopPlatform& p = *platform_;
+    // Each pass is one frame step (StepFrame) taken apart: the render of the updates the last pass ran,
+    // the swap, a sleep until the next update is due, the window's events and attention, then the
+    // updates due.
     while (p.WindowOpen()) {
         RenderGame();
         p.SwapBuffers();
 
-        if (nextUpdate_ != 0) {
-            double wait = nextUpdate_ - p.Now();
-            if (wait > 0) p.Sleep(wait);
-        }
+        const double wait = schedule_.WaitFrom(p.Now());
+        if (wait > 0) p.Sleep(wait);
 
         if (suspended_) {
             p.WaitEvents();
@@ -375,26 +376,12 @@ void BBGlfwGame::Run() {
         bool active = p.WindowActive();
         if (!active && !suspended_) {
             SuspendGame();
-            nextUpdate_ = 0;
+            schedule_.Restart();
         } else if (active && suspended_) {
             ResumeGame();
-            nextUpdate_ = 0;
+            schedule_.Restart();
         }
-        if (suspended_) continue;
-
-        if (updateRate_ == 0) {
-            UpdateGame();
-            continue;
-        }
-
-        if (nextUpdate_ == 0) nextUpdate_ = p.Now();
-        for (int i = 0; i < 4; ++i) {
-            UpdateGame();
-            if (nextUpdate_ == 0) break;
-            nextUpdate_ += updatePeriod_;
-            if (nextUpdate_ > p.Now()) break;
-            if (i == 3) nextUpdate_ = 0;  // still behind after four: drop the backlog
-        }
+        RunDueUpdates(p);
     }
 }
 
@@ -516,15 +503,25 @@ void BBGlfwGame::OnChar(unsigned int character) {
     KeyEvent(kEventKeyChar, static_cast<int>(character));
 }
 
+void BBGlfwGame::PointerToDevice(double* x, double* y) const {
+    // GLFW reports the pointer in screen coordinates; the game and its device count drawable pixels.
+    if (windowWidth_ > 0 && framebufferWidth_ > 0 && windowWidth_ != framebufferWidth_)
+        *x = *x * framebufferWidth_ / windowWidth_;
+    if (windowHeight_ > 0 && framebufferHeight_ > 0 && windowHeight_ != framebufferHeight_)
+        *y = *y * framebufferHeight_ / windowHeight_;
+}
+
 void BBGlfwGame::OnMouseButton(int button, int action) {
     if (button > 2) return;
     double x = 0, y = 0;
     if (window_) glfwGetCursorPos(window_, &x, &y);
+    PointerToDevice(&x, &y);
     MouseEvent(action == GLFW_PRESS ? kEventMouseDown : kEventMouseUp, button, static_cast<float>(x),
                static_cast<float>(y));
 }
 
 void BBGlfwGame::OnMousePos(double x, double y) {
+    PointerToDevice(&x, &y);
     MouseEvent(kEventMouseMove, -1, static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -13,11 +13,10 @@ struct BBGlfwVideoMode {
     int width = 0, height = 0, red = 0, green = 0, blue = 0;
 };
 
-// The few platform calls the main loop makes, so that the schedule can be driven by a fake clock.
-class HostLoopPlatform {
+// The few platform calls the main loop makes, so that the schedule can be driven by a fake clock. Now()
+// (FrameClock) is seconds since start-up.
+class HostLoopPlatform : public FrameClock {
   public:
-    virtual ~HostLoopPlatform() = default;
-    virtual double Now() = 0;  // seconds since start-up
     virtual void Sleep(double seconds) = 0;
     virtual bool WindowOpen() = 0;
     virtual bool WindowActive() = 0;  // focused and not iconified
@@ -33,7 +32,6 @@ class BBGlfwGame : public BBGame {
 
     static BBGlfwGame* _glfwGame;
 
-    void SetUpdateRate(int rate) override;
     int Millisecs() override;
     int SaveState(const String& text) override;
     String LoadState() override;
@@ -78,9 +76,10 @@ class BBGlfwGame : public BBGame {
     void SetLoopPlatform(HostLoopPlatform* platform) { platform_ = platform; }
     HostLoopPlatform* LoopPlatform() { return platform_; }
     GLFWwindow* Window() { return window_; }
-    // The window's size in screen coordinates, its drawable size in pixels, and whether it has the focus
-    // and is not iconified: kept up to date from GLFW's callbacks, so that reading them costs no round
-    // trip to the X server. They change only while events are handled.
+    // The window's size in screen coordinates, its drawable size in pixels (the device size the game and
+    // the render device both go by), and whether it has the focus and is not iconified: kept up to date
+    // from GLFW's callbacks, so that reading them costs no round trip to the X server. They change only
+    // while events are handled.
     void WindowSize(int* width, int* height) const;
     bool WindowActive() const { return window_ && focused_ && !iconified_; }
     // Window callbacks (also driven directly by tests).
@@ -102,8 +101,6 @@ class BBGlfwGame : public BBGame {
     void OnWindowClose();
 
   protected:
-    double updatePeriod_ = 0;
-    double nextUpdate_ = 0;
     String exeDir_;
     String internalDir_;
     int swapInterval_ = 1;
@@ -115,6 +112,8 @@ class BBGlfwGame : public BBGame {
     HostLoopPlatform* glfwPlatform_ = nullptr;
     std::atomic<bool> focusRequested_{false};
 
+    // Scales a pointer position from the window's screen coordinates to drawable pixels.
+    void PointerToDevice(double* x, double* y) const;
     // The executable's directory without trailing slash, found once.
     const String& ExeDir();
 };

@@ -12,15 +12,14 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "graphics/gl11/GL11Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 
 void UsePictureGL() {
-    static gxtkGLApi api;
-    api = gxtkRealGL();
     // The replay host reports its device as the context's size.
-    api.WindowSize = BBGame::HostContextSize;
-    gxtkSetGL(&api);
+    static gxtkGL11Backend backend(BBGame::HostContextSize);
+    gxtkSetBackend(&backend);
 }
 
 bool DesktopReplayPictures::Open(int width, int height) {
