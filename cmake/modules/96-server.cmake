@@ -1,0 +1,25 @@
+# The leaderboard server: a library (store, queue, verifier, API) the tests share, and vexmoor-server. It
+# verifies runs with the game's own run player, so it links the runs library.
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(nlohmann_json 3 REQUIRED)
+
+file(GLOB SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/server/*.cpp)
+list(FILTER SERVER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(vexserver STATIC ${SERVER_SOURCES})
+target_compile_options(vexserver PRIVATE ${VEXMOOR_WARNINGS})
+target_link_libraries(vexserver PUBLIC vexruns PkgConfig::SQLITE3 PkgConfig::LIBPQ PkgConfig::LIBCRYPTO PkgConfig::HTTPLIB
+                                       nlohmann_json::nlohmann_json Threads::Threads)
+
+add_executable(vexmoor-server ${CMAKE_SOURCE_DIR}/src/server/main.cpp)
+target_compile_options(vexmoor-server PRIVATE ${VEXMOOR_WARNINGS})
+target_link_libraries(vexmoor-server PRIVATE vexserver)
+set_target_properties(vexmoor-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(vexmoor-server vexmoor-data)
+
+if(TARGET test_server)
+  target_link_libraries(test_server PRIVATE vexserver)
+  add_dependencies(test_server vexmoor-server vexmoor)
+endif()
