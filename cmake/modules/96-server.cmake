@@ -23,3 +23,10 @@ if(TARGET test_server)
   target_link_libraries(test_server PRIVATE vexserver)
   add_dependencies(test_server vexmoor-server vexmoor)
 endif()
+
+# The same API suite once more against a real PostgreSQL that the script starts and stops around it.
+if(TARGET test_server)
+  add_test(NAME server_api_postgres
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-postgres.sh $<TARGET_FILE:test_server>)
+  set_tests_properties(server_api_postgres PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
+endif()

@@ -52,7 +52,8 @@ class Result {
     // A bytea column, which comes as hex text.
     std::string Bytes(int row, int col) const {
         size_t n = 0;
-        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r_, row, col)), &n);
+        unsigned char* b =
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r_, row, col)), &n);
         if (!b) throw std::runtime_error("postgresql: out of memory");
         std::string out(reinterpret_cast<const char*>(b), n);
         PQfreemem(b);
@@ -225,6 +226,9 @@ class PostgresStore : public Store {
             const std::string why = PQerrorMessage(db_);
             throw std::runtime_error("cannot connect to PostgreSQL: " + why);
         }
+        // Notices ("already exists, skipping") are not worth a line on standard error.
+        PQsetNoticeProcessor(
+            db_, [](void*, const char*) {}, nullptr);
     }
 
     // Runs a statement; a lost connection is made again once before the statement fails.

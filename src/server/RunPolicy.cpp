@@ -40,18 +40,18 @@ bool CheckRunUpload(const std::string& bytes, const RunLimits& limits, std::stri
 
 bool CheckRunHeader(const RunFile& run, const RunLimits& limits, std::string& reason) {
     if (run.rules != kRunRules) {
-        reason = "the run was recorded under rules " + std::to_string(run.rules) + " of play and this server plays rules " +
-                 std::to_string(kRunRules);
+        reason = "the run was recorded under rules " + std::to_string(run.rules) +
+                 " of play and this server plays rules " + std::to_string(kRunRules);
         return false;
     }
     if (run.script.lastUpdate < 1 || run.script.lastUpdate > limits.maxUpdates) {
-        reason = "the run has " + std::to_string(run.script.lastUpdate) + " updates; this server verifies 1 to " +
-                 std::to_string(limits.maxUpdates);
+        reason = "the run has " + std::to_string(run.script.lastUpdate) +
+                 " updates; this server verifies 1 to " + std::to_string(limits.maxUpdates);
         return false;
     }
     if (run.script.events.size() > static_cast<size_t>(limits.maxEvents)) {
-        reason = "the run has " + std::to_string(run.script.events.size()) + " input events; this server takes at most " +
-                 std::to_string(limits.maxEvents);
+        reason = "the run has " + std::to_string(run.script.events.size()) +
+                 " input events; this server takes at most " + std::to_string(limits.maxEvents);
         return false;
     }
     if (run.width < 64 || run.height < 64 || run.width > 8192 || run.height > 8192) {
@@ -73,7 +73,8 @@ bool CheckRunHeader(const RunFile& run, const RunLimits& limits, std::string& re
     }
     const std::string* level = StartValue(run, "level");
     if (level && *level != std::to_string(run.station)) {
-        reason = "the run starts loading station " + *level + ", not its station " + std::to_string(run.station);
+        reason =
+            "the run starts loading station " + *level + ", not its station " + std::to_string(run.station);
         return false;
     }
 
@@ -91,7 +92,8 @@ bool CheckRunHeader(const RunFile& run, const RunLimits& limits, std::string& re
         const long long ms = e.a;
         if (!seen) {
             if (ms < 0 || ms > limits.maxStartClockMs) {
-                reason = "the run's clock starts at " + std::to_string(ms) + " ms, not a time a game can have";
+                reason =
+                    "the run's clock starts at " + std::to_string(ms) + " ms, not a time a game can have";
                 return false;
             }
             seen = true;
@@ -103,14 +105,14 @@ bool CheckRunHeader(const RunFile& run, const RunLimits& limits, std::string& re
         // first reading, with a frame's catching up to spare.
         const long long due = firstMs + (e.update - firstUpdate) * 1000LL / 60;
         if (ms < lastMs || ms < due - kCatchUpMs) {
-            reason = "the run's clock reads " + std::to_string(ms) + " ms at update " + std::to_string(e.update) +
-                     ", faster than the game runs";
+            reason = "the run's clock reads " + std::to_string(ms) + " ms at update " +
+                     std::to_string(e.update) + ", faster than the game runs";
             return false;
         }
         const long long jump = ms - (lastMs + (e.update - lastUpdate) * 1000LL / 60);
         if (jump > limits.maxPauseMs || ms - due > limits.maxTotalPauseMs) {
-            reason = "the run's clock jumps ahead further than a game pauses (at update " + std::to_string(e.update) +
-                     ")";
+            reason = "the run's clock jumps ahead further than a game pauses (at update " +
+                     std::to_string(e.update) + ")";
             return false;
         }
         lastMs = ms;

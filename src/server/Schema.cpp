@@ -21,8 +21,10 @@ std::vector<std::vector<std::string>> SchemaMigrations(const SchemaTypes& t) {
             "created TEXT NOT NULL)",
             "CREATE TABLE runs (id {ID}, player_id BIGINT NOT NULL REFERENCES players (id), "
             "status TEXT NOT NULL, reason TEXT, station INTEGER, score INTEGER, outcome TEXT, run_date TEXT, "
-            "submitted TEXT NOT NULL, finished TEXT, file {BLOB} NOT NULL, lease_owner TEXT, lease_until BIGINT, "
-            "attempts INTEGER NOT NULL DEFAULT 0, verify_seconds DOUBLE PRECISION, game_seconds DOUBLE PRECISION)",
+            "submitted TEXT NOT NULL, finished TEXT, file {BLOB} NOT NULL, lease_owner TEXT, lease_until "
+            "BIGINT, "
+            "attempts INTEGER NOT NULL DEFAULT 0, verify_seconds DOUBLE PRECISION, game_seconds DOUBLE "
+            "PRECISION)",
             "CREATE INDEX runs_queue ON runs (status, id)",
             "CREATE INDEX runs_board ON runs (station, status, score DESC, id)",
             "CREATE INDEX runs_player ON runs (player_id, station)",

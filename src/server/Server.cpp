@@ -22,7 +22,8 @@ double NowSeconds() {
 }
 
 int64_t EpochSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -91,7 +92,8 @@ int RateLimiter::Take(const std::string& key) {
     if (buckets_.size() > 100000) {
         // Forget the keys that have refilled: they hold nothing.
         for (auto it = buckets_.begin(); it != buckets_.end();)
-            it = it->second.tokens + (now - it->second.at) * rate >= perMinute_ ? buckets_.erase(it) : std::next(it);
+            it = it->second.tokens + (now - it->second.at) * rate >= perMinute_ ? buckets_.erase(it)
+                                                                                : std::next(it);
     }
     auto [it, fresh] = buckets_.try_emplace(key, Bucket{static_cast<double>(perMinute_), now});
     Bucket& b = it->second;
@@ -157,7 +159,8 @@ void Api::Routes() {
         if (!ValidPlayerName(name))
             return Error(res, 400, "the name (header X-Vexmoor-Name) must be 1 to 16 printable characters");
         if (!ValidToken(token))
-            return Error(res, 400, "the token (header X-Vexmoor-Token) must be 16 to 128 letters, digits, - or _");
+            return Error(res, 400,
+                         "the token (header X-Vexmoor-Token) must be 16 to 128 letters, digits, - or _");
         const std::string hash = TokenHash(token);
         int wait = byToken_.Take(hash);
         if (wait == 0) wait = byAddress_.Take(req.remote_addr);
@@ -188,7 +191,8 @@ void Api::Routes() {
         if (!Number(req.matches[1], 1, INT64_MAX / 10, id)) return Error(res, 404, "no such run");
         const auto run = store_.Run(id);
         if (!run) return Error(res, 404, "no such run");
-        json j{{"id", run->id}, {"status", run->status}, {"player", run->player}, {"submitted", run->submitted}};
+        json j{
+            {"id", run->id}, {"status", run->status}, {"player", run->player}, {"submitted", run->submitted}};
         if (run->status == "rejected") j["reason"] = run->reason;
         if (run->status == "verified") {
             j["station"] = run->station;
@@ -211,14 +215,15 @@ void Api::Routes() {
 
     s.Get(R"(/api/stations/(\d+)/board)", [this](const httplib::Request& req, httplib::Response& res) {
         long long station = 0, offset = 0, limit = 10;
-        if (!Number(req.matches[1], 1, 999, station)) return Error(res, 404, "stations are numbered 1 to 999");
+        if (!Number(req.matches[1], 1, 999, station))
+            return Error(res, 404, "stations are numbered 1 to 999");
         if (req.has_param("offset") && !Number(req.get_param_value("offset"), 0, 1000000, offset))
             return Error(res, 400, "offset must be a number from 0");
         if (req.has_param("limit") && !Number(req.get_param_value("limit"), 1, 100, limit))
             return Error(res, 400, "limit must be a number from 1 to 100");
         json entries = json::array();
-        for (const BoardEntry& e : store_.Board(static_cast<int>(station), static_cast<int>(offset),
-                                               static_cast<int>(limit)))
+        for (const BoardEntry& e :
+             store_.Board(static_cast<int>(station), static_cast<int>(offset), static_cast<int>(limit)))
             entries.push_back(EntryJson(e));
         Reply(res, 200,
               json{{"station", station},

@@ -71,7 +71,8 @@ std::string Q(const char* sql) {
 class SqliteStore : public Store {
   public:
     explicit SqliteStore(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK) {
             const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -101,7 +102,9 @@ class SqliteStore : public Store {
             const auto migrations = SchemaMigrations({"INTEGER PRIMARY KEY", "BLOB"});
             for (size_t v = static_cast<size_t>(version); v < migrations.size(); ++v) {
                 for (const std::string& sql : migrations[v]) Exec(sql.c_str());
-                Stmt(db_, "UPDATE schema_version SET version = ?").Bind(1, static_cast<int64_t>(v + 1)).Step();
+                Stmt(db_, "UPDATE schema_version SET version = ?")
+                    .Bind(1, static_cast<int64_t>(v + 1))
+                    .Step();
             }
             Exec("COMMIT");
         } catch (...) {
@@ -183,7 +186,9 @@ class SqliteStore : public Store {
         const int64_t playerId = s.Int(9);
         if (r.status == "verified") {
             Stmt k(db_, Q(kSqlRank).c_str());
-            k.Bind(1, static_cast<int64_t>(r.station)).Bind(2, playerId).Bind(3, static_cast<int64_t>(r.score));
+            k.Bind(1, static_cast<int64_t>(r.station))
+                .Bind(2, playerId)
+                .Bind(3, static_cast<int64_t>(r.score));
             k.Bind(4, id);
             r.rank = k.Step() ? static_cast<int>(k.Int(0)) + 1 : 0;
         }
@@ -201,7 +206,9 @@ class SqliteStore : public Store {
     std::vector<BoardEntry> Board(int station, int offset, int limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Stmt s(db_, Q(kSqlBoard).c_str());
-        s.Bind(1, static_cast<int64_t>(station)).Bind(2, static_cast<int64_t>(limit)).Bind(3, static_cast<int64_t>(offset));
+        s.Bind(1, static_cast<int64_t>(station))
+            .Bind(2, static_cast<int64_t>(limit))
+            .Bind(3, static_cast<int64_t>(offset));
         std::vector<BoardEntry> out;
         while (s.Step()) out.push_back(Entry(s, offset + static_cast<int>(out.size()) + 1));
         return out;
@@ -292,7 +299,8 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
 }
 
 std::unique_ptr<Store> OpenStore(const std::string& where) {
-    if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0) return OpenPostgresStore(where);
+    if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0)
+        return OpenPostgresStore(where);
     if (where.rfind("sqlite:", 0) == 0) return OpenSqliteStore(where.substr(7));
     return OpenSqliteStore(where);
 }

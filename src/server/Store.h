@@ -1,4 +1,5 @@
-// The leaderboard's store: players, runs and the verification queue, the same schema on SQLite and PostgreSQL.
+// The leaderboard's store: players, runs and the verification queue, the same schema on SQLite and
+// PostgreSQL.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +67,8 @@ class Store {
     // The oldest queued run, or one whose lease has ended, now leased to `worker` until nowEpoch + lease.
     virtual std::optional<Job> Claim(const std::string& worker, int64_t nowEpoch, int leaseSeconds) = 0;
     // Stores the verdict of a job this worker still holds; false when its lease was lost meanwhile.
-    virtual bool Finish(int64_t id, const std::string& worker, const Verdict& verdict, const std::string& now) = 0;
+    virtual bool Finish(int64_t id, const std::string& worker, const Verdict& verdict,
+                        const std::string& now) = 0;
     virtual std::optional<StoredRun> Run(int64_t id) = 0;
     virtual std::optional<std::string> RunFileText(int64_t id) = 0;
     // The best verified run of each player on the station, best first (ties: the earlier run first).

@@ -11,9 +11,10 @@ constexpr const char* kSqlEnqueue =
     "INSERT INTO runs (player_id, status, file, submitted) SELECT id, 'queued', $1, $2 FROM players "
     "WHERE name = $3 RETURNING id";
 // The oldest queued run, or one whose worker's lease has run out.
-#define VEXMOOR_SQL_CLAIM(LOCK)                                                                       \
-    "UPDATE runs SET status = 'verifying', lease_owner = $1, lease_until = $2, attempts = attempts + 1 " \
-    "WHERE id = (SELECT id FROM runs WHERE status = 'queued' OR (status = 'verifying' AND lease_until < $3) " \
+#define VEXMOOR_SQL_CLAIM(LOCK)                                                                           \
+    "UPDATE runs SET status = 'verifying', lease_owner = $1, lease_until = $2, attempts = attempts + 1 "  \
+    "WHERE id = (SELECT id FROM runs WHERE status = 'queued' OR (status = 'verifying' AND lease_until < " \
+    "$3) "                                                                                                \
     "ORDER BY id LIMIT 1" LOCK ") RETURNING id, file, attempts"
 constexpr const char* kSqlClaimSqlite = VEXMOOR_SQL_CLAIM("");
 constexpr const char* kSqlClaimPostgres = VEXMOOR_SQL_CLAIM(" FOR UPDATE SKIP LOCKED");
@@ -27,17 +28,20 @@ constexpr const char* kSqlRun =
     "r.player_id FROM runs r JOIN players p ON p.id = r.player_id WHERE r.id = $1";
 // Other players whose best run on the station stands before this one.
 constexpr const char* kSqlRank =
-    "SELECT COUNT(DISTINCT player_id) FROM runs WHERE station = $1 AND status = 'verified' AND player_id <> $2 "
+    "SELECT COUNT(DISTINCT player_id) FROM runs WHERE station = $1 AND status = 'verified' AND player_id <> "
+    "$2 "
     "AND (score > $3 OR (score = $3 AND id < $4))";
 constexpr const char* kSqlBoard =
-    "SELECT b.id, p.name, b.station, b.score, b.outcome, b.run_date FROM (SELECT id, player_id, station, score, "
+    "SELECT b.id, p.name, b.station, b.score, b.outcome, b.run_date FROM (SELECT id, player_id, station, "
+    "score, "
     "outcome, run_date, ROW_NUMBER() OVER (PARTITION BY player_id ORDER BY score DESC, id) AS n FROM runs "
     "WHERE station = $1 AND status = 'verified') b JOIN players p ON p.id = b.player_id WHERE b.n = 1 "
     "ORDER BY b.score DESC, b.id LIMIT $2 OFFSET $3";
 constexpr const char* kSqlBoardSize =
     "SELECT COUNT(DISTINCT player_id) FROM runs WHERE station = $1 AND status = 'verified'";
 constexpr const char* kSqlPlayerBests =
-    "SELECT b.id, p.name, b.station, b.score, b.outcome, b.run_date FROM (SELECT id, player_id, station, score, "
+    "SELECT b.id, p.name, b.station, b.score, b.outcome, b.run_date FROM (SELECT id, player_id, station, "
+    "score, "
     "outcome, run_date, ROW_NUMBER() OVER (PARTITION BY station ORDER BY score DESC, id) AS n FROM runs "
     "WHERE status = 'verified' AND player_id = (SELECT id FROM players WHERE name = $1)) b "
     "JOIN players p ON p.id = b.player_id WHERE b.n = 1 ORDER BY b.station";

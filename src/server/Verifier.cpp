@@ -71,7 +71,8 @@ bool WriteFrame(int fd, char kind, const std::string& body) {
     return WriteAll(fd, &kind, 1) && WriteAll(fd, &n, sizeof n) && WriteAll(fd, body.data(), body.size());
 }
 
-[[noreturn]] void RunChild(int fd, const std::string& text, const std::string& dataDir, const RunLimits& limits) {
+[[noreturn]] void RunChild(int fd, const std::string& text, const std::string& dataDir,
+                           const RunLimits& limits) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 5)};
     const rlimit mem{static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
@@ -87,12 +88,16 @@ bool WriteFrame(int fd, char kind, const std::string& body) {
         dup2(null, 1);
         dup2(null, 2);
     }
+    // Tests hold a verification open to kill its worker in the middle of it, or to run out its time.
+    if (const char* delay = std::getenv("VEXMOOR_SERVER_TEST_DELAY_MS"))
+        usleep(static_cast<useconds_t>(std::atoi(delay)) * 1000);
     const Verdict v = VerifyRunHere(text, dataDir, limits);
     WriteFrame(fd, 'R', VerdictToJson(v));
     _exit(0);
 }
 
-[[noreturn]] void ServeVerifier(const std::vector<int>& fds, const std::string& dataDir, const RunLimits& limits) {
+[[noreturn]] void ServeVerifier(const std::vector<int>& fds, const std::string& dataDir,
+                                const RunLimits& limits) {
     std::map<pid_t, size_t> running;  // child -> channel
     std::vector<bool> busy(fds.size(), false);
     for (;;) {
@@ -172,9 +177,9 @@ Verdict VerifyRunHere(const std::string& text, const std::string& dataDir, const
 }
 
 std::string VerdictToJson(const Verdict& v) {
-    return nlohmann::json{{"verified", v.verified}, {"reason", v.reason},     {"station", v.station},
-                          {"score", v.score},       {"outcome", v.outcome},   {"date", v.date},
-                          {"gameSeconds", v.gameSeconds}}
+    return nlohmann::json{
+        {"verified", v.verified}, {"reason", v.reason}, {"station", v.station},        {"score", v.score},
+        {"outcome", v.outcome},   {"date", v.date},     {"gameSeconds", v.gameSeconds}}
         .dump();
 }
 
@@ -256,7 +261,8 @@ Verdict VerifierProcess::Verify(int channel, const std::string& text) {
     } else if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         if (sig == SIGXCPU || sig == SIGKILL)
-            v = Rejected("the replay used more than " + std::to_string(limits_.cpuSeconds) + " s of CPU time");
+            v = Rejected("the replay used more than " + std::to_string(limits_.cpuSeconds) +
+                         " s of CPU time");
         else if (sig == SIGALRM)
             v = Rejected("the replay took longer than " + std::to_string(limits_.wallSeconds) + " s");
         else

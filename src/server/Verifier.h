@@ -3,9 +3,10 @@
 // cannot take the server down.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "server/RunPolicy.h"

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (workers) api->OnEnqueued([w = workers.get()] { w->Wake(); });
-        std::printf("vexmoor-server: listening on http://%s:%d/, store %s, %s\n", options.host.c_str(), api->Port(),
+        std::printf("vexmoor-server: listening on http://%s:%d/, store %s, %s\n", options.host.c_str(),
+                    api->Port(),
                     options.database.rfind("postgres", 0) == 0 ? "postgresql" : options.database.c_str(),
                     verify ? (std::to_string(options.workers) + " verifying workers").c_str() : "no workers");
         std::fflush(stdout);
