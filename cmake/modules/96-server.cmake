@@ -30,3 +30,10 @@ if(TARGET test_server)
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-postgres.sh $<TARGET_FILE:test_server>)
   set_tests_properties(server_api_postgres PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
 endif()
+
+# The upload checks' fuzz target needs the server library.
+foreach(t fuzz_server_upload fuzzreplay_server_upload)
+  if(TARGET ${t})
+    target_link_libraries(${t} PRIVATE vexserver)
+  endif()
+endforeach()
