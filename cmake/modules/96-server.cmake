@@ -37,3 +37,11 @@ foreach(t fuzz_server_upload fuzzreplay_server_upload)
     target_link_libraries(${t} PRIVATE vexserver)
   endif()
 endforeach()
+
+# The real game's --submit and --leaderboard against a real server on loopback.
+if(VEXMOOR_TESTS)
+  add_test(NAME e2e_server_submit
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/server_e2e.sh $<TARGET_FILE:vexmoor> $<TARGET_FILE:vexmoor-server>
+                   ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/run_file/station1_complete.run)
+  set_tests_properties(e2e_server_submit PROPERTIES TIMEOUT 120 ENVIRONMENT "ALSOFT_DRIVERS=null")
+endif()
