@@ -45,3 +45,10 @@ if(VEXMOOR_TESTS)
                    ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/run_file/station1_complete.run)
   set_tests_properties(e2e_server_submit PROPERTIES TIMEOUT 120 ENVIRONMENT "ALSOFT_DRIVERS=null")
 endif()
+
+if(TARGET bench_server)
+  target_link_libraries(bench_server PRIVATE vexserver)
+  target_compile_definitions(bench_server PRIVATE VEXMOOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                  VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_server vexmoor-data)
+endif()

@@ -116,6 +116,7 @@ Api::Api(Store& store, const ServerOptions& options)
     http_->set_read_timeout(15, 0);
     http_->set_write_timeout(15, 0);
     http_->set_keep_alive_max_count(1000);
+    http_->set_tcp_nodelay(true);
     Routes();
 }
 
