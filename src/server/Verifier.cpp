@@ -22,6 +22,12 @@
 #include "host/RunFile.h"
 #include "runs/RunPlayer.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXMOOR_ASAN 1
+#endif
+#endif
+
 namespace {
 
 Verdict Rejected(std::string reason) {
@@ -78,7 +84,13 @@ bool WriteFrame(int fd, char kind, const std::string& body) {
     const rlimit mem{static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
     const rlimit core{0, 0};
     setrlimit(RLIMIT_CPU, &cpu);
+    // AddressSanitizer's shadow memory alone is far larger than any address-space limit, so a sanitized
+    // build (for tests) goes without one.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(VEXMOOR_ASAN)
     setrlimit(RLIMIT_AS, &mem);
+#else
+    (void)mem;
+#endif
     setrlimit(RLIMIT_CORE, &core);
     signal(SIGALRM, SIG_DFL);
     alarm(static_cast<unsigned>(limits.wallSeconds));
