@@ -148,6 +148,18 @@ void c_HttpRequest::p_Send() {
     socket->p_ConnectAsync(requestUrl->p_Domain(), requestUrl->p_Port(), this);
 }
 
+void c_HttpRequest::p_SetHeader(const String& name, const String& value) {
+    // Printable ASCII only (spaces kept in the value): nothing that could end the line or the head.
+    auto printable = [](const String& text, bool spaces) {
+        std::string out;
+        for (unsigned char b : text.ToUtf8())
+            if ((b > 0x20 || (spaces && b == 0x20)) && b < 0x7F && (spaces || b != ':'))
+                out.push_back(static_cast<char>(b));
+        return String(out);
+    };
+    lines->p_Push(printable(name, false) + ": " + printable(value, true));
+}
+
 void c_HttpRequest::p_Send2(const String& data, const String& mimeType, const String& encoding) {
     delete bodyBuffer;
     // Three bytes per character hold any text in either encoding.

@@ -75,6 +75,9 @@ class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, pub
 
     // Prepares the request line and the Host line; nothing is sent yet.
     c_HttpRequest* p_Open(const String& method, const String& url, c_IOnHttpRequestComplete* onComplete);
+    // Adds a header line to the request (after p_Open, before sending); line breaks in either part are
+    // dropped, so a value cannot add lines of its own.
+    void p_SetHeader(const String& name, const String& value);
     // Connects and sends the request without a body.
     void p_Send();
     // Sends data encoded with encoding as the body, with Content-Type (when mimeType is given) and

@@ -78,6 +78,22 @@ TEST_F(HttpTest, SendsABodyWithItsTypeAndLength) {
     EXPECT_EQ(request->p_Status(), 201);
 }
 
+// Header lines of the caller's: a value holding a line break cannot add a line of its own to the head.
+TEST_F(HttpTest, SendsHeadersOfItsCallerOnOneLineEach) {
+    LoopbackServer server;
+    server.Serve({"HTTP/1.0 202 Accepted\r\n\r\n"});
+    request = (new c_HttpRequest())->p_Open("POST", Local(server.Port(), "/api/runs"), &done);
+    request->p_SetHeader("X-Name", "Big Al");
+    request->p_SetHeader("X-Tok:en\r\n", "a\r\nEvil: 1");
+    request->p_Send2("run", "text/plain", "utf8");
+    ASSERT_TRUE(PumpUntil([this] { return done.calls > 0; }));
+    server.Join();
+    EXPECT_EQ(server.Request(),
+              "POST /api/runs HTTP/1.0\r\nHost: 127.0.0.1\r\nX-Name: Big Al\r\nX-Token: aEvil: 1\r\n"
+              "Content-Type: text/plain\r\nContent-Length: 3\r\n\r\nrun");
+    EXPECT_EQ(request->p_Status(), 202);
+}
+
 TEST_F(HttpTest, SendsAHeadLargerThanTheSendBufferWhole) {
     LoopbackServer server;
     server.Serve({"HTTP/1.0 200 OK\r\n\r\n"});

@@ -217,10 +217,24 @@ int WatchRunOption(const char* path, std::FILE*) {
     return WatchRunCommand(path);
 }
 
+int LeaderboardOnly(const char*, std::FILE*) {
+    std::fprintf(stderr, "vexmoor: --server and --name go with --submit or --leaderboard\n");
+    return 2;
+}
+
 }  // namespace
 
 const bbCommandOption kRunOptions[kRunOptionCount] = {
     {nullptr, "--runs", nullptr, "list the kept runs (station, score, outcome, date, file) and exit",
      ListRunsOption},
     {nullptr, "--watch", "FILE", "play a kept run in the game window, then exit", WatchRunOption},
+    // The leaderboard commands are read before this table (main.cpp); their rows list them in --help.
+    {nullptr, "--submit", "[RUN...]",
+     "send the best kept run of each station not sent yet (or the RUN files) "
+     "to the leaderboard server, as --name NAME",
+     LeaderboardOnly},
+    {nullptr, "--leaderboard", "N", "print station N's top ten on the leaderboard server", LeaderboardOnly},
+    {nullptr, "--server", "URL", "the leaderboard server (default $VEXMOOR_SERVER or http://127.0.0.1:8420)",
+     LeaderboardOnly},
+    {nullptr, "--name", "NAME", "the name runs are sent under (1 to 16 characters)", LeaderboardOnly},
 };

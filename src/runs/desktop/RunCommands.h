@@ -6,7 +6,7 @@
 #include "host/CommandLine.h"
 
 // The game's own options, --runs and --watch FILE, for the host's command line.
-constexpr int kRunOptionCount = 2;
+constexpr int kRunOptionCount = 6;
 extern const bbCommandOption kRunOptions[kRunOptionCount];
 
 // Prints the table of the runs kept in `dir` on standard output; 0.
