@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/RunStore.h"
+#include "runs/RunStore.h"
 #include "net/AsyncEvent.h"
 #include "net/Http.h"
 

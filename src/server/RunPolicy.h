@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 
 struct RunLimits {
     size_t maxBytes = 4u << 20;       // the uploaded file

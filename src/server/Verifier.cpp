@@ -19,7 +19,7 @@
 #include <stdexcept>
 
 #include "game/MyApp.h"
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 #include "runs/RunPlayer.h"
 
 #if defined(__has_feature)
@@ -167,10 +167,11 @@ Verdict VerifyRunHere(const std::string& text, const std::string& dataDir, const
     std::string error;
     if (!ParseRunFile(text, run, error)) return Rejected("the run file cannot be read: " + error);
     if (!CheckRunHeader(run, limits, reason)) return Rejected(reason);
-    setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("VEXMOOR_RECORD_RUNS", "0", 1);
     UseNoPictureGL();
     RunPlayer player(run, dataDir);
+    // The verifier's mode: picture sizes from the files' headers, no sound decoded.
+    player.SetSizesOnly(true);
     if (!player.Start(error)) return Rejected(error);
     while (!player.Done()) player.Step();
     Verdict v;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/RunFile.h"
+#include "runs/RunFile.h"
 #include "server/RunPolicy.h"
 #include "server/Server.h"
 
