@@ -320,15 +320,15 @@ TEST_F(SurfaceFiles, AGreyOrRgbPictureWithATransparencyChunkShowsWhenLoadedUndec
         std::unique_ptr<gxtkSurface> s(dev.LoadSurfaceUndecoded(String(path)));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->bytesPerPixel, c.comp + 1);
-        recgl::S().uploads.clear();
+        rec::S().uploads.clear();
         s->Bind();
-        ASSERT_EQ(recgl::S().uploads.size(), 1u);
-        EXPECT_EQ(recgl::S().uploads[0], c.uploaded);
+        ASSERT_EQ(rec::S().uploads.size(), 1u);
+        EXPECT_EQ(rec::S().uploads[0], c.uploaded);
         // Loading at once gives the same.
         std::unique_ptr<gxtkSurface> whole(dev.LoadSurface(String(path)));
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(whole->bytesPerPixel, c.comp + 1);
-        EXPECT_EQ(recgl::S().uploads.back(), c.uploaded);
+        EXPECT_EQ(rec::S().uploads.back(), c.uploaded);
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(SurfaceFiles, APictureItsFileNoLongerGivesIsToldOnceAndTheOthersDraw) {
         } else {
             dir.Write("lost.png", EncodePng(3, 1, 4, Bytes(12, 9)));
         }
-        recgl::S().uploads.clear();
+        rec::S().uploads.clear();
         testing::internal::CaptureStderr();
         for (int context = 0; context < 2; ++context) {
             BBGame::graphicsSeq += 1;
@@ -355,8 +355,8 @@ TEST_F(SurfaceFiles, APictureItsFileNoLongerGivesIsToldOnceAndTheOthersDraw) {
         }
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(told, "vexmoor: the image " + lost + " could not be read again; it is drawn blank\n");
-        ASSERT_EQ(recgl::S().uploads.size(), 2u) << "the kept picture, once per context";
-        EXPECT_EQ(recgl::S().uploads[1], (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
+        ASSERT_EQ(rec::S().uploads.size(), 2u) << "the kept picture, once per context";
+        EXPECT_EQ(rec::S().uploads[1], (Bytes{100, 50, 25, 128, 10, 20, 30, 255}));
         EXPECT_EQ(a->contextSeq, BBGame::graphicsSeq) << "a blank texture: drawing it goes on";
         BBGame::graphicsSeq -= 2;
     }
