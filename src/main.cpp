@@ -4,8 +4,8 @@
 #include "host/glfw/BBGlfwGame.h"
 #include "host/glfw/StartupErrors.h"
 #include "runs/RunRecorder.h"
-#include "runs/desktop/RunCommands.h"
 #include "runs/SubmitCommands.h"
+#include "runs/desktop/RunCommands.h"
 
 int bb_std_main(int argc, char** argv) {
     // Without its generated data the game would open a blank window: say where the data was looked for.

@@ -26,12 +26,12 @@ class gxtkSurface {
     String sourcePath;                // the file the pixels came from, empty for a surface made in memory
     bool opaque = false;              // every texel is known to have alpha 255
     int width = 0, height = 0;
-    int bytesPerPixel = 0;         // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
-    int contextSeq = -1;           // BBGame::graphicsSeq when textureId was made, -1 for none
-    int deferredSeq = -1;          // BBGame::graphicsSeq when loaded without decoding (LoadSurfaceUndecoded)
+    int bytesPerPixel = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+    int contextSeq = -1;    // BBGame::graphicsSeq when textureId was made, -1 for none
+    int deferredSeq = -1;   // BBGame::graphicsSeq when loaded without decoding (LoadSurfaceUndecoded)
     bool unreadableReported = false;  // its file could not give its pixels again, and that was told
-    unsigned textureId = 0;        // the backend's name for the texture
-    float uScale = 0, vScale = 0;  // reciprocal allocated texture size, 0 until the texture exists
+    unsigned textureId = 0;           // the backend's name for the texture
+    float uScale = 0, vScale = 0;     // reciprocal allocated texture size, 0 until the texture exists
 
     gxtkSurface() = default;
     gxtkSurface(const gxtkSurface&) = delete;

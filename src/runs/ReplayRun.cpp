@@ -7,8 +7,8 @@
 #include "game/MyApp.h"
 #include "host/OutsideText.h"
 #include "runs/Digest.h"
-#include "runs/RunStore.h"
 #include "runs/RunPlayer.h"
+#include "runs/RunStore.h"
 
 int ReplayRunFile(const RunFile& run, const ReplayOptions& options, bool verify, int outFd) {
     UseNoPictureGL();

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "runs/RunStore.h"
 #include "net/AsyncEvent.h"
 #include "net/Http.h"
+#include "runs/RunStore.h"
 
 using nlohmann::json;
 

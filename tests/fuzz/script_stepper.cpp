@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/headless/HeadlessGame.h"
 #include "host/InputScript.h"
+#include "host/headless/HeadlessGame.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "audio/openal/gxtkOpenALAudio.h"
-#include "graphics/gxtkGraphics.h"
 #include "graphics/gl11/GL11Backend.h"
+#include "graphics/gxtkGraphics.h"
 #include "host/AudioReaders.h"
 #include "host/FocusRequests.h"
 #include "host/ImageData.h"

@@ -19,8 +19,8 @@
 #include "host/OutsideText.h"
 #include "host/Platform.h"
 #include "runs/Digest.h"
-#include "runs/RunStore.h"
 #include "runs/RunPlayer.h"
+#include "runs/RunStore.h"
 #include "runs/desktop/ReplayPictures.h"
 
 namespace {
