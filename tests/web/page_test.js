@@ -10,16 +10,18 @@ const puppeteer = require("puppeteer-core");
 const [serverBin, runFile, screenshot] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vexmoor-page-"));
-let server = null, browser = null;
+const servers = [];
+let browser = null;
 
 function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-function startServer() {
-  server = spawn(serverBin, ["--listen", "127.0.0.1:0", "--database", path.join(dir, "store.sqlite"), "--workers", "1"],
-                 {stdio: ["ignore", "pipe", "pipe"]});
+function startServer(...more) {
+  const server = spawn(serverBin, ["--listen", "127.0.0.1:0", "--database", path.join(dir, "store.sqlite"), ...more],
+                       {stdio: ["ignore", "pipe", "pipe"]});
+  servers.push(server);
   let log = "";
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error("the server did not start: " + log)), 20000);
@@ -54,7 +56,7 @@ async function settled(url, id) {
 const texts = (page, selector) => page.$$eval(selector, ns => ns.map(n => n.textContent.trim()));
 
 async function main() {
-  const url = await startServer();
+  const url = await startServer("--workers", "1");
   const genuine = fs.readFileSync(runFile, "utf8");
   const hostile = "<b>x</b>";
   const alice = await submit(url, "alice", "alice-token-0123456789", genuine);
@@ -124,13 +126,24 @@ async function main() {
   await page.waitForSelector("#status");
   check((await page.$eval("#status", n => n.textContent)) === "rejected", "the forged run is not shown rejected");
   check((await page.$eval("#reason", n => n.textContent)).includes("5200"), "the forged run's reason is missing");
+
+  // Beside the browser build (--web), the watch link opens its watch mode on the run instead.
+  const web = fs.mkdtempSync(path.join(dir, "web-"));
+  fs.writeFileSync(path.join(web, "index.html"), "<!doctype html><title>browser build</title>");
+  const withWeb = await startServer("--role", "api", "--web", web);
+  await page.goto(`${withWeb}/#station/1`, {waitUntil: "networkidle0"});
+  await page.waitForSelector("#board");
+  const watch = await page.$eval("#board a.watch", a => [a.getAttribute("href"), a.hasAttribute("download")]);
+  check(JSON.stringify(watch) === JSON.stringify([`/play/index.html?watch=/api/runs/${alice}/file`, false]),
+        "the watch link beside the browser build: " + JSON.stringify(watch));
   check(pageErrors.length === 0, "the page threw: " + pageErrors.join("; "));
   console.log("page test: ok; screenshot " + screenshot);
 }
 
 main().then(() => 0, e => { console.error("FAIL: " + (e.stack || e)); return 1; }).then(async code => {
   if (browser) await browser.close().catch(() => {});
-  if (server) server.kill();
+  await Promise.all(servers.filter(s => s.exitCode === null && s.signalCode === null)
+                          .map(s => new Promise(done => { s.on("exit", done); s.kill(); })));
   fs.rmSync(dir, {recursive: true, force: true});
   process.exit(code);
 });
