@@ -5,7 +5,7 @@ set -e
 PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 \
 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils x11-apps xdotool openbox \
 clang libclang-rt-14-dev clang-format libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev \
-postgresql"
+postgresql nodejs chromium"
 [ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri \
 libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev \
 nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev"

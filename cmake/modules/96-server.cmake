@@ -52,3 +52,15 @@ if(TARGET bench_server)
                                                   VEXMOOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(bench_server vexmoor-data)
 endif()
+
+# The server's web page in a real headless Chromium, driven by puppeteer-core from npm; a fixture installs
+# the pinned packages into the build dir first.
+if(VEXMOOR_TESTS)
+  add_test(NAME web_page_npm_install COMMAND sh ${CMAKE_SOURCE_DIR}/tests/web/install.sh ${CMAKE_BINARY_DIR}/web-test)
+  set_tests_properties(web_page_npm_install PROPERTIES TIMEOUT 600 FIXTURES_SETUP web_page_npm)
+  add_test(NAME web_page_chromium
+           COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/page_test.js $<TARGET_FILE:vexmoor-server>
+                   ${CMAKE_SOURCE_DIR}/tests/replay/golden/station1_complete.run ${CMAKE_BINARY_DIR}/web-page.png)
+  set_tests_properties(web_page_chromium PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED web_page_npm
+                       ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/web-test/node_modules;ALSOFT_DRIVERS=null")
+endif()

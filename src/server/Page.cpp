@@ -17,8 +17,15 @@ form{margin:1em 0}input{width:6em}#error{color:#f88}
 <div id="view"></div>
 <script>
 "use strict";
+// Every text from the server (names above all) goes in as a text node, never as markup.
 const view = document.getElementById("view"), error = document.getElementById("error");
-const esc = s => String(s).replace(/[&<>"']/g, c => ({"&":"&amp;","<":"&lt;",">":"&gt;","\"":"&quot;","'":"&#39;"}[c]));
+const stationInput = document.getElementById("station");
+function el(tag, attrs, ...children) {
+  const n = document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs || {})) n.setAttribute(k, v);
+  for (const c of children) n.append(c instanceof Node ? c : document.createTextNode(String(c)));
+  return n;
+}
 async function api(path) {
   const r = await fetch(path);
   const body = await r.json().catch(() => ({error: "no answer"}));
@@ -30,48 +37,59 @@ async function hasWeb() {
 }
 let webBuild = null;
 function watchLink(run) {
-  return webBuild ? `<a class="watch" href="/play/index.html?watch=/api/runs/${run}/file">watch</a>`
-                  : `<a class="watch" href="/api/runs/${run}/file" download="run-${run}.run" title="vexmoor --watch FILE">watch</a>`;
+  const id = Number(run);
+  if (webBuild)
+    return el("a", {class: "watch", href: `/play/index.html?watch=/api/runs/${id}/file`}, "watch");
+  return el("a", {class: "watch", href: `/api/runs/${id}/file`, download: `run-${id}.run`,
+                  title: "vexmoor --watch FILE"}, "watch");
 }
-function rows(entries, first) {
-  return entries.map(e => `<tr><td>${e.rank || ""}</td><td><a href="#player/${encodeURIComponent(e.player)}">${esc(e.player)}</a></td>` +
-    `<td>${first === "station" ? `<a href="#station/${e.station}">${e.station}</a>` : e.score}</td>` +
-    `<td>${first === "station" ? e.score : esc(e.outcome)}</td><td>${esc(e.date)}</td>` +
-    `<td><a href="#run/${e.run}">run ${e.run}</a> ${watchLink(e.run)}</td></tr>`).join("");
+const playerLink = name => el("a", {class: "player", href: "#player/" + encodeURIComponent(name)}, name);
+const stationLink = n => el("a", {href: `#station/${Number(n)}`}, String(Number(n)));
+function table(id, heads, rows) {
+  return el("table", {id}, el("tr", {}, ...heads.map(h => el("th", {}, h))),
+            ...rows.map(cells => el("tr", {}, ...cells.map(c => el("td", {}, ...[].concat(c))))));
 }
+const runCell = e => [el("a", {href: `#run/${Number(e.run)}`}, `run ${Number(e.run)}`), " ", watchLink(e.run)];
+function show(...nodes) { view.replaceChildren(...nodes); }
 async function showStation(n) {
   const b = await api(`/api/stations/${n}/board?limit=100`);
-  document.getElementById("station").value = n;
-  view.innerHTML = `<h2>Station ${b.station}</h2>` + (b.entries.length ?
-    `<table id="board"><tr><th>#</th><th>player</th><th>score</th><th>outcome</th><th>date</th><th></th></tr>${rows(b.entries)}</table>` :
-    `<p>No verified runs yet.</p>`);
+  stationInput.value = n;
+  show(el("h2", {}, `Station ${b.station}`),
+       b.entries.length ? table("board", ["#", "player", "score", "outcome", "date", ""],
+                                b.entries.map(e => [e.rank, playerLink(e.player), e.score, e.outcome, e.date, runCell(e)]))
+                        : el("p", {}, "No verified runs yet."));
 }
 async function showPlayer(name) {
   const p = await api(`/api/players/${encodeURIComponent(name)}`);
-  view.innerHTML = `<h2>${esc(p.player)}</h2><table id="player"><tr><th></th><th>player</th><th>station</th><th>score</th><th>date</th><th></th></tr>` +
-    rows(p.best, "station") + `</table>`;
+  show(el("h2", {}, p.player), table("player", ["station", "score", "outcome", "date", ""],
+       p.best.map(e => [stationLink(e.station), e.score, e.outcome, e.date, runCell(e)])));
 }
 async function showRun(id) {
   const r = await api(`/api/runs/${id}`);
-  let html = `<h2>Run ${r.id}</h2><p id="status">${esc(r.status)}</p><p>player <a href="#player/${encodeURIComponent(r.player)}">${esc(r.player)}</a>, sent ${esc(r.submitted)}</p>`;
-  if (r.status === "verified") html += `<p>station <a href="#station/${r.station}">${r.station}</a>, score ${r.score}, ${esc(r.outcome)}, ${esc(r.date)}, rank ${r.rank} ${watchLink(r.id)}</p>`;
-  if (r.status === "rejected") html += `<p>${esc(r.reason)}</p>`;
-  view.innerHTML = html;
+  const nodes = [el("h2", {}, `Run ${r.id}`), el("p", {id: "status"}, r.status),
+                 el("p", {}, "player ", playerLink(r.player), `, sent ${r.submitted}`)];
+  if (r.status === "verified")
+    nodes.push(el("p", {id: "result"}, "station ", stationLink(r.station),
+                  `, score ${r.score}, ${r.outcome}, ${r.date}, rank ${r.rank} `, watchLink(r.id)));
+  if (r.status === "rejected") nodes.push(el("p", {id: "reason"}, r.reason));
+  show(...nodes);
 }
 async function route() {
   error.textContent = "";
   if (webBuild === null) webBuild = await hasWeb();
-  const [what, arg] = decodeURIComponent(location.hash.slice(1)).split("/");
+  const hash = location.hash.slice(1), cut = hash.indexOf("/");
+  const what = cut < 0 ? hash : hash.slice(0, cut);
   try {
+    const arg = cut < 0 ? "" : decodeURIComponent(hash.slice(cut + 1));
     if (what === "player") await showPlayer(arg);
     else if (what === "run") await showRun(Number(arg));
-    else await showStation(what === "station" ? Number(arg) : Number(document.getElementById("station").value) || 1);
-  } catch (e) { error.textContent = e.message; view.innerHTML = ""; }
+    else await showStation(what === "station" ? Number(arg) : Number(stationInput.value) || 1);
+  } catch (e) { error.textContent = e.message; view.replaceChildren(); }
 }
 document.getElementById("pick").addEventListener("submit", ev => {
   ev.preventDefault();
-  const n = Math.min(999, Math.max(1, Number(document.getElementById("station").value) || 1));
-  location.hash = `station/${n}`;
+  const n = Math.min(999, Math.max(1, Math.trunc(Number(stationInput.value)) || 1));
+  if (location.hash === `#station/${n}`) route(); else location.hash = `station/${n}`;
 });
 window.addEventListener("hashchange", route);
 route();

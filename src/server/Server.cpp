@@ -234,7 +234,7 @@ void Api::Routes() {
                    {"entries", entries}});
     });
 
-    s.Get(R"(/api/players/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Get(R"(/api/players/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
         if (!ValidPlayerName(name)) return Error(res, 404, "no such player");
         const auto bests = store_.PlayerBests(name);
