@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <thread>
 
 #include "ServerProcess.h"
@@ -151,7 +152,8 @@ TEST_F(ApiTest, ForgedRunsAreRejectedWithTheirReason) {
         const std::string reason = run.value("reason", "");
         EXPECT_NE(reason.find(k.says), std::string::npos) << k.what << ": " << reason;
         EXPECT_EQ(reason.find("b8a8e69ceee78878"), std::string::npos) << k.what;
-        EXPECT_EQ(reason.find("check"), std::string::npos) << k.what << ": " << reason;
+        // Saying that the check differs is fine; no check value of any run may be in the reply.
+        EXPECT_FALSE(std::regex_search(reason, std::regex("[0-9a-fA-F]{16}"))) << k.what << ": " << reason;
         EXPECT_FALSE(run.contains("score")) << k.what;
     }
     EXPECT_EQ(Json(c.Get("/api/stations/1/board"))["total"], 0);
