@@ -1,5 +1,5 @@
-// Safe file access of the host: non-blocking opens of regular files, whole-file replacement, stale
-// temporary files and the owner lock.
+// Safe file access of the host: non-blocking opens of regular files, the safe writes of whole files,
+// stale temporary files and the owner lock.
 #include "host/Files.h"
 
 #include <dirent.h>
@@ -9,13 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "host/Platform.h"
 
 namespace {
 
@@ -231,35 +232,36 @@ std::string FinalLinkTarget(const std::string& path) {
     return at;
 }
 
-FileWriteResult WriteFileReplacing(const std::string& givenPath, const std::string& bytes) {
-    // A link (a save linked into a synced folder) stays a link: its target is what gets replaced, through
-    // a temporary file beside the target, on the target's file system.
-    const std::string path = FinalLinkTarget(givenPath);
-    // The temporary name is this process's own (its id and a running number), and it is created
-    // exclusively: another writer can never hand its half-written file to this rename, nor this one to its.
-    static std::atomic<unsigned> serial{0};
-    const std::string prefix = TemporaryPrefixOf(path) + "." + std::to_string(::getpid()) + ".";
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temp = prefix + std::to_string(serial.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return Failed(-1, errno, "create");
-
+bool WriteWhole(int fd, const std::string& bytes) {
     size_t done = 0;
-    int error = 0;
-    const char* step = "";
     while (done < bytes.size()) {
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
-            error = w < 0 ? errno : EIO;
-            step = "write";
-            break;
+            if (w == 0) errno = EIO;
+            return false;
         }
         done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+namespace {
+
+// The one safe write: the bytes into a new temporary file whose name starts with stem, synced and closed,
+// then `name` gives it its name (answering 0 or an errno); the directory dir is synced last. Any failure
+// removes the temporary file again.
+FileWriteResult WriteThroughTemporary(const std::string& stem, unsigned mode, const std::string& bytes,
+                                      const char* namingStep, const std::string& dir,
+                                      const std::function<int(const std::string& temporary)>& name) {
+    std::string temp;
+    const int fd = bbCreateUniqueFile(stem, mode, &temp);
+    if (fd < 0) return Failed(-1, errno, "create");
+    int error = 0;
+    const char* step = "";
+    if (!WriteWhole(fd, bytes)) {
+        error = errno;
+        step = "write";
     }
     if (!error && ::fsync(fd) != 0) {
         error = errno;
@@ -269,32 +271,58 @@ FileWriteResult WriteFileReplacing(const std::string& givenPath, const std::stri
         error = errno;
         step = "sync";
     }
-    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        step = "rename";
+    if (!error) {
+        error = name(temp);
+        if (error) step = namingStep;
     }
     if (error) {
         ::unlink(temp.c_str());
-        return Failed(-2, error, step);
+        FileWriteResult failed = Failed(-2, error, step);
+        failed.temporary = temp;
+        return failed;
     }
-    std::string dir, name;
-    SplitPath(path, &dir, &name);
     SyncDirectory(dir);
     return FileWriteResult();
 }
 
-int RemoveStaleTemporaries(const std::string& path) {
+}  // namespace
+
+FileWriteResult WriteFileReplacing(const std::string& givenPath, const std::string& bytes, unsigned mode) {
+    // A link (a save linked into a synced folder) stays a link: its target is what gets replaced, through
+    // a temporary file beside the target, on the target's file system.
+    const std::string path = FinalLinkTarget(givenPath);
+    // The temporary name is unique and the file created exclusively: another writer can never hand its
+    // half-written file to this rename, nor this one to its.
     std::string dir, name;
     SplitPath(path, &dir, &name);
-    const std::string exact = name + ".tmp";
-    const std::string numbered = exact + ".";
+    return WriteThroughTemporary(
+        TemporaryPrefixOf(path) + ".", mode, bytes, "rename", dir,
+        [&path](const std::string& temp) { return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno; });
+}
+
+FileWriteResult WriteFileAsNew(const std::string& dir, const std::string& temporaryPrefix,
+                               const std::string& bytes, const std::vector<std::string>& names,
+                               std::string* taken, unsigned mode) {
+    return WriteThroughTemporary(dir + "/" + temporaryPrefix, mode, bytes, "name", dir,
+                                 [&](const std::string& temp) {
+                                     for (const std::string& name : names) {
+                                         const int error = bbRenameNew(temp, dir + "/" + name);
+                                         if (error == 0) *taken = name;
+                                         if (error != EEXIST) return error;
+                                     }
+                                     return EEXIST;
+                                 });
+}
+
+int RemoveTemporaryFiles(const std::string& dir,
+                         const std::function<bool(const std::string& name)>& isTemporary) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
     const int dfd = ::dirfd(d);
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
         const std::string entry = e->d_name;
-        if (entry != exact && entry.compare(0, numbered.size(), numbered) != 0) continue;
+        if (!isTemporary(entry)) continue;
         struct stat st;
         if (::fstatat(dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
@@ -302,6 +330,16 @@ int RemoveStaleTemporaries(const std::string& path) {
     }
     ::closedir(d);
     return removed;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    std::string dir, name;
+    SplitPath(path, &dir, &name);
+    const std::string exact = name + ".tmp";
+    const std::string numbered = exact + ".";
+    return RemoveTemporaryFiles(dir, [&exact, &numbered](const std::string& entry) {
+        return entry == exact || entry.compare(0, numbered.size(), numbered) == 0;
+    });
 }
 
 FileOwnership TakeFileOwnerLock(const std::string& path, int* error) {

@@ -1,10 +1,13 @@
-// Files the host opens and writes safely: regular files only and without blocking, whole-file replacement
-// through a temporary file of its own, and the lock that makes one game the owner of its saved state.
+// Files the host opens and writes safely: regular files only and without blocking, whole files written
+// through a temporary file of their own (replacing a file, or under a new name), and the lock that makes
+// one game the owner of its saved state.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 // Opens path with a C mode ("rb", "wb", "r+b", ...) as fopen does, but never waits: a named pipe, a device
 // or a directory is refused like a missing file (null, errno set), so that nothing but a regular file
@@ -37,28 +40,52 @@ FileReadResult ReadFilePrefix(const std::string& path, std::size_t n);
 // A short text for a failed read ("not a regular file", "larger than 4096 bytes", strerror), for messages.
 std::string FileReadProblem(const FileReadResult& result, std::size_t limit);
 
-// What WriteFileReplacing did: code 0 when the file was replaced; -1 when the temporary file could not be
-// created; -2 when the bytes could not all be written and synced or the rename failed. On failure, error
-// holds the errno of the failing step and step names it ("create", "write", "sync", "rename").
+// Writes all of `bytes` to the descriptor, going on after interruptions; false on an error (errno says
+// which).
+bool WriteWhole(int fd, const std::string& bytes);
+
+// What a safe write (WriteFileReplacing, WriteFileAsNew) did: code 0 when the file took its name; -1 when
+// the temporary file could not be created; -2 when the bytes could not all be written and synced or the
+// file could not take its name. On failure, error holds the errno of the failing step, step names it
+// ("create", "write", "sync", "rename", "name"), and temporary is the temporary file's name (removed
+// again).
 struct FileWriteResult {
     int code = 0;
     int error = 0;
     const char* step = "";
+    std::string temporary;
 };
 
-// Replaces the file at path with bytes so that whatever happens (a full disk, a kill at any moment, two
-// writers at once) the file is either the old one or the new one, whole: the bytes go to a new temporary
-// file of a unique name beside it (created exclusively), are synced, and the temporary file is renamed
-// over the old one; the directory is synced last. A failed write removes its temporary file again.
-// When path is a symbolic link, the link stays and its final target is replaced (see FinalLinkTarget).
-FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes);
+// The safe writes of whole files share one way: the bytes go to a new temporary file of a unique name
+// beside the destination (created exclusively, see bbCreateUniqueFile), are synced, and only then does the
+// file take its name; the directory is synced last. Whatever happens (a full disk, a kill at any moment,
+// two writers at once), a reader finds the old file or the new one, whole, never a part. A failed write
+// removes its temporary file again; one left by a kill is found by its name (RemoveStaleTemporaries,
+// RemoveTemporaryFiles).
+
+// Replaces the file at path with bytes (rename over it). When path is a symbolic link, the link stays and
+// its final target is replaced, through a temporary file beside the target (see FinalLinkTarget). A new
+// file gets the permissions `mode` less the umask.
+FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644);
+
+// Writes bytes as a new file in the folder dir under the first of `names` that is free, never replacing
+// a file (see bbRenameNew), through a temporary file named temporaryPrefix and six characters in the same
+// folder; *taken gets the name. Step "name" with EEXIST when every name is taken.
+FileWriteResult WriteFileAsNew(const std::string& dir, const std::string& temporaryPrefix,
+                               const std::string& bytes, const std::vector<std::string>& names,
+                               std::string* taken, unsigned mode = 0644);
 
 // The name prefix of the temporary files WriteFileReplacing makes for path ("<path>.tmp").
 std::string TemporaryPrefixOf(const std::string& path);
 
+// Removes the regular files and links in dir whose names `isTemporary` accepts (directories and anything
+// else stay). Call it only while owning the folder (see TakeFileOwnerLock), or a temporary file of another
+// writer could go. Answers the number removed; 0 when dir cannot be read.
+int RemoveTemporaryFiles(const std::string& dir,
+                         const std::function<bool(const std::string& name)>& isTemporary);
+
 // Removes temporary files that an interrupted WriteFileReplacing of path left behind: "<name>.tmp" and
-// "<name>.tmp.*" beside it, regular files and links only. Call it only while owning the file (see
-// FileOwnerLock), or a temporary file of another writer could go. Answers the number removed.
+// "<name>.tmp.*" beside it, as RemoveTemporaryFiles does.
 int RemoveStaleTemporaries(const std::string& path);
 
 // An advisory lock on the directory that holds path, held until the process ends (the lock dies with the

@@ -22,13 +22,13 @@ int FrameSchedule::RunDue(BBGame& game, FrameClock& clock) {
     }
     if (nextUpdate_ == 0) nextUpdate_ = clock.Now();
     int ran = 0;
-    while (ran < kMaxUpdatesPerFrame) {
+    while (ran < maxUpdates_) {
         game.UpdateGame();
         ++ran;
         if (nextUpdate_ == 0) break;  // the update set a new rate: its schedule starts next frame
         nextUpdate_ += period_;
-        if (nextUpdate_ > clock.Now()) break;             // caught up
-        if (ran == kMaxUpdatesPerFrame) nextUpdate_ = 0;  // still behind after the last: drop the backlog
+        if (nextUpdate_ > clock.Now()) break;     // caught up
+        if (ran == maxUpdates_) nextUpdate_ = 0;  // still behind after the last: drop the backlog
     }
     return ran;
 }

@@ -2,6 +2,13 @@
 // elsewhere.
 #include "host/Platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +29,22 @@ namespace {
 // keeps blocks freed on another thread (decoded pictures) out of reach of the main arena's trim: at the
 // "-hd2" picture set that held about ten megabytes.
 const int kOneArena = mallopt(M_ARENA_MAX, 1);
+#endif
+
+#if defined(__unix__)
+// The permissions new files get are asked for less the umask; mkstemp makes its files for the owner only,
+// so the asked permissions are set afterwards, less the same mask. Read once before any thread starts
+// (reading it means setting it).
+const mode_t kUmask = [] {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}();
+
+// Errors of link() that say the file system has no hard links, rather than that this link cannot be.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
 #endif
 }  // namespace
 
@@ -91,4 +114,68 @@ bool bbResidentPages(const unsigned char* block, size_t bytes, unsigned char* fl
 #else
     return false;
 #endif
+}
+
+int bbCreateUniqueFilePlain(const std::string& stem, unsigned mode, std::string* path) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned long long> counter{0};
+    const unsigned long long clock =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+#if defined(__unix__)
+    const unsigned long long process = static_cast<unsigned long long>(::getpid());
+#else
+    const unsigned long long process = 0;
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned long long v = (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull ^ clock ^ (process << 32);
+        std::string name = stem;
+        for (int i = 0; i < 6; ++i, v /= 62) name += kChars[v % 62];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            *path = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int bbCreateUniqueFile(const std::string& stem, unsigned mode, std::string* path) {
+#if defined(__unix__)
+    std::string name = stem + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if ((mode & 07777) != 0600 && ::fchmod(fd, static_cast<mode_t>(mode) & ~kUmask & 07777) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = error;
+        return -1;
+    }
+    *path = name;
+    return fd;
+#else
+    return bbCreateUniqueFilePlain(stem, mode, path);
+#endif
+}
+
+int bbRenameNewPlain(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int bbRenameNew(const std::string& from, const std::string& to) {
+#if defined(__unix__)
+    // link() never replaces: the name is taken by this file or the call fails with EEXIST.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    const int error = errno;
+    if (!NoHardLinks(error)) return error;
+#endif
+    return bbRenameNewPlain(from, to);
 }

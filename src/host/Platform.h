@@ -1,6 +1,6 @@
 // The operating system calls that code below the platform line needs, each with a plain fallback where a
-// system lacks it (a browser build, another libc): the program's own path, the allocator's trim, and blocks
-// of pages that cost memory only once written.
+// system lacks it (a browser build, another libc): the program's own path, the allocator's trim, blocks
+// of pages that cost memory only once written, and the two file calls of the safe writes (Files.h).
 #pragma once
 
 #include <cstddef>
@@ -24,3 +24,19 @@ bool bbZeroPage(unsigned char* page, size_t bytes);
 // Fills one flag per page of the block (bit 0 set: resident); false when the system cannot tell, and then
 // every page must be taken as resident.
 bool bbResidentPages(const unsigned char* block, size_t bytes, unsigned char* flags);
+
+// A new file, open for writing, whose name is `stem` followed by six characters that make it unique: made
+// exclusively (never an existing file, never through a link), with the permissions `mode` less the
+// process's umask (as it was at start). Answers the descriptor and sets *path to the name made, or -1 with
+// errno. mkstemp where the system has it; elsewhere bbCreateUniqueFilePlain.
+int bbCreateUniqueFile(const std::string& stem, unsigned mode, std::string* path);
+// The fallback: six characters from a counter, the process and the clock, each name tried exclusively.
+int bbCreateUniqueFilePlain(const std::string& stem, unsigned mode, std::string* path);
+
+// Gives the file `from` the name `to` only if nothing has that name yet: 0, or the errno (EEXIST when the
+// name is taken, and `from` then stays as it was). A hard link to the new name and the old name removed,
+// where the system and the file system have hard links; elsewhere bbRenameNewPlain.
+int bbRenameNew(const std::string& from, const std::string& to);
+// The fallback: a rename once no entry of that name is found. A second writer could take the name
+// between the look and the rename, which the link cannot lose; the callers own their folder.
+int bbRenameNewPlain(const std::string& from, const std::string& to);

@@ -27,7 +27,21 @@ void UseNoPictureGL() {
 
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}
 
-bool RunPlayer::Start(std::string& error, void (*shown)()) {
+bool RunPlayer::Start(std::string& error) {
+    if (!Begin(error)) return false;
+    for (;;) {
+        switch (StartStep(error)) {
+            case StartProgress::kGoing:
+                break;
+            case StartProgress::kReady:
+                return true;
+            case StartProgress::kFailed:
+                return false;
+        }
+    }
+}
+
+bool RunPlayer::Begin(std::string& error) {
     if (run_.rules != kRunRules) {
         error = "the run was recorded under rules " + std::to_string(run_.rules) +
                 " of play and this game plays rules " + std::to_string(kRunRules) +
@@ -46,20 +60,26 @@ bool RunPlayer::Start(std::string& error, void (*shown)()) {
         error = "the game object was not created";
         return false;
     }
-    // Start-up: the assets load and the menu shows, at the steady clock of a replay.
-    for (int n = 1; !(app_->assets.loadStep == 0 && app_->flow.mode == kModeMenu && n > 1); ++n) {
-        if (n > kWarmUpLimit) {
-            error = "the game did not reach its menu";
-            return false;
-        }
-        host_->timeMs = ScriptClockAt(0, 0, n);
-        host_->UpdateGame();
-        host_->RenderGame();
-        if (shown) shown();
-    }
-    if (!ApplyRunStart(*app_, run_.start, error)) return false;
-    stepper_ = std::make_unique<ScriptStepper>(*host_, run_.script);
+    startUpdates_ = 0;
     return true;
+}
+
+RunPlayer::StartProgress RunPlayer::StartStep(std::string& error) {
+    // Start-up: the assets load and the menu shows, at the steady clock of a replay.
+    if (startUpdates_ > 0 && app_->assets.loadStep == 0 && app_->flow.mode == kModeMenu) {
+        if (!ApplyRunStart(*app_, run_.start, error)) return StartProgress::kFailed;
+        stepper_ = std::make_unique<ScriptStepper>(*host_, run_.script);
+        return StartProgress::kReady;
+    }
+    const int n = ++startUpdates_;
+    if (n > kWarmUpLimit) {
+        error = "the game did not reach its menu";
+        return StartProgress::kFailed;
+    }
+    host_->timeMs = ScriptClockAt(0, 0, n);
+    host_->UpdateGame();
+    host_->RenderGame();
+    return StartProgress::kGoing;
 }
 
 int RunPlayer::Step() {

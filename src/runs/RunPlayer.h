@@ -19,9 +19,15 @@ class RunPlayer {
 
     // Starts the game on a fresh host (it keeps its saved state in memory, starting from the run's), runs
     // it to its menu and sets the run's start values. The game object is one per process, so a process
-    // starts at most one player. False with the reason when the run cannot be played. `shown`, when
-    // given, is called after each render of the start-up (the watcher shows the game's loading screen).
-    bool Start(std::string& error, void (*shown)() = nullptr);
+    // starts at most one player. False with the reason when the run cannot be played.
+    bool Start(std::string& error);
+    // Start taken apart, for a host that shows the start-up frame by frame (the watcher, which shows the
+    // game's loading screen): Begin starts the game, then each StartStep runs one update and render of
+    // the start-up, until the game is in its menu and the run's start values are set (kReady) or the
+    // run cannot be played (kFailed, with the reason).
+    enum class StartProgress { kGoing, kReady, kFailed };
+    bool Begin(std::string& error);
+    StartProgress StartStep(std::string& error);
     // The game's audio device comes from `make` (see ReplayHost::SetAudioMaker); call before Start.
     void SetAudioMaker(gxtkAudio* (*make)()) { makeAudio_ = make; }
     // The verifier's mode (see ReplayHost::SetSizesOnly); call before Start.
@@ -47,6 +53,7 @@ class RunPlayer {
     RunCheck check_;
     gxtkAudio* (*makeAudio_)() = nullptr;
     bool sizesOnly_ = false;
+    int startUpdates_ = 0;  // updates of the start-up run so far
 };
 
 // OpenGL that draws nothing, sized by the player's device: for playing a run without a picture.

@@ -1,8 +1,7 @@
-// The runs folder: safe writing with a temporary file, listing by date, and pruning.
+// The runs folder: runs kept through the host's safe writes under new names, listing by date, and pruning.
 #include "runs/RunStore.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,32 +57,10 @@ std::string FolderForMessages(const std::string& dir) {
 }  // namespace
 
 int RemoveRunTemporaries(const std::string& dir) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return 0;
-    const int dfd = ::dirfd(d);
     const std::string prefix = kRunTemporaryPrefix;
-    int removed = 0;
-    while (const dirent* e = readdir(d)) {
-        const std::string entry = e->d_name;
-        if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
-        struct stat st;
-        if (::fstatat(dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
-        if (::unlinkat(dfd, entry.c_str(), 0) == 0) ++removed;
-    }
-    closedir(d);
-    return removed;
-}
-
-bool WriteWhole(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return RemoveTemporaryFiles(dir, [&prefix](const std::string& entry) {
+        return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+    });
 }
 
 bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool headerOnly) {
@@ -138,43 +115,21 @@ bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std:
         error = "cannot make the folder " + FolderForMessages(dir) + ": " + std::strerror(mkdirErrno);
         return false;
     }
-    std::string tmp = dir + "/" + kRunTemporaryPrefix + "XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        const int tmpErrno = errno;
-        error = "cannot write in " + FolderForMessages(dir) + ": " + std::strerror(tmpErrno);
-        return false;
-    }
-    const bool written = WriteWhole(fd, FormatRunFile(run)) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(tmp.c_str());
-        error = "cannot write " + tmp + ": " + std::strerror(writeErrno);
-        return false;
-    }
-    // link() never replaces an existing file: a run of the same second and station gets a number added.
+    // A new name is never one of an existing run: a run of the same second and station gets a number added.
     const std::string base = BaseName(run);
-    bool linked = false;
-    for (int n = 1; n <= 99 && !linked; ++n) {
-        name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".run";
-        if (::link(tmp.c_str(), (dir + "/" + name).c_str()) == 0)
-            linked = true;
-        else if (errno != EEXIST)
-            break;
-    }
-    const int linkErrno = errno;
-    ::unlink(tmp.c_str());
-    if (!linked) {
-        error = "cannot name the run in " + FolderForMessages(dir) + ": " + std::strerror(linkErrno);
-        return false;
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    std::vector<std::string> names;
+    for (int n = 1; n <= 99; ++n) names.push_back(base + (n == 1 ? "" : "-" + std::to_string(n)) + ".run");
+    const FileWriteResult written =
+        WriteFileAsNew(dir, kRunTemporaryPrefix, FormatRunFile(run), names, &name, kRunFileMode);
+    if (written.code == 0) return true;
+    const char* why = std::strerror(written.error);
+    if (std::strcmp(written.step, "create") == 0)
+        error = "cannot write in " + FolderForMessages(dir) + ": " + why;
+    else if (std::strcmp(written.step, "name") == 0)
+        error = "cannot name the run in " + FolderForMessages(dir) + ": " + why;
+    else
+        error = "cannot write " + written.temporary + ": " + why;
+    return false;
 }
 
 std::vector<bool> RunsToKeep(const std::vector<RunEntry>& runs, int keepLast,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Files.h"
 #include "runs/RunFile.h"
 
 // Games kept besides the best run of each station.
@@ -15,9 +16,6 @@ struct RunEntry {
     RunFile header;    // the header only; header.script is empty
 };
 
-// Writes all of `text` to the descriptor, going on after interruptions; false on an error.
-bool WriteWhole(int fd, const std::string& text);
-
 // Reads and parses one run file of at most kRunMaxBytes; false with the reason.
 bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool headerOnly = false);
 
@@ -25,17 +23,20 @@ bool ReadRunFile(const std::string& path, RunFile& run, std::string& error, bool
 // readable run files are left alone and named in `unreadable` with the reason, when given.
 std::vector<RunEntry> ListRuns(const std::string& dir, std::vector<std::string>* unreadable = nullptr);
 
-// The name prefix of the temporary files SaveRun writes a run into before it gets its name.
+// The name prefix of the temporary files SaveRun writes a run into before it gets its name (six
+// characters follow).
 constexpr const char* kRunTemporaryPrefix = ".run-";
+// The permissions of a kept run file (less the umask): the player's own.
+constexpr unsigned kRunFileMode = 0600;
 
 // Removes what SaveRun left when the game was killed while keeping a run: "<dir>/.run-XXXXXX" files and
 // links, nothing else. Call it only while owning the folder (the game owns its directory). Answers the
 // number removed.
 int RemoveRunTemporaries(const std::string& dir);
 
-// Writes a run into the folder (made when missing) under a new name built from its date and station:
-// a temporary file in the same folder, flushed to disk, then linked to its name, so that no reader ever
-// sees half a run and no other run is replaced. Returns false with the reason when it could not.
+// Writes a run into the folder (made when missing) under a new name built from its date and station,
+// through WriteFileAsNew: no reader ever sees half a run and no other run is replaced. Returns false with
+// the reason when it could not.
 bool SaveRun(const std::string& dir, const RunFile& run, std::string& name, std::string& error);
 
 // Removes every run that is neither among the last `keepLast` games nor the best of its station (the

@@ -1,7 +1,6 @@
 // --submit and --leaderboard: the framework's HTTP request, driven to its end here, against the server's API.
 #include "runs/SubmitCommands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,12 +110,9 @@ bool Token(std::string& token, std::string& error) {
         token += hex[b >> 4];
         token += hex[b & 15];
     }
-    const std::string tmp = std::string(kTokenFile) + ".new";
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || !WriteWhole(fd, token + "\n") || fsync(fd) != 0 || close(fd) != 0 ||
-        rename(tmp.c_str(), kTokenFile) != 0) {
-        if (fd >= 0) close(fd);
-        error = std::string("cannot keep the token in ") + kTokenFile + ": " + std::strerror(errno);
+    const FileWriteResult kept = WriteFileReplacing(kTokenFile, token + "\n", 0600);
+    if (kept.code != 0) {
+        error = std::string("cannot keep the token in ") + kTokenFile + ": " + std::strerror(kept.error);
         return false;
     }
     return true;

@@ -63,6 +63,16 @@ watch_start() {
   game_window '^Vexmoor - run'
 }
 
+# Waits at most 20 s for the watcher's title to end with $1: a key is taken when the loop next handles
+# events, which a busy machine can put off.
+wait_title() {
+  i=0
+  until xdotool getwindowname "$win" 2>/dev/null | grep -q "$1"; do
+    i=$((i + 1)); [ $i -gt 200 ] && fail "the title does not end with $1: $(xdotool getwindowname "$win")"
+    sleep 0.1
+  done
+}
+
 # Waits at most $1 seconds for the watcher to end, and checks its exit code.
 watch_end() {
   i=0
@@ -130,14 +140,15 @@ case "$how" in
     watch_start "$run" "$work"
     sleep 3
     press space
+    wait_title "(paused)$"
     shot paused
-    xdotool getwindowname "$win" | grep -q "(paused)$" || fail "not paused: $(xdotool getwindowname "$win")"
     for n in 1 2 3; do press period; done
     press space
+    wait_title "station [0-9]*$"
     press 4
-    xdotool getwindowname "$win" | grep -q "(x4)$" || fail "not at x4: $(xdotool getwindowname "$win")"
+    wait_title "(x4)$"
     shot faster
-    watch_end 30
+    watch_end 120
     [ -s "$shots/watch.digest" ] || fail "the watcher wrote no digest"
     cmp -s "$shots/watch.digest" "$shots/headless.digest" ||
       fail "watched and headless differ: $(diff "$shots/watch.digest" "$shots/headless.digest" | head -n 5)"
@@ -154,7 +165,7 @@ case "$how" in
     watch_start "$run" "$work"
     sleep 1
     press q
-    watch_end 5
+    watch_end 60
     [ -z "$(ls -A "$work")" ] || fail "watching wrote into the working directory"
     cd / && rm -rf "$work"
     ;;

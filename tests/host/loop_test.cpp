@@ -19,6 +19,7 @@ class FakePlatform : public HostLoopPlatform {
     std::function<bool(int pass)> active = [](int) { return true; };
     int pass = 0;
     int waits = 0;
+    std::function<void(int wait)> onWait = [](int) {};
 
     double Now() override { return now; }
     void Sleep(double s) override {
@@ -28,7 +29,7 @@ class FakePlatform : public HostLoopPlatform {
     bool WindowOpen() override { return passesLeft-- > 0; }
     bool WindowActive() override { return active(pass); }
     void PollEvents() override {}
-    void WaitEvents() override { ++waits; }
+    void WaitEvents() override { onWait(++waits); }
     void SwapBuffers() override { ++pass; }
 };
 
@@ -145,6 +146,31 @@ TEST_F(LoopFixture, FocusLossSuspendsOnceRendersOnEventsAndResumesOnce) {
     EXPECT_TRUE(host.Suspended() == false);
 }
 
+// A delegate that pauses on its own (a watched run) rather than with the window's focus: focus changes
+// neither suspend nor resume, and a suspend it asks for holds the updates and makes the loop wait for
+// events until it resumes.
+TEST_F(LoopFixture, WithoutFocusSuspendTheDelegateAloneSuspendsAndResumes) {
+    host.SetSuspendOnFocus(false);
+    host.SetUpdateRate(60);
+    platform.passesLeft = 12;
+    platform.active = [](int) { return false; };  // the game's way would suspend at once
+    delegate.onUpdate = [&](int n) {
+        if (n == 3) host.SuspendGame();
+    };
+    platform.onWait = [&](int wait) {
+        if (wait == 5) host.ResumeGame();
+    };
+    host.Run();
+    EXPECT_EQ(count('P'), 1);
+    EXPECT_EQ(count('Q'), 1);
+    EXPECT_EQ(count('R'), 12);
+    auto p = std::find(delegate.log.begin(), delegate.log.end(), 'P');
+    auto q = std::find(delegate.log.begin(), delegate.log.end(), 'Q');
+    EXPECT_EQ(std::count(p, q, 'U'), 0);
+    EXPECT_EQ(platform.waits, 5);
+    EXPECT_GT(std::count(q, delegate.log.end(), 'U'), 0) << "updates go on after the resume";
+}
+
 // The frame step as a host without a loop of its own calls it (the browser from its animation frames, a
 // verifier as fast as it can): a windowless host, a clock the test moves between frames.
 struct StepFixture : ::testing::Test {
@@ -186,6 +212,15 @@ TEST_F(StepFixture, AnUpdateThatChangesTheRateEndsTheFrameAndRateZeroRunsOnePerF
     };
     EXPECT_EQ(Frames({5.0, 5.0, 9.0}), (std::vector<std::string>{"UR", "UR", "UR"}));
     EXPECT_EQ(host.Schedule().WaitFrom(9.0), 0.0) << "rate 0 never sleeps";
+}
+
+// A host that plays at a multiple of the game's rate raises the catch-up limit by the same factor.
+TEST_F(StepFixture, TheCatchUpLimitCanBeRaised) {
+    host.SetUpdateRate(240);
+    host.Schedule().SetMaxUpdatesPerFrame(16);
+    const double p = 1.0 / 240;
+    EXPECT_EQ(Frames({1.0, 1.0 + 10 * p, 9.0, 9.0 + p}),
+              (std::vector<std::string>{"UR", std::string(10, 'U') + "R", std::string(16, 'U') + "R", "UR"}));
 }
 
 TEST_F(StepFixture, WhileSuspendedEveryFrameRendersAndNoneUpdates) {

@@ -1,10 +1,12 @@
 // Run files and the runs folder: the header read back as written, bad headers refused with their line,
 // safe writing that never replaces a run, and listing that leaves strange files alone.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -195,6 +197,51 @@ TEST_F(RunsFolder, SavingIntoAFolderThatCannotBeMadeSaysWhy) {
     EXPECT_FALSE(SaveRun("runs", SampleRun(), name, error));
     std::filesystem::current_path(old);
     EXPECT_EQ(error, "cannot write in " + dir + "/runs: Not a directory");
+}
+
+// A run whose every name is taken replaces none of them; a run whose bytes cannot all be written (the file
+// size limit stands in for a full disk, in a child process that keeps it) names the temporary file it
+// wrote. Neither leaves the temporary file behind, and a kept run is the player's own.
+TEST_F(RunsFolder, AFailedSaveChangesNothingAndLeavesNoTemporary) {
+    const std::string runs = dir + "/runs";
+    std::string name, error;
+    ASSERT_TRUE(SaveRun(runs, SampleRun(), name, error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat((runs + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (int n = 2; n <= 99; ++n)
+        std::ofstream(runs + "/20261216-012345-s012-" + std::to_string(n) + ".run") << "mine " << n;
+    const std::vector<std::string> before = Names("runs");
+    EXPECT_FALSE(SaveRun(runs, SampleRun(12, 5), name, error));
+    EXPECT_EQ(error, "cannot name the run in " + runs + ": File exists");
+    EXPECT_EQ(Names("runs"), before);
+    std::ifstream planted(runs + "/20261216-012345-s012-99.run");
+    std::string text;
+    std::getline(planted, text);
+    EXPECT_EQ(text, "mine 99");
+
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    auto saveCutShort = [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        std::string taken;
+        const bool saved = SaveRun(runs, SampleRun(13, 5), taken, why);
+        (void)!write(err[1], why.data(), why.size());
+        _exit(saved ? 1 : 0);
+    };
+    EXPECT_EXIT(saveCutShort(), ::testing::ExitedWithCode(0), "") << "the cut-short save fails";
+    close(err[1]);
+    char buf[512];
+    const ssize_t n = read(err[0], buf, sizeof buf);
+    close(err[0]);
+    const std::string told(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    const std::string start = "cannot write " + runs + "/" + kRunTemporaryPrefix;
+    EXPECT_EQ(told.compare(0, start.size(), start), 0) << told;
+    EXPECT_EQ(told.substr(start.size() + 6), ": File too large") << told;
+    EXPECT_EQ(Names("runs"), before);
 }
 
 TEST_F(RunsFolder, ListingAndPruningLeaveFilesThatAreNotRunsAlone) {

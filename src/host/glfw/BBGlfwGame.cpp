@@ -288,7 +288,7 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     }
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, resizable_ ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RED_BITS, red);
     glfwWindowHint(GLFW_GREEN_BITS, green);
     glfwWindowHint(GLFW_BLUE_BITS, blue);
@@ -353,8 +353,18 @@ void BBGlfwGame::ServeFocusRequests() {
     glfwRequestWindowAttention(window_);
 }
 
+void BBGlfwGame::SetFirstWindow(int width, int height, bool resizable) {
+    firstWidth_ = width;
+    firstHeight_ = height;
+    resizable_ = resizable;
+}
+
+void BBGlfwGame::SetWindowTitle(const std::string& title) {
+    if (window_) glfwSetWindowTitle(window_, title.c_str());
+}
+
 void BBGlfwGame::Run() {
-    SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, false);
+    SetGlfwWindow(firstWidth_, firstHeight_, 8, 8, 8, 0, 0, 0, false);
     StartGame();
     HostLoopPlatform& p = *platform_;
     // Each pass is one frame step (StepFrame) taken apart: the render of the updates the last pass ran,
@@ -373,13 +383,15 @@ void BBGlfwGame::Run() {
             p.PollEvents();
         }
 
-        bool active = p.WindowActive();
-        if (!active && !suspended_) {
-            SuspendGame();
-            schedule_.Restart();
-        } else if (active && suspended_) {
-            ResumeGame();
-            schedule_.Restart();
+        if (suspendOnFocus_) {
+            const bool active = p.WindowActive();
+            if (!active && !suspended_) {
+                SuspendGame();
+                schedule_.Restart();
+            } else if (active && suspended_) {
+                ResumeGame();
+                schedule_.Restart();
+            }
         }
         RunDueUpdates(p);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "host/BBGame.h"
 
@@ -65,6 +66,17 @@ class BBGlfwGame : public BBGame {
     // The main loop; returns when the window is gone.
     virtual void Run();
 
+    // The window Run opens first: 640 x 480 and resizable unless set (the game's). A delegate of the
+    // program's own that the host runs in its window and loop instead of the game (a kept run watched)
+    // asks for its own before Run.
+    void SetFirstWindow(int width, int height, bool resizable);
+    // Whether the window's focus suspends and resumes the delegate (the default, the game's way). When
+    // not, the loop goes on while the window is in the background, and whoever drives the host suspends
+    // and resumes it through SuspendGame and ResumeGame (a watched run pauses on its own key).
+    void SetSuspendOnFocus(bool follow) { suspendOnFocus_ = follow; }
+    // The window's title, until the window is opened again.
+    void SetWindowTitle(const std::string& title);
+
     // Brings the window to the front when a second copy of the game, refused, asks for it (see
     // FocusRequests.h): a thread waits on the request pipe beside the save and wakes the loop, which
     // focuses the window after its next event poll. Call once, after TakeStateOwnership.
@@ -108,6 +120,9 @@ class BBGlfwGame : public BBGame {
     int windowWidth_ = 0, windowHeight_ = 0;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
     bool focused_ = false, iconified_ = false;
+    int firstWidth_ = 640, firstHeight_ = 480;
+    bool resizable_ = true;
+    bool suspendOnFocus_ = true;
     HostLoopPlatform* platform_ = nullptr;
     HostLoopPlatform* glfwPlatform_ = nullptr;
     std::atomic<bool> focusRequested_{false};

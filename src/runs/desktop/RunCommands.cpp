@@ -16,8 +16,10 @@
 #include "core/Error.h"
 #include "game/MyApp.h"
 #include "host/BBGame.h"
+#include "host/KeyCodes.h"
 #include "host/OutsideText.h"
 #include "host/Platform.h"
+#include "host/glfw/BBGlfwGame.h"
 #include "runs/Digest.h"
 #include "runs/RunPlayer.h"
 #include "runs/RunStore.h"
@@ -32,65 +34,204 @@ std::string DataDir() {
     return exe.substr(0, exe.find_last_of('/')) + "/data";
 }
 
-// What the watcher's keys asked for since they were last looked at.
-struct WatchControls {
-    bool paused = false;
-    bool pauseChanged = false;
-    int steps = 0;
-    int speed = 1;
-    bool speedChanged = false;
-    bool quit = false;
-} g_controls;
+// A kept run played in the desktop host's window and loop, at the run's own speed with sound. The host
+// steps it as it steps the game: the start-up one update a frame, then the run's updates on the frame
+// schedule at 60 a second times the speed. Pausing suspends the host (no updates, the loop waits for
+// events); the window's focus does not, so the run plays on in the background.
+class RunWatcher : public BBGameDelegate {
+  public:
+    RunWatcher(BBGlfwGame& host, const RunFile& run, std::string path)
+        : host_(host), run_(run), path_(std::move(path)), player_(run, DataDir()) {}
 
-void OnWatchKey(GLFWwindow*, int key, int, int action, int) {
-    if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
-    WatchControls& c = g_controls;
-    switch (key) {
-        case GLFW_KEY_SPACE:
-        case GLFW_KEY_P:
-            if (action == GLFW_PRESS) c.paused = !c.paused, c.pauseChanged = true;
-            break;
-        case GLFW_KEY_RIGHT:
-        case GLFW_KEY_PERIOD:
-            if (!c.paused)
-                c.paused = true, c.pauseChanged = true;
-            else
-                c.steps += 1;
-            break;
-        case GLFW_KEY_1:
-            c.speed = 1, c.speedChanged = true;
-            break;
-        case GLFW_KEY_2:
-            c.speed = 2, c.speedChanged = true;
-            break;
-        case GLFW_KEY_4:
-            c.speed = 4, c.speedChanged = true;
-            break;
-        case GLFW_KEY_ESCAPE:
-        case GLFW_KEY_Q:
-            c.quit = true;
-            break;
-        default:
-            break;
+    // The host's window could not be opened: nothing was played.
+    bool NoWindow() const { return noWindow_; }
+
+    void StartGame() override {
+        if (!host_.Window()) {
+            noWindow_ = true;
+            return;
+        }
+        UsePictureGL();
+        ShowState();
+        // A watched run is heard as it was played.
+        player_.SetAudioMaker([]() -> gxtkAudio* { return new gxtkOpenALAudio(); });
+        std::string error;
+        if (!player_.Begin(error)) CannotPlay(error);
+        // The game's first render is in the window: nothing to show again before the next update.
+        drawn_ = true;
+        // The start-up as fast as the frames go, one of its updates each.
+        host_.SetUpdateRate(0);
     }
-}
 
-void ShowState(GLFWwindow* window, const RunFile& run) {
-    std::string title = "Vexmoor - run of station " + std::to_string(run.station);
-    if (g_controls.paused)
-        title += " (paused)";
-    else if (g_controls.speed > 1)
-        title += " (x" + std::to_string(g_controls.speed) + ")";
-    glfwSetWindowTitle(window, title.c_str());
-}
+    void UpdateGame() override {
+        if (noWindow_) return;
+        if (!ready_) {
+            std::string error;
+            switch (player_.StartStep(error)) {
+                case RunPlayer::StartProgress::kGoing:
+                    drawn_ = true;
+                    return;
+                case RunPlayer::StartProgress::kFailed:
+                    CannotPlay(error);
+                case RunPlayer::StartProgress::kReady:
+                    Ready();
+                    return;
+            }
+        }
+        StepRun();
+    }
 
-// Shows the last frame again without counting a render: the render's own frame counters are part of the
-// game's state, which must stay as the headless replay leaves it.
-void Redraw(c_MyApp& app, ReplayHost& host) {
-    const int last = app.timing.renderLastMs, now = app.timing.renderFpsNow, fps = app.timing.renderFps;
-    host.RenderGame();
-    app.timing.renderLastMs = last, app.timing.renderFpsNow = now, app.timing.renderFps = fps;
-}
+    void RenderGame() override {
+        // Each update of the run renders; a frame without one shows the last picture again.
+        if (ready_ && !drawn_) Redraw();
+        drawn_ = false;
+    }
+
+    void SuspendGame() override {
+        if (bb_audio_device) bb_audio_device->Suspend();
+    }
+    void ResumeGame() override {
+        if (bb_audio_device) bb_audio_device->Resume();
+    }
+
+    void KeyEvent(int event, int code) override {
+        if (code < 0 || code >= static_cast<int>(sizeof held_)) return;
+        if (event == kEventKeyUp) held_[code] = false;
+        if (event != kEventKeyDown) return;
+        // A key held down repeats: every press after the first without a release between is a repeat.
+        const bool repeat = held_[code];
+        held_[code] = true;
+        switch (code) {
+            case KEY_SPACE:
+            case KEY_P:
+                if (!repeat) SetPaused(!paused_);
+                break;
+            case KEY_RIGHT:
+            case KEY_PERIOD:
+                if (!paused_) {
+                    SetPaused(true);
+                } else if (ready_) {
+                    StepRun();
+                } else {
+                    ++stepsAtStart_;
+                }
+                break;
+            case KEY_0 + 1:
+                SetSpeed(1);
+                break;
+            case KEY_0 + 2:
+                SetSpeed(2);
+                break;
+            case KEY_0 + 4:
+                SetSpeed(4);
+                break;
+            case KEY_ESCAPE:
+            case KEY_Q:
+            case KEY_CLOSE:
+                // Watching ends at once; during the start-up, once the run's start is reached.
+                quit_ = true;
+                if (ready_) Finish();
+                break;
+            default:
+                break;
+        }
+    }
+
+  private:
+    BBGlfwGame& host_;
+    const RunFile& run_;
+    std::string path_;
+    RunPlayer player_;
+    bool noWindow_ = false;
+    bool ready_ = false;  // the start-up is over and the run's updates play
+    bool drawn_ = false;  // an update rendered since the last frame was shown
+    bool paused_ = false;
+    bool quit_ = false;
+    int speed_ = 1;
+    int stepsAtStart_ = 0;  // single steps asked for during the start-up
+    bool held_[512] = {};
+
+    // The start-up is over: the run plays at its speed, or stays paused for the steps asked meanwhile.
+    void Ready() {
+        ready_ = true;
+        if (quit_) Finish();
+        host_.SetUpdateRate(60 * speed_);
+        host_.Schedule().SetMaxUpdatesPerFrame(FrameSchedule::kMaxUpdatesPerFrame * speed_);
+        if (paused_) {
+            host_.SuspendGame();
+            for (; stepsAtStart_ > 0; --stepsAtStart_) StepRun();
+        }
+    }
+
+    // The run's next update (and its render); the run watched to its end finishes watching.
+    void StepRun() {
+        if (player_.Done()) Finish();
+        player_.Step();
+        drawn_ = true;
+        if (player_.Done()) Finish();
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        // The start-up plays on; the pause begins with the run.
+        if (ready_) {
+            if (paused) {
+                host_.SuspendGame();
+            } else {
+                host_.ResumeGame();
+            }
+            host_.Schedule().Restart();
+        }
+        ShowState();
+    }
+
+    void SetSpeed(int speed) {
+        speed_ = speed;
+        if (ready_) {
+            host_.SetUpdateRate(60 * speed);
+            host_.Schedule().SetMaxUpdatesPerFrame(FrameSchedule::kMaxUpdatesPerFrame * speed);
+        }
+        ShowState();
+    }
+
+    void ShowState() {
+        std::string title = "Vexmoor - run of station " + std::to_string(run_.station);
+        if (paused_)
+            title += " (paused)";
+        else if (speed_ > 1)
+            title += " (x" + std::to_string(speed_) + ")";
+        host_.SetWindowTitle(title);
+    }
+
+    // Shows the last frame again without counting a render: the render's own frame counters are part of
+    // the game's state, which must stay as the headless replay leaves it.
+    void Redraw() {
+        c_MyApp& app = player_.App();
+        const int last = app.timing.renderLastMs, now = app.timing.renderFpsNow, fps = app.timing.renderFps;
+        player_.Host().RenderGame();
+        app.timing.renderLastMs = last, app.timing.renderFpsNow = now, app.timing.renderFps = fps;
+    }
+
+    [[noreturn]] void CannotPlay(const std::string& error) {
+        std::fprintf(stderr, "vexmoor: %s: %s\n", EscapeControls(path_).c_str(),
+                     EscapeControls(error).c_str());
+        bbExit(2);
+    }
+
+    // The game's digest where watching ended, when asked for; then the program ends as the game does,
+    // without tearing down the devices and the game object.
+    [[noreturn]] void Finish() {
+        if (const char* digestPath = std::getenv("VEXMOOR_WATCH_DIGEST")) {
+            std::ofstream out(digestPath, std::ios::binary | std::ios::trunc);
+            out << GameDigest(player_.App(), player_.Host().UpdateCount());
+            if (!out) std::fprintf(stderr, "vexmoor: cannot write %s\n", digestPath);
+        }
+        host_.Quit();
+        // Watching is over even with a host whose Quit returns.
+        bbExit(0);
+    }
+};
 
 }  // namespace
 
@@ -125,7 +266,6 @@ int WatchRunCommand(const std::string& path) {
         std::fprintf(stderr, "vexmoor: cannot open a window to watch the run\n");
         return 1;
     }
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     // The window of the run's size, but never larger than the screen (the game still plays at the run's
     // size; the picture is then cut at the window's edges).
     int width = run.width, height = run.height;
@@ -133,75 +273,17 @@ int WatchRunCommand(const std::string& path) {
         width = std::min(width, screen->width);
         height = std::min(height, screen->height);
     }
-    GLFWwindow* window = glfwCreateWindow(width, height, "Vexmoor", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "vexmoor: cannot open a window to watch the run\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
-    ++BBGame::graphicsSeq;
-    glfwSetKeyCallback(window, OnWatchKey);
-    UsePictureGL();
-    ShowState(window, run);
-
-    RunPlayer player(run, DataDir());
-    // A watched run is heard as it was played.
-    player.SetAudioMaker([]() -> gxtkAudio* { return new gxtkOpenALAudio(); });
-    static GLFWwindow* startWindow;
-    startWindow = window;
-    if (!player.Start(error, [] {
-            glfwSwapBuffers(startWindow);
-            glfwPollEvents();
-        })) {
-        std::fprintf(stderr, "vexmoor: %s: %s\n", EscapeControls(path).c_str(),
-                     EscapeControls(error).c_str());
-        bbExit(2);
-    }
-    c_MyApp& app = player.App();
-    double next = glfwGetTime();
-    while (!player.Done() && !g_controls.quit && !glfwWindowShouldClose(window)) {
-        glfwPollEvents();
-        WatchControls& c = g_controls;
-        if (c.pauseChanged || c.speedChanged) {
-            if (c.pauseChanged && bb_audio_device)
-                c.paused ? bb_audio_device->Suspend() : bb_audio_device->Resume();
-            c.pauseChanged = c.speedChanged = false;
-            next = glfwGetTime();
-            ShowState(window, run);
-        }
-        bool stepped = false;
-        if (c.paused) {
-            for (; c.steps > 0 && !player.Done(); --c.steps) player.Step(), stepped = true;
-            if (!stepped) Redraw(app, player.Host());
-            glfwSwapBuffers(window);
-            glfwWaitEventsTimeout(0.1);
-            continue;
-        }
-        c.steps = 0;
-        const double period = 1.0 / (60.0 * c.speed);
-        double now = glfwGetTime();
-        // After a stall (the window dragged, the machine busy) the schedule starts again from now
-        // rather than rushing through the backlog.
-        if (now - next > 0.25) next = now;
-        for (int n = 0; now >= next && n < 4 * c.speed && !player.Done(); ++n) {
-            player.Step();
-            next += period;
-            stepped = true;
-        }
-        if (!stepped) Redraw(app, player.Host());
-        glfwSwapBuffers(window);
-        now = glfwGetTime();
-        if (next > now) glfwWaitEventsTimeout(next - now);
-    }
-    if (const char* digestPath = std::getenv("VEXMOOR_WATCH_DIGEST")) {
-        std::ofstream out(digestPath, std::ios::binary | std::ios::trunc);
-        out << GameDigest(app, player.Host().UpdateCount());
-        if (!out) std::fprintf(stderr, "vexmoor: cannot write %s\n", digestPath);
-    }
-    // Leave as the game leaves: without tearing down the devices and the game object.
-    bbExit(0);
+    // The desktop host owns the window and the loop; the watcher is what it runs in them. Both live as
+    // long as the program, which ends from inside the loop once the run is watched or quit.
+    auto* host = new BBGlfwGame();
+    host->SetFirstWindow(width, height, false);
+    host->SetSuspendOnFocus(false);
+    auto* watcher = new RunWatcher(*host, run, path);
+    host->SetDelegate(watcher);
+    host->Run();
+    if (watcher->NoWindow()) std::fprintf(stderr, "vexmoor: cannot open a window to watch the run\n");
+    glfwTerminate();
+    return 1;
 }
 
 namespace {
