@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/AsyncEvent.h"
+#include "host/Files.h"
 #include "net/Http.h"
 #include "runs/RunStore.h"
 
@@ -66,7 +67,10 @@ Answer Request(const std::string& method, const std::string& url,
         if (strncasecmp(line.c_str(), "Retry-After:", 12) == 0)
             a.retryAfter = line.substr(12 + (line.size() > 12 && line[12] == ' '));
     }
-    // The request may still have socket work queued; it is left to the end of the program.
+    // The request may still have socket work queued, so it lives to the end of the program; the list keeps
+    // it reachable for the leak checker.
+    static auto* const kFinished = new std::vector<c_HttpRequest*>();
+    kFinished->push_back(request);
     return a;
 }
 
@@ -81,15 +85,10 @@ std::string Unreachable(const std::string& server) {
 }
 
 std::string ReadWhole(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::string text;
-    if (!ok) return text;
-    text.resize(kRunMaxBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    ok = text.size() <= kRunMaxBytes;
-    return text;
+    // Bounded and never waiting: a named pipe or a device given as a run is refused, not read.
+    FileReadResult r = ReadFileBounded(path, kRunMaxBytes);
+    ok = r.status == FileReadStatus::kOk;
+    return ok ? std::move(r.bytes) : std::string();
 }
 
 // The player's token: made once, random, readable by the player only.
@@ -120,7 +119,10 @@ bool Token(std::string& token, std::string& error) {
 
 std::set<std::string> SentRuns(const std::string& server) {
     std::set<std::string> sent;
-    std::ifstream in(kSentFile);
+    // One short line per run sent; a file past the bound (or no regular file) counts as nothing sent yet,
+    // so the best runs are sent once more rather than never.
+    FileReadResult r = ReadFileBounded(kSentFile, 16u << 20);
+    std::istringstream in(r.status == FileReadStatus::kOk ? r.bytes : std::string());
     std::string line;
     while (std::getline(in, line)) {
         const size_t sp = line.find(' ');
