@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/AsyncEvent.h"
 #include "host/Files.h"
+#include "net/AsyncEvent.h"
 #include "net/Http.h"
 #include "runs/RunStore.h"
 
