@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -36,12 +37,16 @@ void main() {
 }
 )";
 
-// Texture coordinates address atlases of up to 4096 texels: half floats would not do where there is more.
+// The texel, the colour and their product in full floats where the hardware has them: texture coordinates
+// address atlases of up to 4096 texels, and a texel at the sampler's default low precision (which Mesa
+// computes in half floats) times the colour rounds to the level below about one time in fifty.
 const char* const kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
+precision highp sampler2D;
 #else
 precision mediump float;
+precision mediump sampler2D;
 #endif
 varying vec4 v_color;
 #ifdef TEXTURED
@@ -70,6 +75,11 @@ int PowerOfTwoAtLeast(int n) {
     return p;
 }
 
+// The pixel a point at coordinate c falls in, c first snapped to 1/256 pixel as rasterisers do.
+float PixelOf(float c) {
+    return std::floor(std::floor(c * 256.0f + 0.5f) / 256.0f);
+}
+
 // Forgets errors left over from earlier calls, so that the next glGetError speaks of the next call only.
 void DrainErrors() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -79,8 +89,8 @@ void DrainErrors() {
 // A compiled shader, or 0 with the compiler's words in log.
 GLuint Compile(GLenum kind, bool textured, const char* source, std::string& log) {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {textured ? "#define TEXTURED 1\n" : "\n", source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {"#version 100\n", textured ? "#define TEXTURED 1\n" : "\n", source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -306,9 +316,22 @@ void gxtkGLES2Backend::Draw(const RenderBatch& b) {
     if (b.vertexCount <= 0 || !EnsureContext()) return;
     UseProgram(b.texture != 0);
     if (b.texture) BindTexture(b.texture);
+    const gxtkVertex* vertices = b.vertices;
+    if (b.kind == 1) {
+        // OpenGL 1.1 lights the pixel a point of size 1 falls in (counted from the bottom left); OpenGL ES
+        // draws a square of one pixel around it, which lights a neighbour when the point lies on a
+        // pixel's edge. Each point goes to the centre of its pixel, where both agree.
+        points_.assign(b.vertices, b.vertices + b.vertexCount);
+        const float h = static_cast<float>(height_);
+        for (gxtkVertex& v : points_) {
+            v.x = PixelOf(v.x) + 0.5f;
+            v.y = h - (PixelOf(h - v.y) + 0.5f);
+        }
+        vertices = points_.data();
+    }
     // A fresh store each time (the driver need not wait for draws still reading the old one).
     glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(static_cast<size_t>(b.vertexCount) * sizeof(gxtkVertex)), b.vertices,
+                 static_cast<GLsizeiptr>(static_cast<size_t>(b.vertexCount) * sizeof(gxtkVertex)), vertices,
                  GL_STREAM_DRAW);
     switch (b.kind) {
         case 1:

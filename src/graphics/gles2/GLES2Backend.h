@@ -72,6 +72,8 @@ class gxtkGLES2Backend : public RenderBackend {
     unsigned boundTexture_ = 0;
     // What the index buffer holds, so that the same indices (the device's quads) are not sent again.
     std::vector<uint16_t> uploadedIndices_;
+    // The last batch of points, moved to the centres of their pixels.
+    std::vector<gxtkVertex> points_;
     // Triangles of the polygons of the last batch of convex polygons, drawn as fans.
     std::vector<uint16_t> fanIndices_;
 };
