@@ -1,15 +1,19 @@
 // The OpenGL ES 2.0 backend (the browser's WebGL 1 path) against the OpenGL 1.1 one, both on Mesa: the
 // same scenes drawn through the device into a desktop OpenGL window and into an OpenGL ES 2.0 window,
-// then every pixel of the two compared.
+// then every pixel of the two compared; and moments of the game replayed through OpenGL ES against the
+// saved frames of tests/replay/frames, which the OpenGL 1.1 backend draws exactly.
 #define GLFW_INCLUDE_NONE
+#include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +23,13 @@
 #include "graphics/gles2/GLES2Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
+#include "host/ImageData.h"
+#include "host/InputScript.h"
+#include "runs/Replay.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 namespace {
 
@@ -344,6 +355,150 @@ TEST_F(GLES2AgainstGL11, SameScenesSamePixels) {
          }},
     };
     for (const auto& c : cases) Compare(c.scene, c.what);
+}
+
+// Pictures of a replay through OpenGL ES 2.0: a hidden window as large as the largest device size, drawn
+// into at its lower left corner, written as PNG (as the desktop's pictures are through OpenGL 1.1).
+class GLES2Pictures : public ReplayPictures {
+  public:
+    bool Open(int width, int height) override {
+        if (!glfwInit()) return false;
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        GLFWwindow* window = glfwCreateWindow(width, height, "gles2 pictures", nullptr, nullptr);
+        if (!window) return false;
+        glfwMakeContextCurrent(window);
+        ++BBGame::graphicsSeq;
+        static gxtkGLES2Backend backend(BBGame::HostContextSize);
+        gxtkSetBackend(&backend);
+        return true;
+    }
+    bool Write(const std::string& path, int width, int height) override {
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < 3; ++k)
+                    rgb[(static_cast<size_t>(y) * width + x) * 3 + k] =
+                        rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + k];
+        return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    }
+};
+
+struct Picture {
+    int width = 0, height = 0, depth = 0;
+    std::vector<unsigned char> pixels;
+};
+
+Picture Load(const std::string& path) {
+    Picture p;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return p;
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+    unsigned char* px = gxtkDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                        &p.width, &p.height, &p.depth);
+    if (!px) return p;
+    p.pixels.assign(px, px + static_cast<size_t>(p.width) * p.height * p.depth);
+    std::free(px);
+    return p;
+}
+
+// Replays the script in dir (its saved state starts empty) on the headless host and writes the frame
+// rendered through OpenGL ES after the given update as PNG; then ends the process with the replay's code.
+// A process of its own: the game object is one per process.
+[[noreturn]] void RenderMoment(const std::string& dir, const std::string& scriptText, int update,
+                               const std::string& png) {
+    InputScript script;
+    std::string error;
+    if (chdir(dir.c_str()) != 0 || !ParseInputScript(scriptText, script, error)) {
+        std::fprintf(stderr, "bad moment: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    GLES2Pictures pictures;
+    ReplayOptions options;
+    options.dataDir = VEXMOOR_BINARY_DIR "/data";
+    options.pictureMaker = &pictures;
+    options.pictures[update] = png;
+    FILE* digest = std::fopen("/dev/null", "w");
+    const int rc = RunReplay(script, options, fileno(digest));
+    std::fflush(nullptr);
+    std::_Exit(rc);
+}
+
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// The options box over the pause menu at 1280 x 720, as the saved frame options-290.png shows it.
+const char* const kOptionsScript =
+    "1 resize 1280 720\n"
+    "80 key down 39\n84 key up 39\n100 key down 13\n104 key up 13\n"    // station 1 from the menu
+    "150 key down 37\n170 key up 37\n"                                  // a few steps in play
+    "200 key down 27\n204 key up 27\n"                                  // pause
+    "230 key down 40\n234 key up 40\n250 key down 13\n254 key up 13\n"  // the options box
+    "300 end\n";
+
+TEST(GLES2Frames, GameMomentsMatchTheSavedFrames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process for each replay, no window shared
+    const struct {
+        std::string script;
+        int update;
+        const char* frame;
+    } cases[] = {
+        {ReadText(VEXMOOR_SOURCE_DIR "/tools/gallery/stories/3-fight.script"), 545, "fight-545.png"},
+        {kOptionsScript, 290, "options-290.png"},
+    };
+    // The replaying process runs this test again up to the replay: it takes the directory made here.
+    const char* const kDirVariable = "VEXMOOR_GLES2_FRAMES_DIR";
+    std::string dir;
+    const char* const given = std::getenv(kDirVariable);
+    if (given) {
+        dir = given;
+    } else {
+        char dirTemplate[] = "/tmp/vexmoor-gles2-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir = dirTemplate;
+        setenv(kDirVariable, dir.c_str(), 1);
+    }
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.script.empty()) << c.frame;
+        const std::string png = dir + "/" + c.frame;
+        const std::string work = dir + "/" + c.frame + ".dir";
+        std::filesystem::create_directories(work);
+        EXPECT_EXIT(RenderMoment(work, c.script, c.update, png), ::testing::ExitedWithCode(0), "") << c.frame;
+        if (given) continue;  // the replaying process: the picture is for the test to look at
+        const Picture seen = Load(png);
+        const Picture saved = Load(VEXMOOR_SOURCE_DIR "/tests/replay/frames/" + std::string(c.frame));
+        ASSERT_GT(saved.width, 0) << c.frame;
+        ASSERT_EQ(seen.width, saved.width) << c.frame;
+        ASSERT_EQ(seen.height, saved.height) << c.frame;
+        ASSERT_EQ(seen.depth, saved.depth) << c.frame;
+        size_t differing = 0, first = 0;
+        int worst = 0;
+        for (size_t i = 0; i < saved.pixels.size(); ++i) {
+            const int d = std::abs(static_cast<int>(seen.pixels[i]) - static_cast<int>(saved.pixels[i]));
+            if (d != 0 && differing++ == 0) first = i / saved.depth;
+            worst = std::max(worst, d);
+        }
+        std::printf("%s: %zu channel values of %zu differ, by at most %d\n", c.frame, differing,
+                    saved.pixels.size(), worst);
+        EXPECT_LE(worst, kTolerance) << c.frame << ": first at x " << first % saved.width << ", y "
+                                     << first / saved.width;
+    }
+    unsetenv(kDirVariable);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
