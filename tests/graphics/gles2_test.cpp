@@ -357,6 +357,28 @@ TEST_F(GLES2AgainstGL11, SameScenesSamePixels) {
     for (const auto& c : cases) Compare(c.scene, c.what);
 }
 
+// A browser may take the context away and give a new one (the host then counts a new context): the
+// same backend makes its programs and buffers again there and draws as before.
+TEST_F(GLES2AgainstGL11, OneBackendDrawsOnInANewContext) {
+    gxtkGLES2Backend gles2(WindowSize);
+    const Scene scene = [](gxtkGraphics& dev, Surfaces& s) {
+        dev.SetMatrix(3, 0, 0, 3, 30.5f, 20.25f);
+        dev.DrawSurface(s.sprite.get(), 0, 0);
+        dev.SetMatrix(1, 0, 0, 1, 0, 0);
+        dev.SetColor(0, 200, 100);
+        dev.DrawOval(200, 100, 50, 30);
+        dev.DrawLine(10, 300, 600, 310);
+    };
+    const std::vector<uint32_t> before = Draw(es, gles2, scene);
+    glfwDestroyWindow(es);
+    es = OpenWindow(true);
+    ASSERT_NE(es, nullptr);
+    const std::vector<uint32_t> after = Draw(es, gles2, scene);
+    EXPECT_TRUE(gles2.Ready()) << gles2.LastError();
+    EXPECT_NE(std::count(before.begin(), before.end(), 0u), static_cast<long>(before.size()));
+    EXPECT_TRUE(before == after) << "the new context shows the scene as the old one did";
+}
+
 // Pictures of a replay through OpenGL ES 2.0: a hidden window as large as the largest device size, drawn
 // into at its lower left corner, written as PNG (as the desktop's pictures are through OpenGL 1.1).
 class GLES2Pictures : public ReplayPictures {
