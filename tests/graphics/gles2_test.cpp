@@ -148,8 +148,8 @@ class GLES2AgainstGL11 : public ::testing::Test {
         return pixels;
     }
 
-    // Draws the scene through both backends and compares: returns the largest channel difference.
-    static int Compare(const Scene& scene, const char* what) {
+    // Draws the scene through both backends and compares every channel of every pixel.
+    static void Compare(const Scene& scene, const char* what) {
         gxtkGL11Backend gl11(WindowSize);
         gxtkGLES2Backend gles2(WindowSize);
         const std::vector<uint32_t> want = Draw(desktop, gl11, scene);
@@ -173,7 +173,6 @@ class GLES2AgainstGL11 : public ::testing::Test {
                                      << want[first] << " through OpenGL 1.1, 0x" << got[first]
                                      << " through OpenGL ES";
         std::printf("%s: %d of %d pixels differ, by at most %d\n", what, differing, kWidth * kHeight, worst);
-        return worst;
     }
 };
 
