@@ -9,7 +9,9 @@
 // it is the update and how much the driver's draw calls (on llvmpipe, vertex work and binning), the longest
 // frame (wall time of update, render and swap), resident memory (VmRSS) and its peak (VmHWM), and
 // start-to-menu time; beside each, its ratio to the bare run. BENCH_RUNS=n repeats everything n times;
-// BENCH_SIZE=WxH measures that size alone.
+// BENCH_SIZE=WxH measures that size alone. BENCH_BACKEND=gles2 draws the game through the OpenGL ES 2.0
+// backend (the browser's WebGL path) in an OpenGL ES 2.0 window instead of the OpenGL 1.1 backend; the
+// bare and fill runs stay on desktop OpenGL, so that both backends are measured against the same floors.
 //
 // A third run per size, the fill floor, draws only pixels: the kind and amount play fills (two thirds of the
 // window of an opaque texture drawn without blending and minified as the station floor is, a third of a
@@ -37,6 +39,7 @@
 #include "game/Names.h"
 #include "graphics/Graphics.h"
 #include "graphics/gl11/GL11Backend.h"
+#include "graphics/gles2/GLES2Backend.h"
 #include "graphics/gxtkGraphics.h"
 #include "host/BBGame.h"
 #include "host/InputScript.h"
@@ -142,9 +145,15 @@ struct Accumulator {
     }
 };
 
-// The window the run draws into, at the size asked for; the device is told the same size.
-GLFWwindow* OpenWindow(int w, int h) {
+// The window the run draws into, at the size asked for; the device is told the same size. es: an OpenGL
+// ES 2.0 context rather than desktop OpenGL.
+GLFWwindow* OpenWindow(int w, int h, bool es = false) {
     if (!glfwInit()) return nullptr;
+    if (es) {
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    }
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_ALPHA_BITS, 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
@@ -214,23 +223,34 @@ void DeviceSize(int* w, int* h) {
     *h = g_host ? g_host->deviceHeight : 0;
 }
 
-// The OpenGL 1.1 backend with its batches' draw calls timed on the calling thread.
-class TimedGL11 : public gxtkGL11Backend {
+// A backend with its batches' draw calls timed on the calling thread.
+template <class Backend>
+class Timed : public Backend {
   public:
-    TimedGL11() : gxtkGL11Backend(DeviceSize) {}
+    Timed() : Backend(DeviceSize) {}
     void Draw(const RenderBatch& batch) override {
         const double t0 = ThreadCpu();
-        gxtkGL11Backend::Draw(batch);
+        Backend::Draw(batch);
         g_drawCpu += ThreadCpu() - t0;
     }
 };
 
+bool UseGLES2() {
+    const char* backend = std::getenv("BENCH_BACKEND");
+    return backend && std::strcmp(backend, "gles2") == 0;
+}
+
 Result RunGame(int w, int h, const std::string& dataDir, double t0) {
     Result r;
-    GLFWwindow* window = OpenWindow(w, h);
+    GLFWwindow* window = OpenWindow(w, h, UseGLES2());
     if (!window) return r;
-    static TimedGL11 gl;
-    gxtkSetBackend(&gl);
+    static Timed<gxtkGL11Backend> gl11;
+    static Timed<gxtkGLES2Backend> gles2;
+    if (UseGLES2()) {
+        gxtkSetBackend(&gles2);
+    } else {
+        gxtkSetBackend(&gl11);
+    }
     auto* host = new ReplayHost(dataDir);
     g_host = host;
     host->deviceWidth = w;
@@ -444,9 +464,9 @@ int main() {
     };
     const Size sizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
     std::printf(
-        "bench_frame: the game against a bare clear-and-swap run (ratio game/bare) and a fill floor, "
-        "%d run(s)\n",
-        runs);
+        "bench_frame: the game (through the %s backend) against a bare clear-and-swap run (ratio game/bare) "
+        "and a fill floor, %d run(s)\n",
+        UseGLES2() ? "OpenGL ES 2.0" : "OpenGL 1.1", runs);
     for (int run = 1; run <= runs; ++run) {
         for (const Size s : sizes) {
             Result bare, fill, game;
