@@ -29,7 +29,7 @@ desktop-file-validate "$work/vexmoor/debian/vexmoor/usr/share/applications/org.v
 appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/org.vexmoor.Vexmoor.metainfo.xml"
 
 # The server's package: the program with its link to the data, its command, manual page and API document,
-# the service and its settings; the service is not started or enabled by installing it.
+# the service and its settings.
 dpkg-deb -c "$server" | awk '{ print $6 $7 $8 }' >"$work/server.files"
 for f in ./usr/lib/vexmoor-server/vexmoor-server ./usr/lib/vexmoor-server/data->../../share/vexmoor/data \
          ./usr/bin/vexmoor-server->../lib/vexmoor-server/vexmoor-server ./usr/share/man/man1/vexmoor-server.1.gz \
@@ -39,8 +39,6 @@ for f in ./usr/lib/vexmoor-server/vexmoor-server ./usr/lib/vexmoor-server/data->
 done
 dpkg-deb -c "$game" | grep -q 'vexmoor-server' && fail "the game's package ships a part of the server"
 dpkg-deb -c "$game" | grep -q 'usr/share/vexmoor/data' && fail "the game's package ships the data"
-dpkg-deb -e "$server" "$work/server.control"
-grep -q 'deb-systemd-invoke start' "$work/server.control/postinst" && fail "installing the server starts it"
 
 # Installed the way a player installs it, then started through its own command.
 apt-get install -y -qq --no-install-recommends "$game" "$data" "$server" >/dev/null
@@ -53,6 +51,8 @@ run=$(ls "$work"/runs/*.run | head -n 1)
 # The installed server verifies and ranks the run that the installed game sends it. The service itself is
 # checked by systemd-analyze, not run: CI does not depend on systemd running here.
 sh "$src/tests/e2e/installed_server_e2e.sh" /usr/bin/vexmoor-server /usr/lib/vexmoor/vexmoor "$run"
+# Installing the package leaves the service disabled, to be enabled once configured.
+[ ! -e /etc/systemd/system/multi-user.target.wants/vexmoor-server.service ] || fail "installing enabled the service"
 if command -v systemd-analyze >/dev/null 2>&1; then
   systemd-analyze verify --man="$(command -v man >/dev/null 2>&1 && echo yes || echo no)" \
     /lib/systemd/system/vexmoor-server.service
