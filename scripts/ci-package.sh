@@ -28,12 +28,12 @@ lintian --pedantic --fail-on error,warning,pedantic "$game" "$data" "$server" "$
 desktop-file-validate "$work/vexmoor/debian/vexmoor/usr/share/applications/org.vexmoor.Vexmoor.desktop"
 appstreamcli validate --no-net "$work/vexmoor/debian/vexmoor/usr/share/metainfo/org.vexmoor.Vexmoor.metainfo.xml"
 
-# The server's package: the program with its link to the data, its command, manual page and API document,
-# the service and its settings.
+# The server's package: the program with its link to the data, its command, manual page and API document
+# (compressed, as documents of its size are), the service and its settings.
 dpkg-deb -c "$server" | awk '{ print $6 $7 $8 }' >"$work/server.files"
-for f in ./usr/lib/vexmoor-server/vexmoor-server ./usr/lib/vexmoor-server/data->../../share/vexmoor/data \
-         ./usr/bin/vexmoor-server->../lib/vexmoor-server/vexmoor-server ./usr/share/man/man1/vexmoor-server.1.gz \
-         ./usr/share/doc/vexmoor-server/server-api.md ./lib/systemd/system/vexmoor-server.service \
+for f in ./usr/lib/vexmoor-server/vexmoor-server './usr/lib/vexmoor-server/data->../../share/vexmoor/data' \
+         './usr/bin/vexmoor-server->../lib/vexmoor-server/vexmoor-server' ./usr/share/man/man1/vexmoor-server.1.gz \
+         ./usr/share/doc/vexmoor-server/server-api.md.gz ./lib/systemd/system/vexmoor-server.service \
          ./etc/default/vexmoor-server; do
   grep -qxF -- "$f" "$work/server.files" || { cat "$work/server.files"; fail "vexmoor-server does not ship $f"; }
 done

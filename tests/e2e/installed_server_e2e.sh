@@ -5,6 +5,9 @@
 # Usage: installed_server_e2e.sh VEXMOOR-SERVER VEXMOOR RUN
 set -eu
 server=$1 game=$2 run=$3
+case $server in /*) ;; *) server=$(pwd)/$server ;; esac
+case $game in /*) ;; *) game=$(pwd)/$game ;; esac
+case $run in /*) ;; *) run=$(pwd)/$run ;; esac
 dir=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-installed-server-XXXXXX")
 pid=""
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$dir"; }
