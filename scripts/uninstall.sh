@@ -17,16 +17,17 @@ while IFS= read -r file || [ -n "$file" ]; do
     rm -f -- "$file" && echo "removed $file" || status=1
   fi
 done <"$manifest"
-# The game's own directories, deepest first: lib/vexmoor, share/vexmoor with the data folders below it, and
-# share/doc/vexmoor.
-grep -E '/(lib|share|share/doc)/vexmoor/' "$manifest" | while IFS= read -r file; do
+# The game's own directories, deepest first: lib/vexmoor, share/vexmoor with the data folders below it,
+# share/doc/vexmoor, and the server's lib/vexmoor-server and share/doc/vexmoor-server.
+grep -E '/(lib|share|share/doc)/vexmoor(-server)?/' "$manifest" | while IFS= read -r file; do
   d=$(dirname -- "$root$file")
   while :; do
     case "$d" in
       */lib/vexmoor|*/lib/vexmoor/*|*/share/vexmoor|*/share/vexmoor/*|*/share/doc/vexmoor) rmdir -- "$d" 2>/dev/null || break ;;
+      */lib/vexmoor-server|*/share/doc/vexmoor-server) rmdir -- "$d" 2>/dev/null || break ;;
       *) break ;;
     esac
-    case "$d" in */lib/vexmoor|*/share/vexmoor|*/share/doc/vexmoor) break ;; esac
+    case "$d" in */lib/vexmoor|*/share/vexmoor|*/share/doc/vexmoor|*/lib/vexmoor-server|*/share/doc/vexmoor-server) break ;; esac
     d=$(dirname -- "$d")
   done
 done

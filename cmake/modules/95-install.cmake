@@ -84,7 +84,8 @@ if(VEXMOOR_TESTS)
   add_test(NAME dist_versions COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/dist_versions.sh ${CMAKE_SOURCE_DIR}
                                       $<TARGET_FILE:vexmoor>)
   add_test(NAME dist_manpages COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/dist_manpages.sh ${CMAKE_SOURCE_DIR}
-                                      $<TARGET_FILE:vexmoor> $<TARGET_FILE:vexmoor-replay>)
+                                      $<TARGET_FILE:vexmoor> $<TARGET_FILE:vexmoor-replay>
+                                      $<TARGET_FILE:vexmoor-server>)
   # README's record-and-replay recipe, followed as written.
   add_test(NAME e2e_readme_recipe COMMAND ${VEXMOOR_OWN_DISPLAY} sh ${CMAKE_SOURCE_DIR}/tests/e2e/readme_recipe_e2e.sh
                                           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

@@ -19,6 +19,19 @@ target_link_libraries(vexmoor-server PRIVATE vexserver)
 set_target_properties(vexmoor-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(vexmoor-server vexmoor-data)
 
+# Installed like the game's programs: the server under lib/vexmoor-server, finding the game's data beside it
+# through the link lib/vexmoor-server/data to share/vexmoor/data, and its command in bin (it is no game, so
+# not in the game's directory when a distribution puts that in games).
+set(VEXMOOR_SERVER_BINDIR bin CACHE STRING "Directory of the vexmoor-server command, below the install prefix")
+add_dependencies(vexmoor-installable vexmoor-server)
+file(RELATIVE_PATH _server_from_bindir /prefix/${VEXMOOR_SERVER_BINDIR} /prefix/lib/vexmoor-server/vexmoor-server)
+file(CREATE_LINK ${_server_from_bindir} ${VEXMOOR_LINKS}/vexmoor-server SYMBOLIC)
+install(TARGETS vexmoor-server RUNTIME DESTINATION lib/vexmoor-server)
+install(FILES ${VEXMOOR_LINKS}/data DESTINATION lib/vexmoor-server)
+install(FILES ${VEXMOOR_LINKS}/vexmoor-server DESTINATION ${VEXMOOR_SERVER_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/vexmoor-server.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/server-api.md DESTINATION share/doc/vexmoor-server)
+
 if(TARGET test_server)
   target_link_libraries(test_server PRIVATE vexserver)
   add_dependencies(test_server vexmoor-server vexmoor)

@@ -1,4 +1,6 @@
 // The server's command line.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -9,6 +11,7 @@ std::string ServerUsage() {
     return "usage: vexmoor-server [OPTION...]\n"
            "  --listen HOST:PORT      where the API listens (default 127.0.0.1:8420)\n"
            "  --database WHERE        a SQLite file (default ./vexmoor-server.sqlite) or postgresql://...\n"
+           "  --database-file FILE    read WHERE from the first line of FILE (keeps a password out of ps)\n"
            "  --role api|worker|all   serve the API, verify runs, or both (default all)\n"
            "  --workers N             verifying workers of this process (default one per core)\n"
            "  --data DIR              the game's data directory (default: data beside the program)\n"
@@ -18,11 +21,52 @@ std::string ServerUsage() {
            "  --rate-token N          runs per minute one player may send (default 30)\n"
            "  --rate-address N        runs per minute one address may send (default 120)\n"
            "  --cpu-seconds N         CPU time of one verification (default 120)\n"
-           "  --max-updates N         longest run verified, in updates (default 216000, one hour)\n";
+           "  --max-updates N         longest run verified, in updates (default 216000, one hour)\n"
+           "The environment variable VEXMOOR_DATABASE stands for --database.\n";
 }
+
+namespace {
+
+// The longest store address a --database-file may hold.
+constexpr size_t kDatabaseFileMax = 4096;
+
+// The store's address from the first line of `path`, without its line end. The file is read no further
+// than the longest address taken, and its text never goes into a message: it may hold a password.
+bool ReadDatabaseFile(const std::string& path, std::string& where, std::string& message) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        message = "vexmoor-server: cannot read --database-file " + path + ": " + std::strerror(errno) + "\n";
+        return false;
+    }
+    std::string text(kDatabaseFileMax + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    const size_t end = text.find('\n');
+    if (!failed && end == std::string::npos && text.size() > kDatabaseFileMax) {
+        message = "vexmoor-server: the first line of --database-file " + path + " is longer than " +
+                  std::to_string(kDatabaseFileMax) + " bytes\n";
+        return false;
+    }
+    if (end != std::string::npos) text.resize(end);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    if (failed || text.empty()) {
+        message =
+            "vexmoor-server: --database-file " + path + (failed ? " cannot be read\n" : " names no store\n");
+        return false;
+    }
+    where = text;
+    return true;
+}
+
+}  // namespace
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions& o, std::string& message, bool& help) {
     help = false;
+    // From the environment, whose values other users cannot see as they see a command line; an option
+    // given on the command line wins.
+    if (const char* env = std::getenv("VEXMOOR_DATABASE"); env && *env) o.database = env;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -62,6 +106,8 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& o, std::string& me
             o.port = static_cast<int>(port);
         } else if (arg == "--database") {
             o.database = value;
+        } else if (arg == "--database-file") {
+            if (!ReadDatabaseFile(value, o.database, message)) return false;
         } else if (arg == "--role") {
             if (value != "api" && value != "worker" && value != "all") {
                 message = "vexmoor-server: --role is api, worker or all\n";

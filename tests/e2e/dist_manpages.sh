@@ -1,9 +1,10 @@
 #!/bin/sh
 # The manual pages list the options their programs know: the long options that `--help` names are those in
-# the page's OPTIONS section, for the game (vexmoor.6) and the replay runner (vexmoor-replay.1).
-# Usage: dist_manpages.sh SOURCE-DIR GAME REPLAY
+# the page's OPTIONS section, for the game (vexmoor.6), the replay runner (vexmoor-replay.1) and the
+# leaderboard server (vexmoor-server.1).
+# Usage: dist_manpages.sh SOURCE-DIR GAME REPLAY SERVER
 set -u
-src="$1"; game="$2"; replay="$3"
+src="$1"; game="$2"; replay="$3"; server="$4"
 status=0
 check() {  # check PROGRAM PAGE
   from_help=$({ env -u DISPLAY "$1" --help 2>&1 && echo --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
@@ -21,5 +22,6 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 check "$game" "$src/dist/vexmoor.6"
 check "$replay" "$src/dist/vexmoor-replay.1"
+check "$server" "$src/dist/vexmoor-server.1"
 [ $status -eq 0 ] && echo ok
 exit $status

@@ -14,4 +14,6 @@ grep -q "^\.TH VEXMOOR 6 .*\"vexmoor $want\"" "$src/dist/vexmoor.6" ||
   { echo "FAIL: the manual page's header does not say vexmoor $want"; exit 1; }
 grep -q "^\.TH VEXMOOR-REPLAY 1 .*\"vexmoor $want\"" "$src/dist/vexmoor-replay.1" ||
   { echo "FAIL: vexmoor-replay's manual page's header does not say vexmoor $want"; exit 1; }
+grep -q "^\.TH VEXMOOR-SERVER 1 .*\"vexmoor $want\"" "$src/dist/vexmoor-server.1" ||
+  { echo "FAIL: vexmoor-server's manual page's header does not say vexmoor $want"; exit 1; }
 echo ok

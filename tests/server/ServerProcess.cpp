@@ -44,7 +44,8 @@ ServerProcess::ServerProcess(const std::string& database, const std::vector<std:
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> argv{std::string(VEXMOOR_BINARY_DIR) + "/vexmoor-server", "--listen",
-                                  "127.0.0.1:0", "--database", database};
+                                  "127.0.0.1:0"};
+    if (!database.empty()) argv.insert(argv.end(), {"--database", database});
     argv.insert(argv.end(), args.begin(), args.end());
     bool worker = false;
     for (size_t i = 0; i + 1 < args.size(); ++i)

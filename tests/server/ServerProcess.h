@@ -13,7 +13,8 @@
 class ServerProcess {
   public:
     // Starts `vexmoor-server --listen 127.0.0.1:0 --database DB ARGS...` and waits for its listening line
-    // (none for --role worker). env: extra NAME=VALUE for the process.
+    // (none for --role worker); without --database when `database` is empty. env: extra NAME=VALUE for the
+    // process.
     ServerProcess(const std::string& database, const std::vector<std::string>& args,
                   const std::vector<std::string>& env = {});
     ~ServerProcess();

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -297,6 +299,47 @@ TEST_F(ApiTest, AVerificationPastItsTimeIsRejected) {
     EXPECT_EQ(run["status"], "rejected");
     EXPECT_EQ(run.value("reason", ""), "the replay took longer than 2 s");
     EXPECT_EQ(c.Get("/health")->status, 200);
+}
+
+// A store address may hold a password, so it can come from the environment or a file instead of the command
+// line, which every user sees: the server then works on that store (a run sent to it is found by a server
+// given the same store on its command line) and its command line does not name it.
+TEST_F(ApiTest, TheStoreMayBeNamedOutsideTheCommandLine) {
+    const std::string file = dir + "/database";
+    {
+        std::ofstream out(file);
+        out << database << "\n";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args, env;
+    } cases[] = {
+        {"VEXMOOR_DATABASE", {"--role", "api"}, {"VEXMOOR_DATABASE=" + database}},
+        {"--database-file", {"--role", "api", "--database-file", file}, {}},
+    };
+    std::vector<int64_t> ids;  // one store: each case's run is a new one in it
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        int64_t id = 0;
+        {
+            ServerProcess server("", t.args, t.env);
+            const std::string cmdline = ReadFile("/proc/" + std::to_string(server.Pid()) + "/cmdline");
+            EXPECT_EQ(cmdline.find(database), std::string::npos) << cmdline;
+            httplib::Client c("127.0.0.1", server.Port());
+            auto r = Submit(c, "alice", kTokenA, GenuineRun());
+            ASSERT_TRUE(r);
+            ASSERT_EQ(r->status, 202) << r->body;
+            id = Json(r)["id"].get<int64_t>();
+        }
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id;
+        ids.push_back(id);
+        ServerProcess check(database, {"--role", "api"});
+        httplib::Client c("127.0.0.1", check.Port());
+        auto r = c.Get("/api/runs/" + std::to_string(id));
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        EXPECT_EQ(Json(r)["player"], "alice");
+    }
 }
 
 }  // namespace
