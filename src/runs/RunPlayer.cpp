@@ -4,6 +4,7 @@
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/gxtkGraphics.h"
+#include "host/ImageData.h"
 #include "runs/RunGame.h"
 
 namespace {
@@ -23,6 +24,11 @@ constexpr int kWarmUpLimit = 100000;
 void UseNoPictureGL() {
     static gxtkNullBackend backend(PlayerDeviceSize);
     gxtkSetBackend(&backend);
+}
+
+void PrepareToVerify(const std::string& dataDir) {
+    UseNoPictureGL();
+    gxtkRememberImageInfo(dataDir);
 }
 
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}
