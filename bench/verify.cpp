@@ -12,8 +12,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -115,7 +115,8 @@ void BM_VerifyGolden(benchmark::State& state) {
         wall += r.seconds;
         cpu += r.cpuSeconds;
     }
-    const double game = static_cast<double>(script.lastUpdate) / 60.0 * static_cast<double>(state.iterations());
+    const double game =
+        static_cast<double>(script.lastUpdate) / 60.0 * static_cast<double>(state.iterations());
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
     state.counters["game_over_replay_time"] = game / wall;
     state.counters["game_over_cpu_time"] = game / cpu;
@@ -125,4 +126,10 @@ void BM_VerifyGolden(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_VerifyGolden)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerifyGolden)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

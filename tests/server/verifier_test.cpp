@@ -1,6 +1,8 @@
 // The ready verifier: runs verified by children forked from it reach the verdicts a fresh process reaches,
 // whatever was verified before them. A genuine run's verdict holds its replay's end of play: it is
 // verified only when the replay reaches the recorded check.
+#include "server/Verifier.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "ServerProcess.h"
-#include "server/Verifier.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ std::string VerifiedFresh(const std::string& text) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        const std::string out = VerdictToJson(
-            VerifyRunHere(text, std::string(VEXMOOR_BINARY_DIR) + "/data", RunLimits{}));
+        const std::string out =
+            VerdictToJson(VerifyRunHere(text, std::string(VEXMOOR_BINARY_DIR) + "/data", RunLimits{}));
         const bool ok = write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
         _exit(ok ? 0 : 1);
     }
