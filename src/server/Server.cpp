@@ -275,16 +275,28 @@ std::string Api::BoardReply(int station, int offset, int limit) {
     const std::optional<int64_t> mark = store_.ChangeMark();
     const std::string key =
         std::to_string(station) + "/" + std::to_string(offset) + "/" + std::to_string(limit);
+    std::optional<int64_t> total;  // the station's, when another page already counted it
     if (mark) {
         std::lock_guard<std::mutex> lock(boardsMutex_);
         if (*mark != boardsMark_) {
             boards_.clear();
+            totals_.clear();
             boardsMark_ = *mark;
         }
         const auto it = boards_.find(key);
         if (it != boards_.end()) return it->second;
+        const auto counted = totals_.find(station);
+        if (counted != totals_.end()) total = counted->second;
     }
-    const BoardPage page = store_.BoardWithSize(station, offset, limit);
+    // Counting the players costs a look at every verified run of the station; the pages of one station
+    // share the count.
+    BoardPage page;
+    if (total) {
+        page.entries = store_.Board(station, offset, limit);
+        page.total = *total;
+    } else {
+        page = store_.BoardWithSize(station, offset, limit);
+    }
     json entries = json::array();
     for (const BoardEntry& e : page.entries) entries.push_back(EntryJson(e));
     std::string reply = json{
@@ -300,6 +312,7 @@ std::string Api::BoardReply(int station, int offset, int limit) {
         if (*mark == boardsMark_) {
             if (boards_.size() >= kKeptPages) boards_.clear();
             boards_[key] = reply;
+            totals_[station] = page.total;
         }
     }
     return reply;

@@ -91,6 +91,7 @@ class Api {
     std::mutex boardsMutex_;
     int64_t boardsMark_ = -1;                              // the store's change mark of the replies kept
     std::unordered_map<std::string, std::string> boards_;  // "station/offset/limit" -> reply
+    std::unordered_map<int, int64_t> totals_;              // station -> players on its board
 };
 
 // The verifying workers of one process: one thread per channel of the verifier process.
