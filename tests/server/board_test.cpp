@@ -58,7 +58,9 @@ TEST(BoardTest, PagesReadBeforeAVerificationAreNotServedAfterIt) {
     for (const Case& k : cases) {
         ServerProcess api(database, k.apiArgs);
         std::unique_ptr<ServerProcess> worker;
-        if (k.separateWorker) worker = std::make_unique<ServerProcess>(database, std::vector<std::string>{"--role", "worker", "--workers", "1"});
+        if (k.separateWorker)
+            worker = std::make_unique<ServerProcess>(
+                database, std::vector<std::string>{"--role", "worker", "--workers", "1"});
         httplib::Client c("127.0.0.1", api.Port());
         // Read twice, so that the page is kept, then change the board.
         EXPECT_EQ(Board(c)["total"], players) << k.how;
