@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,18 +34,23 @@ VerifierProcess& Verifier() {
     return v;
 }
 
-// One genuine run verified: its game time over the wall time of the whole verification (fork, start-up of
-// the game to its menu, replay).
+// One genuine run verified (251 updates): its game time over the wall time of the whole verification
+// (fork from the ready verifier, start-up of the game to its menu, replay), and over the CPU time of the
+// child that replayed it (the figure that holds on a busy machine).
 void BM_VerifyRun(benchmark::State& state) {
     const std::string run = GenuineRun();
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         const Verdict v = Verifier().Verify(0, run);
         if (!v.verified) state.SkipWithError(v.reason.c_str());
         game += v.gameSeconds;
         wall += v.seconds;
+        cpu += v.cpuSeconds;
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["game_over_replay_time"] = game / wall;
+    state.counters["game_over_cpu_time"] = game / cpu;
+    state.counters["child_cpu_ms"] = 1000 * cpu / n;
 }
 BENCHMARK(BM_VerifyRun)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
@@ -53,7 +59,9 @@ BENCHMARK(BM_VerifyRun)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealT
 void BM_VerifyForkOnly(benchmark::State& state) {
     std::string run = GenuineRun();
     run.replace(run.find("\nrules 1\n"), 9, "\nrules 2\n");
-    for (auto _ : state) benchmark::DoNotOptimize(Verifier().Verify(0, run));
+    double cpu = 0;
+    for (auto _ : state) cpu += Verifier().Verify(0, run).cpuSeconds;
+    state.counters["child_cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_VerifyForkOnly)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
@@ -78,13 +86,17 @@ void BM_RunsPerMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_RunsPerMinute)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Board reads paced at 200 a second for 5 s against a store of 2000 players' verified runs on one station.
+// Board reads paced at 200 a second for 5 s against a store of 2000 players' verified runs on one station;
+// with argument 1 while two workers verify genuine runs sent all along (each verified run changes the
+// board).
 void BM_BoardReadsAt200PerSecond(benchmark::State& state) {
+    const bool verifying = state.range(0) != 0;
     char tmpl[] = "/tmp/vexmoor-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     ServerOptions options;
     options.port = 0;
     options.database = dir + "/store.sqlite";
+    options.submitsPerMinuteToken = options.submitsPerMinuteAddress = 1000000;
     auto store = OpenStore(options.database);
     store->Migrate();
     for (int p = 0; p < 2000; ++p) {
@@ -104,6 +116,28 @@ void BM_BoardReadsAt200PerSecond(benchmark::State& state) {
     std::string error;
     if (!api.Bind(error)) state.SkipWithError(error.c_str());
     std::thread serving([&api] { api.Serve(); });
+    // The runs to verify go in through the API, as players send them.
+    std::atomic<bool> stop{false};
+    int verified = 0;
+    std::unique_ptr<Workers> workers;
+    std::thread sending;
+    if (verifying) {
+        workers = std::make_unique<Workers>(*store, Verifier(), options, 2);
+        workers->Start();
+        sending = std::thread([&] {
+            httplib::Client c("127.0.0.1", api.Port());
+            const std::string run = GenuineRun();
+            for (int i = 0; !stop; ++i) {
+                if (store->QueueDepth() < 4) {
+                    httplib::Headers h{
+                        {"X-Vexmoor-Name", "sender" + std::to_string(i % 20)},
+                        {"X-Vexmoor-Token", "sender-token-0123456789-" + std::to_string(i % 20)}};
+                    c.Post("/api/runs", h, run, "text/plain");
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
     std::vector<double> latencies;
     for (auto _ : state) {
         httplib::Client c("127.0.0.1", api.Port());
@@ -119,6 +153,12 @@ void BM_BoardReadsAt200PerSecond(benchmark::State& state) {
             if (!r || r->status != 200) state.SkipWithError("a board read failed");
         }
     }
+    if (verifying) {
+        stop = true;
+        sending.join();
+        workers->Stop();
+        verified = static_cast<int>(store->Stats().verified) - 2000;
+    }
     api.Stop();
     serving.join();
     std::filesystem::remove_all(dir);
@@ -126,7 +166,13 @@ void BM_BoardReadsAt200PerSecond(benchmark::State& state) {
     state.counters["p50_ms"] = latencies[latencies.size() / 2];
     state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
     state.counters["max_ms"] = latencies.back();
+    if (verifying) state.counters["runs_verified_meanwhile"] = verified;
 }
-BENCHMARK(BM_BoardReadsAt200PerSecond)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BoardReadsAt200PerSecond)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

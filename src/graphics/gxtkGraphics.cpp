@@ -198,7 +198,7 @@ bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& pat
     int w = 0, h = 0, depth = 0;
     unsigned char* data = host->LoadImageData(path, &w, &h, &depth);
     if (!data) return false;
-    surface->SetData(data, w, h, depth);
+    surface->SetData(data, w, h, depth, host->ImagePixelsBlank());
     // The file can give the pixels again, so the surface need not keep them once they are uploaded.
     surface->sourcePath = path;
     return true;

@@ -47,7 +47,9 @@ class gxtkSurface {
     virtual void OnUnsafeLoadComplete() { Bind(); }
 
     // Takes ownership of data (std::malloc'd), records the size and premultiplies the colour by alpha.
-    void SetData(unsigned char* data, int width, int height, int bytesPerPixel);
+    // `blank`: the data is known to be all zero (see BBGame::ImagePixelsBlank), which premultiplied is
+    // itself, so it is not gone through.
+    void SetData(unsigned char* data, int width, int height, int bytesPerPixel, bool blank = false);
     // Writes a w x h block of 0xAARRGGBB values (rows pitch apart) at (x, y), premultiplied, and uploads
     // it when the texture exists. RGBA surfaces only; a block that does not lie inside the surface is
     // ignored.

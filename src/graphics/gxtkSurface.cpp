@@ -47,14 +47,17 @@ int gxtkSurface::Discard() {
     return 0;
 }
 
-void gxtkSurface::SetData(unsigned char* data, int w, int h, int bpp) {
+void gxtkSurface::SetData(unsigned char* data, int w, int h, int bpp, bool blank) {
     if (data != pixels) std::free(pixels);
     pixels = data;
     width = w;
     height = h;
     bytesPerPixel = bpp;
     opaque = false;
-    if (pixels && w > 0 && h > 0) {
+    if (pixels && w > 0 && h > 0 && blank) {
+        // What the scan would find in zeroed pixels: only a picture without alpha is opaque.
+        opaque = bpp == 1 || bpp == 3;
+    } else if (pixels && w > 0 && h > 0) {
         opaque = AllOpaque(pixels, static_cast<long long>(w) * h, bpp);
         Premultiply(pixels, static_cast<long long>(w) * h, bpp);
     }
@@ -71,7 +74,7 @@ bool gxtkSurface::ReloadPixels() {
         data = nullptr;
     }
     if (!data) return false;
-    Premultiply(data, static_cast<long long>(w) * h, bpp);
+    if (!host->ImagePixelsBlank()) Premultiply(data, static_cast<long long>(w) * h, bpp);
     pixels = data;
     return true;
 }

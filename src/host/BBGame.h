@@ -143,6 +143,9 @@ class BBGame {
     virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) {
         return nullptr;
     }
+    // True when LoadImageData gives zeroed pixels of the picture's size instead of its own (a host that
+    // draws nothing and needs only the sizes).
+    virtual bool ImagePixelsBlank() { return false; }
     // Starts decoding these image files on a thread of their own (when the host uses threads), in this order
     // and at most two decoded pictures ahead of the ones taken, for the LoadImageData calls that will ask for
     // them (see ImageDecodeAhead); a path that cannot be opened is left to LoadImageData. Replaces any

@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/BBGame.h"
+#include "host/Files.h"
 #include "host/ImageAhead.h"
 
 namespace {
@@ -179,8 +183,20 @@ unsigned char* gxtkDecodeImageFile(FILE* file, int* width, int* height, int* dep
     return gxtkDecodeImage(bytes.data(), bytes.size(), width, height, depth);
 }
 
-bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height, int* depth) {
-    FILE* file = host.OpenFile(path, "rb");
+namespace {
+
+struct ImageInfo {
+    int width, height, depth;
+};
+
+// The sizes gxtkRememberImageInfo read, by real file path; written before any thread or child exists.
+std::unordered_map<std::string, ImageInfo>& RememberedInfo() {
+    static std::unordered_map<std::string, ImageInfo> info;
+    return info;
+}
+
+// Reads and closes the file.
+bool FileImageInfo(FILE* file, int* width, int* height, int* depth) {
     if (!file) return false;
     std::vector<unsigned char> bytes;
     const bool read = ReadImageFile(file, bytes);
@@ -190,6 +206,38 @@ bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height
     size_t size = bytes.size();
     std::vector<unsigned char> mended;
     return MendedHeaderWithinLimits(data, size, mended, width, height, depth);
+}
+
+}  // namespace
+
+bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height, int* depth) {
+    const auto& remembered = RememberedInfo();
+    if (!remembered.empty()) {
+        const String real = host.PathToFilePath(path);
+        const auto it = real.Empty() ? remembered.end() : remembered.find(real.ToUtf8());
+        if (it != remembered.end()) {
+            *width = it->second.width;
+            *height = it->second.height;
+            *depth = it->second.depth;
+            return true;
+        }
+    }
+    return FileImageInfo(host.OpenFile(path, "rb"), width, height, depth);
+}
+
+int gxtkRememberImageInfo(const std::string& dir) {
+    std::error_code ec;
+    int count = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string path = it->path().string();
+        int w = 0, h = 0, d = 0;
+        if (!FileImageInfo(OpenRegularFile(path, "rb"), &w, &h, &d)) continue;
+        RememberedInfo()[path] = ImageInfo{w, h, d};
+        ++count;
+    }
+    return count;
 }
 
 unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, int* height, int* depth) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // Largest image file read, in bytes; a larger file is refused unread.
 constexpr long kMaxImageFileBytes = 16L << 20;
@@ -27,3 +28,9 @@ unsigned char* gxtkLoadImageFile(BBGame& host, const String& path, int* width, i
 // checks gxtkDecodeImage makes before decoding; false when the file cannot be opened or they fail. A file
 // whose picture data is damaged passes: only decoding finds that.
 bool gxtkImageFileInfo(BBGame& host, const String& path, int* width, int* height, int* depth);
+
+// Reads the size and channel count (as gxtkImageFileInfo gives them) of every regular file under `dir`
+// that passes its checks, and from then on gxtkImageFileInfo answers for those files from memory. For a
+// process that forks a child per replay of the same data: the children find the sizes read. The files
+// must not change afterwards. Returns the number of pictures remembered.
+int gxtkRememberImageInfo(const std::string& dir);

@@ -24,6 +24,7 @@ class ReplayHost : public HeadlessGame {
     // paths (the saved state's "./.tarvekstate") stay as they are.
     String PathToFilePath(const String& path) override;
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+    bool ImagePixelsBlank() override { return sizesOnly_; }
     // The device the size of the device window, as though a window of that size held the context.
     void CurrentContextSize(int* width, int* height) override {
         *width = deviceWidth;

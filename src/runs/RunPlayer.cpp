@@ -1,9 +1,12 @@
 // RunPlayer: start-up, the run's start, and the checks of its claims.
 #include "runs/RunPlayer.h"
 
+#include <malloc.h>
+
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/gxtkGraphics.h"
+#include "host/ImageData.h"
 #include "runs/RunGame.h"
 
 namespace {
@@ -23,6 +26,15 @@ constexpr int kWarmUpLimit = 100000;
 void UseNoPictureGL() {
     static gxtkNullBackend backend(PlayerDeviceSize);
     gxtkSetBackend(&backend);
+}
+
+void PrepareToVerify(const std::string& dataDir) {
+    UseNoPictureGL();
+    gxtkRememberImageInfo(dataDir);
+    // The blank pictures of the verifier's mode are zeroed blocks of their full size. From a mapping of
+    // their own they cost no page until written, which they never are; from the heap, where the
+    // allocator's moving threshold sends them once a large block was freed, calloc clears each one.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 RunPlayer::RunPlayer(const RunFile& run, std::string dataDir) : run_(run), dataDir_(std::move(dataDir)) {}

@@ -58,3 +58,8 @@ class RunPlayer {
 
 // OpenGL that draws nothing, sized by the player's device: for playing a run without a picture.
 void UseNoPictureGL();
+
+// Readies a process that will fork a child per run to verify, each playing one run in the verifier's
+// mode (RunPlayer::SetSizesOnly): the drawing that draws nothing and the sizes of the pictures under
+// dataDir, which are the same for every run. Nothing of a game is made. Before any thread starts.
+void PrepareToVerify(const std::string& dataDir);

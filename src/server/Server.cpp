@@ -222,16 +222,10 @@ void Api::Routes() {
             return Error(res, 400, "offset must be a number from 0");
         if (req.has_param("limit") && !Number(req.get_param_value("limit"), 1, 100, limit))
             return Error(res, 400, "limit must be a number from 1 to 100");
-        json entries = json::array();
-        for (const BoardEntry& e :
-             store_.Board(static_cast<int>(station), static_cast<int>(offset), static_cast<int>(limit)))
-            entries.push_back(EntryJson(e));
-        Reply(res, 200,
-              json{{"station", station},
-                   {"offset", offset},
-                   {"limit", limit},
-                   {"total", store_.BoardSize(static_cast<int>(station))},
-                   {"entries", entries}});
+        res.status = 200;
+        res.set_content(
+            BoardReply(static_cast<int>(station), static_cast<int>(offset), static_cast<int>(limit)),
+            "application/json");
     });
 
     s.Get(R"(/api/players/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -272,6 +266,56 @@ void Api::Routes() {
         res.set_content(kServerPage, "text/html; charset=utf-8");
     });
     if (!options_.webDir.empty()) s.set_mount_point("/play", options_.webDir);
+}
+
+std::string Api::BoardReply(int station, int offset, int limit) {
+    // Boards are read far more often than runs are verified: a page stays kept until anything is
+    // committed to the store, which costs a look at its change mark instead of ranking every player.
+    constexpr size_t kKeptPages = 4096;
+    const std::optional<int64_t> mark = store_.ChangeMark();
+    const std::string key =
+        std::to_string(station) + "/" + std::to_string(offset) + "/" + std::to_string(limit);
+    std::optional<int64_t> total;  // the station's, when another page already counted it
+    if (mark) {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        if (*mark != boardsMark_) {
+            boards_.clear();
+            totals_.clear();
+            boardsMark_ = *mark;
+        }
+        const auto it = boards_.find(key);
+        if (it != boards_.end()) return it->second;
+        const auto counted = totals_.find(station);
+        if (counted != totals_.end()) total = counted->second;
+    }
+    // Counting the players costs a look at every verified run of the station; the pages of one station
+    // share the count.
+    BoardPage page;
+    if (total) {
+        page.entries = store_.Board(station, offset, limit);
+        page.total = *total;
+    } else {
+        page = store_.BoardWithSize(station, offset, limit);
+    }
+    json entries = json::array();
+    for (const BoardEntry& e : page.entries) entries.push_back(EntryJson(e));
+    std::string reply = json{
+        {"station", station},
+        {"offset", offset},
+        {"limit", limit},
+        {"total", page.total},
+        {"entries",
+         entries}}.dump();
+    if (mark) {
+        // Kept under the mark read before the page: a commit in between only makes it go sooner.
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        if (*mark == boardsMark_) {
+            if (boards_.size() >= kKeptPages) boards_.clear();
+            boards_[key] = reply;
+            totals_[station] = page.total;
+        }
+    }
+    return reply;
 }
 
 Workers::Workers(Store& store, VerifierProcess& verifier, const ServerOptions& options, int count)

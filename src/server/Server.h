@@ -80,12 +80,18 @@ class Api {
 
   private:
     void Routes();
+    // The board page's reply: kept until the store changes (see Store::ChangeMark).
+    std::string BoardReply(int station, int offset, int limit);
     Store& store_;
     const ServerOptions& options_;
     std::unique_ptr<httplib::Server> http_;
     RateLimiter byToken_, byAddress_;
     std::function<void()> onEnqueued_;
     int port_ = 0;
+    std::mutex boardsMutex_;
+    int64_t boardsMark_ = -1;                              // the store's change mark of the replies kept
+    std::unordered_map<std::string, std::string> boards_;  // "station/offset/limit" -> reply
+    std::unordered_map<int, int64_t> totals_;              // station -> players on its board
 };
 
 // The verifying workers of one process: one thread per channel of the verifier process.

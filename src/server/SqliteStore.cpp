@@ -1,8 +1,13 @@
-// The store on SQLite: one file in WAL mode, one connection per process behind a lock, bound parameters only.
+// The store on SQLite: one file in WAL mode, bound parameters only. Writes go through one connection behind
+// a lock; reads through a pool of read-only connections with their statements kept prepared, so that a
+// board read never waits for a write (WAL readers see the last commit while a writer works).
 #include <sqlite3.h>
 
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "server/Schema.h"
 #include "server/Store.h"
@@ -12,11 +17,21 @@ namespace {
 
 class Stmt {
   public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
+    Stmt(sqlite3* db, const char* sql) : db_(db), owned_(true) {
         if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
     }
-    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt(sqlite3* db, const std::string& sql) : Stmt(db, sql.c_str()) {}
+    // A statement kept prepared by its connection: reset for its next use instead of finalized.
+    Stmt(sqlite3* db, sqlite3_stmt* kept) : db_(db), s_(kept), owned_(false) {}
+    ~Stmt() {
+        if (owned_) {
+            sqlite3_finalize(s_);
+        } else {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+        }
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -59,6 +74,55 @@ class Stmt {
   private:
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
+    bool owned_;
+};
+
+void ExecOn(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string why = err ? err : "?";
+        sqlite3_free(err);
+        throw std::runtime_error("sqlite: " + why);
+    }
+}
+
+sqlite3* OpenConnection(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    return db;
+}
+
+// A read-only connection of the pool and the statements it has prepared, by their text.
+class Reader {
+  public:
+    explicit Reader(const std::string& path)
+        : db_(OpenConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)) {}
+    ~Reader() {
+        for (auto& [sql, s] : kept_) sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    sqlite3* Db() const { return db_; }
+    // The statement for `sql` (one of the fixed texts below), prepared on first use.
+    sqlite3_stmt* Kept(const std::string& sql) {
+        auto it = kept_.find(sql);
+        if (it != kept_.end()) return it->second;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        kept_.emplace(sql, s);
+        return s;
+    }
+
+  private:
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> kept_;
 };
 
 // "?" placeholders for the shared statements written with $1, $2, ...: SQLite numbers "?NNN" the same way.
@@ -70,20 +134,22 @@ std::string Q(const char* sql) {
 
 class SqliteStore : public Store {
   public:
-    explicit SqliteStore(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK) {
-            const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    explicit SqliteStore(const std::string& path) : path_(path) {
+        db_ = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+        try {
+            Exec("PRAGMA journal_mode=WAL");
+            Exec("PRAGMA synchronous=FULL");
+            Exec("PRAGMA foreign_keys=ON");
+        } catch (...) {
             sqlite3_close(db_);
-            throw std::runtime_error("cannot open " + path + ": " + why);
+            throw;
         }
-        sqlite3_busy_timeout(db_, 10000);
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
-        Exec("PRAGMA foreign_keys=ON");
     }
-    ~SqliteStore() override { sqlite3_close(db_); }
+    ~SqliteStore() override {
+        watch_.reset();
+        for (Reader* r : readers_) delete r;
+        sqlite3_close(db_);
+    }
 
     void Migrate() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -114,22 +180,22 @@ class SqliteStore : public Store {
     }
 
     int SchemaVersion() override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, "SELECT version FROM schema_version");
+        Read r(*this);
+        Stmt s(r->Db(), r->Kept("SELECT version FROM schema_version"));
         return s.Step() ? static_cast<int>(s.Int(0)) : 0;
     }
 
     NameClaim ClaimName(const std::string& name, const std::string& tokenHash) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Stmt(db_, Q(kSqlInsertPlayer).c_str()).Bind(1, name).Bind(2, tokenHash).Bind(3, NowText()).Step();
-        Stmt s(db_, Q(kSqlPlayerToken).c_str());
+        Stmt(db_, Q(kSqlInsertPlayer)).Bind(1, name).Bind(2, tokenHash).Bind(3, NowText()).Step();
+        Stmt s(db_, Q(kSqlPlayerToken));
         s.Bind(1, name);
         return s.Step() && s.Text(0) == tokenHash ? NameClaim::Ok : NameClaim::Taken;
     }
 
     int64_t Enqueue(const std::string& name, const std::string& file, const std::string& now) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, Q(kSqlEnqueue).c_str());
+        Stmt s(db_, Q(kSqlEnqueue));
         s.BindBlob(1, file).Bind(2, now).Bind(3, name);
         if (!s.Step()) throw std::runtime_error("the run was not stored");
         return s.Int(0);
@@ -141,7 +207,7 @@ class SqliteStore : public Store {
         try {
             std::optional<Job> job;
             {
-                Stmt s(db_, Q(kSqlClaimSqlite).c_str());
+                Stmt s(db_, Q(kSqlClaimSqlite));
                 s.Bind(1, worker).Bind(2, nowEpoch + leaseSeconds).Bind(3, nowEpoch);
                 if (s.Step()) job = Job{s.Int(0), s.Text(1), static_cast<int>(s.Int(2))};
             }
@@ -155,7 +221,7 @@ class SqliteStore : public Store {
 
     bool Finish(int64_t id, const std::string& worker, const Verdict& v, const std::string& now) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, Q(kSqlFinish).c_str());
+        Stmt s(db_, Q(kSqlFinish));
         s.Bind(1, std::string(v.verified ? "verified" : "rejected"));
         if (v.verified) {
             s.BindNull(2).Bind(3, static_cast<int64_t>(v.station)).Bind(4, static_cast<int64_t>(v.score));
@@ -169,43 +235,45 @@ class SqliteStore : public Store {
     }
 
     std::optional<StoredRun> Run(int64_t id) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, Q(kSqlRun).c_str());
+        Read r(*this);
+        // The run and its rank from the same snapshot of the store.
+        Snapshot snapshot(r->Db());
+        Stmt s(r->Db(), r->Kept(Q(kSqlRun)));
         s.Bind(1, id);
         if (!s.Step()) return std::nullopt;
-        StoredRun r;
-        r.id = s.Int(0);
-        r.player = s.Text(1);
-        r.status = s.Text(2);
-        r.reason = s.Text(3);
-        r.station = static_cast<int>(s.Int(4));
-        r.score = static_cast<int>(s.Int(5));
-        r.outcome = s.Text(6);
-        r.date = s.Text(7);
-        r.submitted = s.Text(8);
+        StoredRun run;
+        run.id = s.Int(0);
+        run.player = s.Text(1);
+        run.status = s.Text(2);
+        run.reason = s.Text(3);
+        run.station = static_cast<int>(s.Int(4));
+        run.score = static_cast<int>(s.Int(5));
+        run.outcome = s.Text(6);
+        run.date = s.Text(7);
+        run.submitted = s.Text(8);
         const int64_t playerId = s.Int(9);
-        if (r.status == "verified") {
-            Stmt k(db_, Q(kSqlRank).c_str());
-            k.Bind(1, static_cast<int64_t>(r.station))
+        if (run.status == "verified") {
+            Stmt k(r->Db(), r->Kept(Q(kSqlRank)));
+            k.Bind(1, static_cast<int64_t>(run.station))
                 .Bind(2, playerId)
-                .Bind(3, static_cast<int64_t>(r.score));
+                .Bind(3, static_cast<int64_t>(run.score));
             k.Bind(4, id);
-            r.rank = k.Step() ? static_cast<int>(k.Int(0)) + 1 : 0;
+            run.rank = k.Step() ? static_cast<int>(k.Int(0)) + 1 : 0;
         }
-        return r;
+        return run;
     }
 
     std::optional<std::string> RunFileText(int64_t id) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, "SELECT file FROM runs WHERE id = ?");
+        Read r(*this);
+        Stmt s(r->Db(), r->Kept("SELECT file FROM runs WHERE id = ?"));
         s.Bind(1, id);
         if (!s.Step()) return std::nullopt;
         return s.Text(0);
     }
 
     std::vector<BoardEntry> Board(int station, int offset, int limit) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, Q(kSqlBoard).c_str());
+        Read r(*this);
+        Stmt s(r->Db(), r->Kept(Q(kSqlBoard)));
         s.Bind(1, static_cast<int64_t>(station))
             .Bind(2, static_cast<int64_t>(limit))
             .Bind(3, static_cast<int64_t>(offset));
@@ -215,20 +283,39 @@ class SqliteStore : public Store {
     }
 
     int64_t BoardSize(int station) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, Q(kSqlBoardSize).c_str());
+        Read r(*this);
+        Stmt s(r->Db(), r->Kept(Q(kSqlBoardSize)));
         s.Bind(1, static_cast<int64_t>(station));
         return s.Step() ? s.Int(0) : 0;
     }
 
-    std::optional<std::vector<BoardEntry>> PlayerBests(const std::string& name) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+    BoardPage BoardWithSize(int station, int offset, int limit) override {
+        Read r(*this);
+        Snapshot snapshot(r->Db());
+        BoardPage page;
         {
-            Stmt p(db_, Q(kSqlPlayerToken).c_str());
+            Stmt s(r->Db(), r->Kept(Q(kSqlBoard)));
+            s.Bind(1, static_cast<int64_t>(station))
+                .Bind(2, static_cast<int64_t>(limit))
+                .Bind(3, static_cast<int64_t>(offset));
+            while (s.Step())
+                page.entries.push_back(Entry(s, offset + static_cast<int>(page.entries.size()) + 1));
+        }
+        Stmt n(r->Db(), r->Kept(Q(kSqlBoardSize)));
+        n.Bind(1, static_cast<int64_t>(station));
+        page.total = n.Step() ? n.Int(0) : 0;
+        return page;
+    }
+
+    std::optional<std::vector<BoardEntry>> PlayerBests(const std::string& name) override {
+        Read r(*this);
+        Snapshot snapshot(r->Db());
+        {
+            Stmt p(r->Db(), r->Kept(Q(kSqlPlayerToken)));
             p.Bind(1, name);
             if (!p.Step()) return std::nullopt;
         }
-        Stmt s(db_, Q(kSqlPlayerBests).c_str());
+        Stmt s(r->Db(), r->Kept(Q(kSqlPlayerBests)));
         s.Bind(1, name);
         std::vector<BoardEntry> out;
         while (s.Step()) out.push_back(Entry(s, 0));
@@ -236,9 +323,9 @@ class SqliteStore : public Store {
     }
 
     StoreStats Stats() override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        Read r(*this);
         StoreStats st;
-        Stmt s(db_, kSqlStats);
+        Stmt s(r->Db(), r->Kept(kSqlStats));
         while (s.Step()) {
             const std::string status = s.Text(0);
             const int64_t n = s.Int(1);
@@ -252,15 +339,24 @@ class SqliteStore : public Store {
     }
 
     int64_t QueueDepth() override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Stmt s(db_, kSqlQueueDepth);
+        Read r(*this);
+        Stmt s(r->Db(), r->Kept(kSqlQueueDepth));
+        return s.Step() ? s.Int(0) : 0;
+    }
+
+    std::optional<int64_t> ChangeMark() override {
+        // A read-only connection's data version moves with every commit of any other connection, this
+        // process's writer and other processes alike; reading it costs no query of the tables.
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        if (!watch_) watch_ = std::make_unique<Reader>(path_);
+        Stmt s(watch_->Db(), watch_->Kept("PRAGMA data_version"));
         return s.Step() ? s.Int(0) : 0;
     }
 
     bool Healthy() override {
-        std::lock_guard<std::mutex> lock(mutex_);
         try {
-            Stmt s(db_, "SELECT 1");
+            Read r(*this);
+            Stmt s(r->Db(), r->Kept("SELECT 1"));
             return s.Step();
         } catch (const std::exception&) {
             return false;
@@ -268,14 +364,52 @@ class SqliteStore : public Store {
     }
 
   private:
-    void Exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string why = err ? err : "?";
-            sqlite3_free(err);
-            throw std::runtime_error("sqlite: " + why);
+    // A reader of the pool, held for one call.
+    class Read {
+      public:
+        explicit Read(SqliteStore& store) : store_(store), reader_(store.TakeReader()) {}
+        ~Read() { store_.GiveBack(reader_); }
+        Read(const Read&) = delete;
+        Read& operator=(const Read&) = delete;
+        Reader* operator->() const { return reader_; }
+        Reader* Get() const { return reader_; }
+
+      private:
+        SqliteStore& store_;
+        Reader* reader_;
+    };
+    // A read transaction: the statements within it see the same commit.
+    class Snapshot {
+      public:
+        explicit Snapshot(sqlite3* db) : db_(db) { ExecOn(db_, "BEGIN"); }
+        ~Snapshot() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+      private:
+        sqlite3* db_;
+    };
+
+    Reader* TakeReader() {
+        {
+            std::lock_guard<std::mutex> lock(poolMutex_);
+            if (!idle_.empty()) {
+                Reader* r = idle_.back();
+                idle_.pop_back();
+                return r;
+            }
         }
+        auto* r = new Reader(path_);
+        std::lock_guard<std::mutex> lock(poolMutex_);
+        readers_.push_back(r);
+        return r;
     }
+    void GiveBack(Reader* r) {
+        std::lock_guard<std::mutex> lock(poolMutex_);
+        idle_.push_back(r);
+    }
+
+    void Exec(const char* sql) { ExecOn(db_, sql); }
     static BoardEntry Entry(const Stmt& s, int rank) {
         BoardEntry e;
         e.rank = rank;
@@ -288,8 +422,14 @@ class SqliteStore : public Store {
         return e;
     }
 
-    sqlite3* db_ = nullptr;
+    std::string path_;
+    sqlite3* db_ = nullptr;  // the writing connection, behind mutex_
     std::mutex mutex_;
+    std::mutex poolMutex_;
+    std::vector<Reader*> readers_;  // every reader made, owned
+    std::vector<Reader*> idle_;     // those not in use
+    std::mutex watchMutex_;
+    std::unique_ptr<Reader> watch_;  // the connection ChangeMark asks
 };
 
 }  // namespace

@@ -43,7 +43,14 @@ struct Verdict {
     int station = 0, score = 0;
     std::string outcome, date;
     double seconds = 0;      // wall time of the verification
+    double cpuSeconds = 0;   // CPU time of the process that replayed it (not stored)
     double gameSeconds = 0;  // game time replayed
+};
+
+// A page of a station's board and the number of players on the whole board.
+struct BoardPage {
+    std::vector<BoardEntry> entries;
+    int64_t total = 0;
 };
 
 struct StoreStats {
@@ -74,6 +81,16 @@ class Store {
     // The best verified run of each player on the station, best first (ties: the earlier run first).
     virtual std::vector<BoardEntry> Board(int station, int offset, int limit) = 0;
     virtual int64_t BoardSize(int station) = 0;
+    // Board and BoardSize together (on SQLite from the same commit).
+    virtual BoardPage BoardWithSize(int station, int offset, int limit) {
+        BoardPage page;
+        page.entries = Board(station, offset, limit);
+        page.total = BoardSize(station);
+        return page;
+    }
+    // A number that changes whenever anything was committed to the store since it was last asked, by this
+    // process or any other; nullopt when the store cannot tell cheaply (then nothing read may be kept).
+    virtual std::optional<int64_t> ChangeMark() { return std::nullopt; }
     // The player's best verified run on each station, by station; nullopt for an unknown player.
     virtual std::optional<std::vector<BoardEntry>> PlayerBests(const std::string& name) = 0;
     virtual StoreStats Stats() = 0;

@@ -31,12 +31,14 @@ constexpr const char* kSqlRank =
     "SELECT COUNT(DISTINCT player_id) FROM runs WHERE station = $1 AND status = 'verified' AND player_id <> "
     "$2 "
     "AND (score > $3 OR (score = $3 AND id < $4))";
+// Each player's best run is the verified run of theirs on the station that no other of theirs stands
+// before. Walked in board order (index runs_board), a page costs the runs up to its end, not the whole
+// board.
 constexpr const char* kSqlBoard =
-    "SELECT b.id, p.name, b.station, b.score, b.outcome, b.run_date FROM (SELECT id, player_id, station, "
-    "score, "
-    "outcome, run_date, ROW_NUMBER() OVER (PARTITION BY player_id ORDER BY score DESC, id) AS n FROM runs "
-    "WHERE station = $1 AND status = 'verified') b JOIN players p ON p.id = b.player_id WHERE b.n = 1 "
-    "ORDER BY b.score DESC, b.id LIMIT $2 OFFSET $3";
+    "SELECT r.id, p.name, r.station, r.score, r.outcome, r.run_date FROM runs r JOIN players p ON p.id = "
+    "r.player_id WHERE r.station = $1 AND r.status = 'verified' AND NOT EXISTS (SELECT 1 FROM runs o WHERE "
+    "o.player_id = r.player_id AND o.station = r.station AND o.status = 'verified' AND (o.score > r.score OR "
+    "(o.score = r.score AND o.id < r.id))) ORDER BY r.score DESC, r.id LIMIT $2 OFFSET $3";
 constexpr const char* kSqlBoardSize =
     "SELECT COUNT(DISTINCT player_id) FROM runs WHERE station = $1 AND status = 'verified'";
 constexpr const char* kSqlPlayerBests =

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,20 +31,22 @@
 
 namespace {
 
+// The verifier's and its children's nice value.
+constexpr int kVerifierNice = 5;
+
 Verdict Rejected(std::string reason) {
     Verdict v;
     v.reason = std::move(reason);
     return v;
 }
 
-// The run player's reason for a changed run names the check value the replay reached; a forger must not
-// learn it from us.
+// The run player's reason for a changed run speaks of its check (and may name the value the replay
+// reached); a forger must not learn from us what the check is or that it decided: the reason ends before.
 std::string WithoutCheck(const std::string& reason) {
-    const size_t open = reason.find(" (check ");
-    if (open == std::string::npos) return reason;
-    const size_t close = reason.find(')', open);
-    if (close == std::string::npos) return reason.substr(0, open);
-    return reason.substr(0, open) + reason.substr(close + 1);
+    const size_t check = reason.find("check");
+    if (check == std::string::npos) return reason;
+    const size_t open = reason.rfind(" (", check);
+    return reason.substr(0, open == std::string::npos ? check : open);
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -71,10 +74,19 @@ bool ReadAll(int fd, void* data, size_t size) {
 }
 
 // Frames from the verifier to a worker: 'R', a 32-bit length and the child's verdict as JSON; then 'S' and
-// the child's 32-bit wait status, once the verifier has reaped it.
+// the child's 32-bit wait status and its CPU seconds (a double), once the verifier has reaped it.
 bool WriteFrame(int fd, char kind, const std::string& body) {
     const uint32_t n = static_cast<uint32_t>(body.size());
     return WriteAll(fd, &kind, 1) && WriteAll(fd, &n, sizeof n) && WriteAll(fd, body.data(), body.size());
+}
+
+std::string StatusBody(int32_t status, const rusage& usage) {
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::string body(sizeof status + sizeof cpu, '\0');
+    std::memcpy(body.data(), &status, sizeof status);
+    std::memcpy(body.data() + sizeof status, &cpu, sizeof cpu);
+    return body;
 }
 
 [[noreturn]] void RunChild(int fd, const std::string& text, const std::string& dataDir,
@@ -108,21 +120,47 @@ bool WriteFrame(int fd, char kind, const std::string& body) {
     _exit(0);
 }
 
+// A descriptor that becomes readable when the child ends, so that the verifier reaps it at once instead of
+// on its next look; -1 where the kernel has none (before Linux 5.3), and the verifier then looks every 50 ms.
+int ChildEndFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+        return static_cast<int>(fd);
+    }
+#endif
+    (void)pid;
+    return -1;
+}
+
 [[noreturn]] void ServeVerifier(const std::vector<int>& fds, const std::string& dataDir,
                                 const RunLimits& limits) {
-    std::map<pid_t, size_t> running;  // child -> channel
+    struct Child {
+        size_t channel;
+        int endFd;
+    };
+    std::map<pid_t, Child> running;
     std::vector<bool> busy(fds.size(), false);
     for (;;) {
         std::vector<pollfd> polls;
         std::vector<size_t> which;
+        bool blind = false;  // a running child without an end descriptor
         for (size_t i = 0; i < fds.size(); ++i) {
             if (busy[i]) continue;
             polls.push_back({fds[i], POLLIN, 0});
             which.push_back(i);
         }
-        const int ready = poll(polls.data(), polls.size(), 50);
+        const size_t channelPolls = polls.size();
+        for (const auto& [pid, child] : running) {
+            if (child.endFd >= 0)
+                polls.push_back({child.endFd, POLLIN, 0});
+            else
+                blind = true;
+        }
+        const int ready = poll(polls.data(), polls.size(), blind ? 50 : -1);
         if (ready < 0 && errno != EINTR) _exit(1);
-        for (size_t k = 0; ready > 0 && k < polls.size(); ++k) {
+        for (size_t k = 0; ready > 0 && k < channelPolls; ++k) {
             if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const size_t ch = which[k];
             uint64_t size = 0;
@@ -134,25 +172,27 @@ bool WriteFrame(int fd, char kind, const std::string& body) {
             if (pid == 0) {
                 for (size_t i = 0; i < fds.size(); ++i)
                     if (i != ch) close(fds[i]);
+                for (const auto& [other, child] : running)
+                    if (child.endFd >= 0) close(child.endFd);
                 RunChild(fds[ch], text, dataDir, limits);
             }
             if (pid < 0) {
-                const int32_t status = -1;
-                WriteFrame(fds[ch], 'S', std::string(reinterpret_cast<const char*>(&status), sizeof status));
+                WriteFrame(fds[ch], 'S', StatusBody(-1, rusage{}));
                 continue;
             }
-            running[pid] = ch;
+            running[pid] = Child{ch, ChildEndFd(pid)};
             busy[ch] = true;
         }
         for (;;) {
             int status = 0;
-            const pid_t pid = waitpid(-1, &status, WNOHANG);
+            rusage usage{};
+            const pid_t pid = wait4(-1, &status, WNOHANG, &usage);
             if (pid <= 0) break;
             const auto it = running.find(pid);
             if (it == running.end()) continue;
-            const int32_t s = status;
-            WriteFrame(fds[it->second], 'S', std::string(reinterpret_cast<const char*>(&s), sizeof s));
-            busy[it->second] = false;
+            WriteFrame(fds[it->second.channel], 'S', StatusBody(status, usage));
+            busy[it->second.channel] = false;
+            if (it->second.endFd >= 0) close(it->second.endFd);
             running.erase(it);
         }
     }
@@ -230,6 +270,9 @@ VerifierProcess::VerifierProcess(int channels, std::string dataDir, RunLimits li
         if (getppid() != parent) _exit(0);
         for (int fd : fds_) close(fd);
         signal(SIGPIPE, SIG_IGN);
+        // Verifying yields to the API's threads when the machine is busy.
+        setpriority(PRIO_PROCESS, 0, kVerifierNice);
+        PrepareToVerify(dataDir);
         ServeVerifier(theirs, dataDir, limits);
     }
     for (int fd : theirs) close(fd);
@@ -252,6 +295,7 @@ Verdict VerifierProcess::Verify(int channel, const std::string& text) {
     std::string result;
     bool haveResult = false;
     int32_t status = 0;
+    double cpu = 0;
     for (;;) {
         char kind = 0;
         uint32_t n = 0;
@@ -262,8 +306,9 @@ Verdict VerifierProcess::Verify(int channel, const std::string& text) {
         if (kind == 'R') {
             result = body;
             haveResult = true;
-        } else if (kind == 'S' && n == sizeof status) {
+        } else if (kind == 'S' && n == sizeof status + sizeof cpu) {
             std::memcpy(&status, body.data(), sizeof status);
+            std::memcpy(&cpu, body.data() + sizeof status, sizeof cpu);
             break;
         }
     }
@@ -284,5 +329,6 @@ Verdict VerifierProcess::Verify(int channel, const std::string& text) {
         v = Rejected("the run ends the program before its last update");
     }
     v.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    v.cpuSeconds = cpu;
     return v;
 }

@@ -1,8 +1,10 @@
 // Image files through the GLFW host's decoder: every channel count, and missing, damaged, hostile and
 // oversized files, which must all come back as nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -157,6 +159,29 @@ TEST_F(ImageFiles, TheHeaderGivesTheSizeWithoutDecoding) {
     const std::string big = dir.Write("big.png", EncodePng(2, 2, 3, Bytes(12, 9)));
     ASSERT_EQ(truncate(big.c_str(), kMaxImageFileBytes + 1), 0);
     EXPECT_FALSE(gxtkImageFileInfo(host, String(big), &w, &h, &depth)) << "above the size cap";
+}
+
+// Sizes read ahead for a directory answer for its pictures without reading them again (the file is gone
+// here to show it); files that were no pictures then are read as before. In a child of its own: the
+// sizes are kept for the whole process.
+TEST_F(ImageFiles, RememberedSizesAnswerForTheirFiles) {
+    const std::string a = dir.Write("a.png", EncodePng(3, 2, 4, Bytes(3 * 2 * 4, 9)));
+    ASSERT_EQ(mkdir((dir.Path() + "/sub").c_str(), 0700), 0);
+    const std::string b = dir.Write("sub/b.png", EncodePng(5, 1, 1, Bytes(5, 9)));
+    const std::string later = dir.Write("later.png", Bytes{'n', 'o', 't', ' ', 'y', 'e', 't'});
+    EXPECT_EXIT(
+        {
+            int count = gxtkRememberImageInfo(dir.Path());
+            std::remove(a.c_str());
+            dir.Write("later.png", EncodePng(1, 1, 3, Bytes(3, 9)));
+            bool ok = count == 2;
+            ok = ok && gxtkImageFileInfo(host, String(a), &w, &h, &depth) && w == 3 && h == 2 && depth == 4;
+            ok = ok && gxtkImageFileInfo(host, String(b), &w, &h, &depth) && w == 5 && h == 1 && depth == 1;
+            ok = ok && gxtkImageFileInfo(host, String(later), &w, &h, &depth) && w == 1 && depth == 3;
+            ok = ok && !gxtkImageFileInfo(host, String(dir.Path() + "/missing.png"), &w, &h, &depth);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The fuzzer's seed corpus is only useful if its files are what their names say.
