@@ -1,0 +1,174 @@
+// The module's entry: the page starts it once its storage is read, its data unpacked and the player has
+// clicked or tapped (the browser starts sound only inside such a gesture), with the page's arguments. With
+// none it starts the game; "--watch RUN" plays a run file on the canvas; "--replay SCRIPT [--at N]..."
+// replays an input script as vexmoor-replay does and hands the digest to the page.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "game/MyApp.h"
+#include "graphics/RenderBackend.h"
+#include "host/Files.h"
+#include "host/InputScript.h"
+#include "host/web/BBWebGame.h"
+#include "host/web/WebPage.h"
+#include "host/web/WebWatch.h"
+#include "runs/Replay.h"
+#include "runs/RunFile.h"
+#include "runs/RunRecorder.h"
+#if __has_include("graphics/gles2/GLES2Backend.h")
+#include "graphics/gles2/GLES2Backend.h"
+#define VEXMOOR_WEB_GLES2 1
+#endif
+
+namespace {
+
+// A file of the generated data every game needs: without it the packs did not arrive whole.
+const char* const kDataProbe = "/data/fonts/shadow_editundo.png";
+
+bool Exists(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The WebGL 1 context on the page's canvas, current from now on; false when the browser has none.
+bool OpenCanvasContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attrs);
+    if (context <= 0) return false;
+    emscripten_webgl_make_context_current(context);
+    ++BBGame::graphicsSeq;
+    return true;
+}
+
+// The drawing backend of the canvas: WebGL when this build has it, else one that draws nothing.
+void UseCanvasBackend() {
+#ifdef VEXMOOR_WEB_GLES2
+    gxtkSetBackend(&gxtkGLES2());
+#else
+    static gxtkNullBackend none(BBGame::HostContextSize);
+    gxtkSetBackend(&none);
+#endif
+}
+
+void CanvasSize(int* width, int* height) {
+    if (emscripten_get_canvas_element_size("#canvas", width, height) != EMSCRIPTEN_RESULT_SUCCESS ||
+        *width < 1 || *height < 1) {
+        *width = 640;
+        *height = 480;
+    }
+}
+
+std::string ReadWhole(const std::string& path) {
+    const FileReadResult file = ReadFilePrefix(path, kRunMaxBytes);
+    return file.status == FileReadStatus::kOk ? file.bytes : std::string();
+}
+
+// Replays the script as vexmoor-replay does (a fresh directory, no pictures) and gives the page the
+// digest, with the digests of the checkpoints first, and the saved state the game left.
+int ReplayScript(const std::string& scriptPath, const std::set<int>& checkpoints) {
+    FileReadResult text = ReadFileBounded(scriptPath, kRunMaxBytes);
+    InputScript script;
+    std::string error;
+    if (text.status != FileReadStatus::kOk || !ParseInputScript(text.bytes, script, error)) {
+        WebPageFail("The input script cannot be read: " + (error.empty() ? scriptPath : error));
+        return 2;
+    }
+    ::mkdir("/replay", 0755);
+    if (::chdir("/replay") != 0) return 1;
+    const int fd = ::open("/replay-digest.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ReplayOptions options;
+    options.dataDir = BBWebGame::kDataDir;
+    options.checkpoints = checkpoints;
+    const int rc = RunReplay(script, options, fd);
+    ::close(fd);
+    WebPageDigest(ReadWhole("/replay-digest.txt"), ReadWhole("/replay/.tarvekstate"));
+    return rc;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The game starts, and with it its sound, on the canvas's host.
+EMSCRIPTEN_KEEPALIVE void vexmoor_web_play() {
+    BBWebGame* host = BBWebGame::_webGame;
+    if (!host || host->Started()) return;
+    try {
+        bbInit();
+        bbMain();
+        InstallRunRecorder(*host);
+    } catch (ThrowableObject* ex) {
+        host->Die(ex);
+    } catch (ThrowableObject& ex) {
+        host->Die(&ex);
+    }
+    if (!host->Delegate()) {
+        WebPageFail("The game did not start.");
+        return;
+    }
+    host->StartGame();
+    host->InstallEventHandlers();
+}
+
+// The canvas's size in device pixels changed (the page resized it).
+EMSCRIPTEN_KEEPALIVE void vexmoor_web_resize(int width, int height) {
+    if (BBWebGame::_webGame) BBWebGame::_webGame->OnCanvasSize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void vexmoor_web_visibility(int visible) {
+    if (BBWebGame::_webGame) BBWebGame::_webGame->OnVisibility(visible != 0);
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    std::string watchPath, replayPath;
+    std::set<int> checkpoints;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--watch") == 0) watchPath = argv[i + 1];
+        if (std::strcmp(argv[i], "--replay") == 0) replayPath = argv[i + 1];
+        if (std::strcmp(argv[i], "--at") == 0) checkpoints.insert(std::atoi(argv[i + 1]));
+    }
+    if (!Exists(kDataProbe)) {
+        WebPageFail("The game's data did not arrive whole (" + std::string(kDataProbe) +
+                    " is missing). Reload the page to try again.");
+        return 1;
+    }
+    if (!replayPath.empty()) return ReplayScript(replayPath, checkpoints);
+
+    if (!OpenCanvasContext()) {
+        WebPageFail("This browser cannot draw the game: WebGL is turned off or not available.");
+        return 1;
+    }
+    UseCanvasBackend();
+    int width, height;
+    CanvasSize(&width, &height);
+    if (!watchPath.empty()) return WebWatchStart(watchPath, width, height);
+
+    // The game's working directory is the page's storage: the saved state and the kept runs.
+    if (::chdir(BBWebGame::kSaveDir) != 0) {
+        WebPageFail("The browser's storage for saved games could not be opened.");
+        return 1;
+    }
+    auto* host = new BBWebGame();
+    host->OnCanvasSize(width, height);
+    vexmoor_web_play();
+    return 0;
+}
