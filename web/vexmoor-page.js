@@ -213,6 +213,11 @@
     fail,
     syncStorage,
     runsChanged: listRuns,
+    ended: () => {
+      $('message-text').textContent = 'The game has ended. Reload the page to play again.';
+      $('message').hidden = false;
+      document.title = 'Vexmoor - ended';
+    },
     setFullscreen: on => toggleFullscreen(on === '1'),
     setCursorVisible: on => { canvas.style.cursor = on === '1' ? '' : 'none'; },
     openUrl: url => { if (/^https?:\/\//.test(url)) window.open(url, '_blank', 'noopener'); },
@@ -247,17 +252,15 @@
         }],
         onRuntimeInitialized: resolve,
         onAbort: what => fail('The game stopped: ' + what),
+        // Called when main returns (the game goes on from the browser's frames) and when the program
+        // ends: the game quit (the host said so first) or stopped with an error.
         quit: (code, toThrow) => {
-          if (Module.pauseMainLoop) Module.pauseMainLoop();
-          if (code === 0) {
-            $('message-text').textContent = 'The game has ended. Reload the page to play again.';
-            $('message').hidden = false;
-            document.title = 'Vexmoor - ended';
-          } else {
+          window.vexmoorExit = code;
+          if (code !== 0 && !failed && mode !== 'replay') {
+            if (Module.pauseMainLoop) Module.pauseMainLoop();
             const why = printed.filter(l => /error/i.test(l)).pop() || printed[printed.length - 1] || '';
             fail('The game stopped with an error (' + code + ')' + (why ? ': ' + why : '.'));
           }
-          window.vexmoorExit = code;
           throw toThrow;
         },
       };

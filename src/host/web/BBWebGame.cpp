@@ -237,6 +237,7 @@ int BBWebGame::SaveState(const String& text) {
 void BBWebGame::Quit() {
     emscripten_cancel_main_loop();
     bbWebSyncStorage();
+    WebPageEnded();
     BBGame::Quit();
 }
 

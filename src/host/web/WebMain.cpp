@@ -32,7 +32,7 @@
 namespace {
 
 // A file of the generated data every game needs: without it the packs did not arrive whole.
-const char* const kDataProbe = "/data/fonts/shadow_editundo.png";
+const char* const kDataProbe = "/data/dravi_font.png";
 
 bool Exists(const char* path) {
     struct stat st;

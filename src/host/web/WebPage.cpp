@@ -35,6 +35,10 @@ void WebPageRunsChanged() {
     web_page_call("runsChanged", nullptr, nullptr);
 }
 
+void WebPageEnded() {
+    web_page_call("ended", nullptr, nullptr);
+}
+
 void WebPageFail(const std::string& message) {
     web_page_call("fail", message.c_str(), nullptr);
 }

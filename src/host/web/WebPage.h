@@ -9,6 +9,8 @@ void WebPageSetCursorVisible(bool visible);
 void WebPageOpenUrl(const std::string& url);
 // The kept runs changed: the page lists them again for download.
 void WebPageRunsChanged();
+// The game has quit: the page says so.
+void WebPageEnded();
 // The game cannot start or go on: the page shows the message instead of the canvas.
 void WebPageFail(const std::string& message);
 // A replay or a watched run has ended with this digest (and the saved state it left).
