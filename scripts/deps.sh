@@ -2,11 +2,11 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # As root or with sudo it runs apt-get; otherwise it prints the one command to run.
 set -e
-PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 \
+PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgles-dev libgl1-mesa-dri libopenal-dev libopenal1 \
 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils x11-apps xdotool openbox \
 clang libclang-rt-14-dev clang-format libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev \
 postgresql nodejs chromium"
-[ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri \
+[ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgles-dev libgl1-mesa-dri \
 libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev \
 nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev"
 # The browser build and its tests in headless Chromium.
