@@ -38,8 +38,8 @@ set_target_properties(vexmoor PROPERTIES SUFFIX ".js")
 target_link_options(vexmoor PRIVATE
   -lopenal -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAXIMUM_MEMORY=1073741824
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sMODULARIZE=0 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_vexmoor_web_resize,_vexmoor_web_visibility
-  -sEXPORTED_RUNTIME_METHODS=FS,callMain -sINVOKE_RUN=0
+  -sEXPORTED_FUNCTIONS=_main,_vexmoor_web_resize,_vexmoor_web_visibility,_vexmoor_web_digest
+  -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString -sINVOKE_RUN=0
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
 
 # The page, its script and the data packs beside the module.

@@ -16,18 +16,17 @@
 
 #include "game/MyApp.h"
 #include "graphics/RenderBackend.h"
+#include "graphics/gles2/GLES2Backend.h"
 #include "host/Files.h"
 #include "host/InputScript.h"
 #include "host/web/BBWebGame.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebWatch.h"
+#include "app/App.h"
+#include "runs/Digest.h"
 #include "runs/Replay.h"
 #include "runs/RunFile.h"
 #include "runs/RunRecorder.h"
-#if __has_include("graphics/gles2/GLES2Backend.h")
-#include "graphics/gles2/GLES2Backend.h"
-#define VEXMOOR_WEB_GLES2 1
-#endif
 
 namespace {
 
@@ -57,14 +56,9 @@ bool OpenCanvasContext() {
     return true;
 }
 
-// The drawing backend of the canvas: WebGL when this build has it, else one that draws nothing.
+// The canvas is drawn through WebGL 1 (the OpenGL ES 2.0 backend), sized by the host's context.
 void UseCanvasBackend() {
-#ifdef VEXMOOR_WEB_GLES2
     gxtkSetBackend(&gxtkGLES2());
-#else
-    static gxtkNullBackend none(BBGame::HostContextSize);
-    gxtkSetBackend(&none);
-#endif
 }
 
 void CanvasSize(int* width, int* height) {
@@ -130,6 +124,15 @@ EMSCRIPTEN_KEEPALIVE void vexmoor_web_play() {
 // The canvas's size in device pixels changed (the page resized it).
 EMSCRIPTEN_KEEPALIVE void vexmoor_web_resize(int width, int height) {
     if (BBWebGame::_webGame) BBWebGame::_webGame->OnCanvasSize(width, height);
+}
+
+// The digest of the game under way (as vexmoor-replay prints it), for the page's tests; empty before the
+// game starts. The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vexmoor_web_digest() {
+    static std::string text;
+    const auto* app = dynamic_cast<const c_MyApp*>(bb_app__app);
+    text = app && BBGame::_game ? GameDigest(*app, BBGame::_game->UpdateCount()) : std::string();
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void vexmoor_web_visibility(int visible) {
