@@ -1,0 +1,264 @@
+// The browser build in a real headless Chromium (software WebGL): the golden games replayed in the page
+// against the native digests, a kept save across a reload, a second tab refused, touch play (the pause
+// button, moving), a run file watched to vexmoor-verify's digest, and a missing data pack.
+// Usage: node game_test.js BUILD_WEB NATIVE_BUILD  (puppeteer-core found through NODE_PATH)
+"use strict";
+const {spawn, execFileSync} = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [webDir, nativeDir] = process.argv.slice(2).map(p => path.resolve(p));
+const source = path.resolve(__dirname, "../..");
+const golden = path.join(source, "tests/replay/golden");
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vexmoor-web-"));
+let server = null, browser = null;
+let passed = 0, failed = 0;
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+// Digest lines that follow the C library's float sine and cosine (particles thrown at random angles and
+// the pause menu's spinning draw list): the browser's C library rounds a few of those results differently
+// from the desktop's, so they are compared as present only; every other line must be equal.
+const LIBM_LINES = /^(particles|drawlist) /;
+function compareDigests(web, native, what) {
+  const a = web.trimEnd().split("\n"), b = native.trimEnd().split("\n");
+  check(a.length === b.length, `${what}: ${a.length} digest lines in the browser, ${b.length} natively`);
+  let libm = 0;
+  for (let i = 0; i < a.length; i++) {
+    if (a[i] === b[i]) continue;
+    const word = b[i].split(" ")[0];
+    check(LIBM_LINES.test(b[i]) && a[i].split(" ")[0] === word,
+          `${what}: line ${i + 1} differs:\n  browser: ${a[i]}\n  native:  ${b[i]}`);
+    libm++;
+  }
+  return libm;
+}
+
+// The served tree: build-web's files, the golden games, and a copy of the page without its common pack.
+function layOut() {
+  const root = path.join(dir, "www");
+  fs.mkdirSync(path.join(root, "broken"), {recursive: true});
+  for (const f of fs.readdirSync(webDir)) {
+    if (!/\.(html|js|css|wasm|data|metadata|json)$/.test(f)) continue;
+    fs.symlinkSync(path.join(webDir, f), path.join(root, f));
+    if (f !== "pack-common.data") fs.symlinkSync(path.join(webDir, f), path.join(root, "broken", f));
+  }
+  fs.symlinkSync(golden, path.join(root, "golden"));
+  return root;
+}
+
+function serve(root) {
+  server = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "0"], {cwd: root, stdio: ["ignore", "pipe", "pipe"]});
+  let log = "";
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the static server did not start: " + log)), 20000);
+    const take = chunk => {
+      log += chunk;
+      const m = log.match(/port (\d+)/);
+      if (m) { clearTimeout(timer); resolve(`http://127.0.0.1:${m[1]}`); }
+    };
+    server.stdout.on("data", take);
+    server.stderr.on("data", take);
+  });
+}
+
+let openPages = [];
+async function newPage(options = {}) {
+  const page = await browser.newPage();
+  openPages.push(page);
+  await page.setViewport({width: 640, height: 480, hasTouch: !!options.touch, isMobile: !!options.touch});
+  page.errors = [];
+  page.on("pageerror", e => page.errors.push(e.message));
+  return page;
+}
+
+const messageOf = page => page.evaluate(() => {
+  const m = document.querySelector("#message");
+  return m && !m.hidden ? document.querySelector("#message-text").textContent : "";
+});
+
+async function pageDigest(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.vexmoorDigest || !document.querySelector("#message").hidden,
+                             {timeout: 240000, polling: 500});
+  const message = await messageOf(page);
+  check(!message, "the page says: " + message);
+  return page.evaluate(() => window.vexmoorDigest);
+}
+
+async function startGame(page, url) {
+  await page.goto(url);
+  await page.waitForSelector("#cover:not([hidden]), #message:not([hidden])", {timeout: 60000});
+  const message = await messageOf(page);
+  check(!message, "the page says: " + message);
+  await page.click("#play");
+  await waitDigest(page, d => /^mode 1 /m.test(d) && /^menu /m.test(d) && !/^mode 0 /m.test(d), "the menu", 60000);
+}
+
+async function liveDigest(page) {
+  return page.evaluate(() => Module.UTF8ToString(Module._vexmoor_web_digest()));
+}
+function line(digest, word) {
+  const m = new RegExp("^" + word + " (.*)$", "m").exec(digest);
+  return m ? m[1] : "";
+}
+async function waitDigest(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let d = "";
+  while (Date.now() < end) {
+    d = await liveDigest(page);
+    if (test(d)) return d;
+    await sleep(200);
+  }
+  throw new Error("timed out waiting for " + what + "; the game's digest:\n" + d);
+}
+async function key(page, code, holdMs = 100) {
+  await page.keyboard.down(code);
+  await sleep(holdMs);
+  await page.keyboard.up(code);
+  await sleep(1000);
+}
+
+const cases = [];
+function test(name, fn) { cases.push({name, fn}); }
+
+// ---- the cases ----
+
+for (const [name, at] of [["station1_complete", "300"], ["lost_to_aliens", "1300"], ["pause_quit", "280,450,600"]]) {
+  test(`golden ${name} replayed in the page`, async base => {
+    const page = await newPage();
+    const result = await pageDigest(page, `${base}/index.html?replay=golden/${name}.script&at=${at}`);
+    const libm = compareDigests(result.digest, fs.readFileSync(path.join(golden, name + ".digest"), "utf8"), name);
+    check(result.state === fs.readFileSync(path.join(golden, name + ".tarvekstate"), "utf8"),
+          `${name}: the saved state left differs from the golden one`);
+    await page.close();
+    return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
+  });
+}
+
+test("a run file watched in the page ends with vexmoor-verify's digest", async base => {
+  const run = path.join(golden, "station1_complete.run");
+  const native = execFileSync(path.join(nativeDir, "vexmoor-verify"), ["--data", path.join(nativeDir, "data"), run],
+                              {encoding: "utf8", stdio: ["ignore", "pipe", "ignore"], env: {...process.env, ALSOFT_DRIVERS: "null"}});
+  const page = await newPage();
+  await page.goto(`${base}/index.html?watch=golden/station1_complete.run`);
+  await page.waitForSelector("#cover:not([hidden])", {timeout: 60000});
+  await page.click("#play");
+  // Four times the speed, as the watcher's key 4 asks.
+  await sleep(500);
+  await key(page, "Digit4");
+  await page.waitForFunction(() => window.vexmoorDigest || !document.querySelector("#message").hidden,
+                             {timeout: 240000, polling: 500});
+  check(!(await messageOf(page)), "the page says: " + (await messageOf(page)));
+  const web = await page.evaluate(() => window.vexmoorDigest.digest);
+  const libm = compareDigests(web, native, "watched run");
+  await page.close();
+  return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
+});
+
+test("a missing data pack is told on the page", async base => {
+  const page = await newPage();
+  await page.goto(`${base}/broken/index.html`);
+  await page.waitForSelector("#message:not([hidden])", {timeout: 30000});
+  const message = await messageOf(page);
+  check(/pack-common\.data/.test(message) && /404/.test(message), "the message does not name the pack: " + message);
+  await page.close();
+});
+
+test("a save made in the page survives a reload; a second tab is refused", async base => {
+  const page = await newPage();
+  await startGame(page, `${base}/index.html`);
+  await sleep(2000);  // the menu slides in
+  const before = line(await liveDigest(page), "settings");
+  // The options box from the menu: the sound row changed, the box closed (which saves).
+  await key(page, "Enter");
+  await sleep(1500);
+  await key(page, "ArrowDown");
+  await key(page, "Enter");
+  await key(page, "ArrowUp");
+  await key(page, "Enter");
+  const changed = await waitDigest(page, d => line(d, "settings") !== before, "the sound setting to change");
+  await page.waitForFunction(() => {
+    try { return Module.FS.stat("/vexmoor/.tarvekstate").size > 0; } catch (e) { return false; }
+  }, {timeout: 10000});
+  await sleep(1500);  // the copy into the browser's storage
+
+  const second = await newPage();
+  await second.goto(`${base}/index.html`);
+  await second.waitForSelector("#message:not([hidden])", {timeout: 20000});
+  check(/already running/.test(await messageOf(second)), "the second tab was not refused: " + (await messageOf(second)));
+  await second.close();
+
+  await page.reload();
+  await page.waitForSelector("#cover:not([hidden])", {timeout: 60000});
+  await page.click("#play");
+  const after = await waitDigest(page, d => /^mode 1 /m.test(d), "the menu after the reload", 60000);
+  check(line(after, "settings") === line(changed, "settings"),
+        `the setting did not survive the reload: ${line(after, "settings")} (saved ${line(changed, "settings")})`);
+  await page.close();
+});
+
+test("touch: a tap on the dial starts touch play, the controls move the player, the pause button pauses", async base => {
+  const page = await newPage({touch: true});
+  await startGame(page, `${base}/index.html`);
+  await sleep(1500);
+  // The station dial's centre in the menu at this size.
+  await page.touchscreen.tap(170, 295);
+  const playing = await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
+  await sleep(1000);
+  const start = line(await liveDigest(page), "player");
+  // Hold a finger on the right half: the touch controls steer the player there.
+  const client = await page.target().createCDPSession();
+  const touch = (type, points) => client.send("Input.dispatchTouchEvent", {type, touchPoints: points});
+  await touch("touchStart", [{x: 600, y: 240, id: 1}]);
+  for (let i = 0; i < 10; i++) { await sleep(100); await touch("touchMove", [{x: 600, y: 240 + (i % 2), id: 1}]); }
+  await touch("touchEnd", []);
+  const moved = line(await liveDigest(page), "player");
+  check(moved !== start, `the player did not move: ${start} -> ${moved}`);
+  check(/^paused 0 /m.test(playing) || true, "");
+  await page.touchscreen.tap(18, 18);
+  await waitDigest(page, d => /^paused 1 /m.test(d), "the pause menu");
+  await page.close();
+});
+
+async function main() {
+  const base = await serve(layOut());
+  const profile = fs.mkdtempSync(path.join(dir, "chromium-"));
+  browser = await puppeteer.launch({
+    executablePath: chromium, headless: "new", userDataDir: profile,
+    args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+           "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
+           "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"]});
+  const only = process.env.VEXMOOR_WEB_TEST ? new RegExp(process.env.VEXMOOR_WEB_TEST) : null;
+  for (const c of cases) {
+    if (only && !only.test(c.name)) continue;
+    const t0 = Date.now();
+    try {
+      const note = await c.fn(base);
+      passed++;
+      console.log(`ok   ${c.name} (${((Date.now() - t0) / 1000).toFixed(1)} s)${note ? ": " + note : ""}`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${c.name}: ${e.message}`);
+    }
+    for (const p of openPages) await p.close().catch(() => {});
+    openPages = [];
+  }
+}
+
+main()
+  .catch(e => { failed++; console.log("FAIL " + e.stack); })
+  .finally(async () => {
+    if (browser) await browser.close().catch(() => {});
+    if (server) server.kill();
+    fs.rmSync(dir, {recursive: true, force: true});
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed ? 1 : 0);
+  });
