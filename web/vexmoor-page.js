@@ -276,6 +276,7 @@
     if (mode === 'replay') {
       const args = ['--replay', '/in/replay.script'];
       for (const at of (params.get('at') || '').split(',').filter(Boolean)) args.push('--at', String(parseInt(at, 10)));
+      for (const at of (params.get('frame') || '').split(',').filter(Boolean)) args.push('--frame', String(parseInt(at, 10)));
       return args;
     }
     return [];

@@ -50,6 +50,13 @@ function layOut() {
     if (f !== "pack-common.data") fs.symlinkSync(path.join(webDir, f), path.join(root, "broken", f));
   }
   fs.symlinkSync(golden, path.join(root, "golden"));
+  fs.symlinkSync(path.join(source, "tests/replay/frames"), path.join(root, "frames"));
+  fs.symlinkSync(path.join(source, "tools/gallery/stories"), path.join(root, "stories"));
+  // The options box over the pause menu at 1280 x 720, as the native reference frame was made.
+  fs.writeFileSync(path.join(root, "options.script"),
+                   "1 resize 1280 720\n80 key down 39\n84 key up 39\n100 key down 13\n104 key up 13\n" +
+                   "150 key down 37\n170 key up 37\n200 key down 27\n204 key up 27\n" +
+                   "230 key down 40\n234 key up 40\n250 key down 13\n254 key up 13\n300 end\n");
   return root;
 }
 
@@ -139,6 +146,50 @@ for (const [name, at] of [["station1_complete", "300"], ["lost_to_aliens", "1300
           `${name}: the saved state left differs from the golden one`);
     await page.close();
     return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
+  });
+}
+
+// Frames drawn by WebGL (software, SwiftShader) against the frames the desktop's OpenGL 1.1 drew on Mesa:
+// the largest difference of a channel and the mean difference of a channel, within the bounds below. Measured
+// on this machine: the busy fight differs in 22 % of its pixels by up to 21 of 255, the options box in 2 %
+// by up to 28 (texture filtering and blending round differently in the two rasterisers, and a few particles
+// fly at angles the two C libraries round differently); a sprite drawn in the wrong place or colour breaks
+// either bound at once.
+const FRAME_MAX_CHANNEL = 40, FRAME_MAX_MEAN = 1.0;
+for (const [script, step, reference] of [["stories/3-fight.script", 545, "fight-545.png"],
+                                         ["options.script", 290, "options-290.png"]]) {
+  test(`the frame of ${script} at ${step} drawn in the page equals the native frame`, async base => {
+    const page = await newPage();
+    await pageDigest(page, `${base}/index.html?replay=${script}&frame=${step}`);
+    const r = await page.evaluate(async (step, reference) => {
+      const seen = Module.FS.readFile(`/replay-frame-${step}.rgb`);
+      const img = new Image();
+      img.src = reference;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width, c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const saved = g.getImageData(0, 0, img.width, img.height).data;
+      if (seen.length !== img.width * img.height * 3) return {error: `${seen.length} bytes for a ${img.width} x ${img.height} frame`};
+      let differ = 0, max = 0, sum = 0;
+      for (let i = 0, j = 0; i < seen.length; i += 3, j += 4) {
+        let d = 0;
+        for (let k = 0; k < 3; k++) {
+          const e = Math.abs(seen[i + k] - saved[j + k]);
+          sum += e;
+          if (e > d) d = e;
+        }
+        if (d) differ++;
+        if (d > max) max = d;
+      }
+      return {share: differ / (img.width * img.height), max, mean: sum / seen.length};
+    }, step, `frames/${reference}`);
+    check(!r.error, r.error);
+    const said = `${(100 * r.share).toFixed(3)} % of the pixels differ, by up to ${r.max} of 255, ` +
+                 `${r.mean.toFixed(4)} on average a channel`;
+    check(r.max <= FRAME_MAX_CHANNEL && r.mean <= FRAME_MAX_MEAN, said);
+    return said;
   });
 }
 

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/App.h"
 #include "game/MyApp.h"
 #include "graphics/RenderBackend.h"
 #include "graphics/gles2/GLES2Backend.h"
@@ -22,7 +24,6 @@
 #include "host/web/BBWebGame.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebWatch.h"
-#include "app/App.h"
 #include "runs/Digest.h"
 #include "runs/Replay.h"
 #include "runs/RunFile.h"
@@ -74,9 +75,34 @@ std::string ReadWhole(const std::string& path) {
     return file.status == FileReadStatus::kOk ? file.bytes : std::string();
 }
 
-// Replays the script as vexmoor-replay does (a fresh directory, no pictures) and gives the page the
-// digest, with the digests of the checkpoints first, and the saved state the game left.
-int ReplayScript(const std::string& scriptPath, const std::set<int>& checkpoints) {
+// Pictures of a replay drawn through WebGL on the page's canvas, sized as the script's largest device;
+// each is written as raw RGB rows, top row first (what the page's tests compare with the native frames).
+class CanvasReplayPictures : public ReplayPictures {
+  public:
+    bool Open(int width, int height) override {
+        emscripten_set_canvas_element_size("#canvas", width, height);
+        if (!OpenCanvasContext()) return false;
+        UseCanvasBackend();
+        return true;
+    }
+    bool Write(const std::string& path, int width, int height) override {
+        std::vector<uint32_t> argb(static_cast<size_t>(width) * height);
+        gxtkBackend().ReadPixels(0, 0, width, height, argb.data());
+        std::string rgb(argb.size() * 3, '\0');
+        for (size_t i = 0; i < argb.size(); ++i) {
+            rgb[3 * i] = static_cast<char>((argb[i] >> 16) & 255);
+            rgb[3 * i + 1] = static_cast<char>((argb[i] >> 8) & 255);
+            rgb[3 * i + 2] = static_cast<char>(argb[i] & 255);
+        }
+        return WriteFileReplacing(path, rgb).code == 0;
+    }
+};
+
+// Replays the script as vexmoor-replay does (a fresh directory) and gives the page the digest, with the
+// digests of the checkpoints first, and the saved state the game left. With frame steps the frames after
+// those steps are drawn on the canvas and kept as /replay-frame-N.rgb.
+int ReplayScript(const std::string& scriptPath, const std::set<int>& checkpoints,
+                 const std::set<int>& frames) {
     FileReadResult text = ReadFileBounded(scriptPath, kRunMaxBytes);
     InputScript script;
     std::string error;
@@ -90,6 +116,9 @@ int ReplayScript(const std::string& scriptPath, const std::set<int>& checkpoints
     ReplayOptions options;
     options.dataDir = BBWebGame::kDataDir;
     options.checkpoints = checkpoints;
+    CanvasReplayPictures canvas;
+    options.pictureMaker = &canvas;
+    for (const int step : frames) options.pictures[step] = "/replay-frame-" + std::to_string(step) + ".rgb";
     const int rc = RunReplay(script, options, fd);
     ::close(fd);
     WebPageDigest(ReadWhole("/replay-digest.txt"), ReadWhole("/replay/.tarvekstate"));
@@ -143,18 +172,19 @@ EMSCRIPTEN_KEEPALIVE void vexmoor_web_visibility(int visible) {
 
 int main(int argc, char** argv) {
     std::string watchPath, replayPath;
-    std::set<int> checkpoints;
+    std::set<int> checkpoints, frames;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--watch") == 0) watchPath = argv[i + 1];
         if (std::strcmp(argv[i], "--replay") == 0) replayPath = argv[i + 1];
         if (std::strcmp(argv[i], "--at") == 0) checkpoints.insert(std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--frame") == 0) frames.insert(std::atoi(argv[i + 1]));
     }
     if (!Exists(kDataProbe)) {
         WebPageFail("The game's data did not arrive whole (" + std::string(kDataProbe) +
                     " is missing). Reload the page to try again.");
         return 1;
     }
-    if (!replayPath.empty()) return ReplayScript(replayPath, checkpoints);
+    if (!replayPath.empty()) return ReplayScript(replayPath, checkpoints, frames);
 
     if (!OpenCanvasContext()) {
         WebPageFail("This browser cannot draw the game: WebGL is turned off or not available.");
