@@ -199,7 +199,9 @@
   // ---- the module ----
   const watchUrl = params.get('watch');
   const replayUrl = params.get('replay');
-  let mode = replayUrl ? 'replay' : watchUrl ? 'watch' : 'play';
+  // ?get=URL: one request through the game's HTTP client, its status and text shown (a check of the build).
+  const getUrl = params.get('get');
+  let mode = getUrl ? 'get' : replayUrl ? 'replay' : watchUrl ? 'watch' : 'play';
   let runText = null;  // the run file or script to play, as text
   let runBytes = null;
   let started = false;
@@ -256,7 +258,7 @@
         // ends: the game quit (the host said so first) or stopped with an error.
         quit: (code, toThrow) => {
           window.vexmoorExit = code;
-          if (code !== 0 && !failed && mode !== 'replay') {
+          if (code !== 0 && !failed && mode === 'play') {
             if (Module.pauseMainLoop) Module.pauseMainLoop();
             const why = printed.filter(l => /error/i.test(l)).pop() || printed[printed.length - 1] || '';
             fail('The game stopped with an error (' + code + ')' + (why ? ': ' + why : '.'));
@@ -272,6 +274,7 @@
   }
 
   function argumentsFor() {
+    if (mode === 'get') return ['--get', new URL(getUrl, location.href).href];
     if (mode === 'watch') return ['--watch', '/in/watch.run'];
     if (mode === 'replay') {
       const args = ['--replay', '/in/replay.script'];
@@ -304,12 +307,12 @@
   async function main() {
     fitCanvas();
     try {
-      if (mode !== 'play') {
+      if (mode === 'watch' || mode === 'replay') {
         runBytes = await loadRunFrom(mode === 'watch' ? watchUrl : replayUrl);
         runText = new TextDecoder().decode(runBytes.subarray(0, Math.min(runBytes.length, 4 << 20)));
       }
       const sets = new Set();
-      if (mode === 'play') {
+      if (mode === 'play' || mode === 'get') {
         sets.add(params.get('set') || setFor(...deviceSize()));
       } else {
         for (const [w, h] of sizesIn(runText)) sets.add(setFor(w, h));
@@ -327,7 +330,7 @@
     document.addEventListener('visibilitychange', () => {
       if (started && Module._vexmoor_web_visibility) Module._vexmoor_web_visibility(document.hidden ? 0 : 1);
     });
-    if (mode === 'replay') { run(); return; }
+    if (mode === 'replay' || mode === 'get') { run(); return; }
     $('cover').hidden = false;
     $('play').focus();
   }

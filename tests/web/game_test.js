@@ -213,6 +213,14 @@ test("a run file watched in the page ends with vexmoor-verify's digest", async b
   return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
 });
 
+test("the game's HTTP client fetches through the browser: status and text", async base => {
+  const page = await newPage();
+  const got = await pageDigest(page, `${base}/index.html?get=packs.json`);
+  check(got.digest === "200\n" + fs.readFileSync(path.join(webDir, "packs.json"), "utf8"), "got: " + got.digest.slice(0, 200));
+  const missing = await pageDigest(page, `${base}/index.html?get=no-such-file`);
+  check(/^404\n/.test(missing.digest), "a missing file: " + missing.digest.slice(0, 200));
+});
+
 test("a missing data pack is told on the page", async base => {
   const page = await newPage();
   await page.goto(`${base}/broken/index.html`);
@@ -261,7 +269,7 @@ test("touch: a tap on the dial starts touch play, the controls move the player, 
   await sleep(1500);
   // The station dial's centre in the menu at this size.
   await page.touchscreen.tap(170, 295);
-  const playing = await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
+  await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
   await sleep(1000);
   const start = line(await liveDigest(page), "player");
   // Hold a finger on the right half: the touch controls steer the player there.
@@ -272,10 +280,38 @@ test("touch: a tap on the dial starts touch play, the controls move the player, 
   await touch("touchEnd", []);
   const moved = line(await liveDigest(page), "player");
   check(moved !== start, `the player did not move: ${start} -> ${moved}`);
-  check(/^paused 0 /m.test(playing) || true, "");
   await page.touchscreen.tap(18, 18);
   await waitDigest(page, d => /^paused 1 /m.test(d), "the pause menu");
   await page.close();
+});
+
+test("a game pad (the browser's standard mapping) starts a station and moves the player", async base => {
+  const page = await newPage();
+  // A pad as the browser's Gamepad API shows one; the test presses its buttons and moves its stick.
+  await page.evaluateOnNewDocument(() => {
+    const button = () => ({pressed: false, touched: false, value: 0});
+    window.testPad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                      timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, button)};
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  });
+  await startGame(page, `${base}/index.html`);
+  await sleep(2000);
+  const press = async b => {
+    await page.evaluate(b => { testPad.buttons[b] = {pressed: true, touched: true, value: 1}; testPad.timestamp++; }, b);
+    await sleep(300);
+    await page.evaluate(b => { testPad.buttons[b] = {pressed: false, touched: false, value: 0}; testPad.timestamp++; }, b);
+    await sleep(1000);
+  };
+  await press(15);  // the pad's right: the dial
+  await press(0);   // A: station 1
+  await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
+  await sleep(1000);
+  const start = line(await liveDigest(page), "player");
+  await page.evaluate(() => { testPad.axes[0] = 1; testPad.timestamp++; });
+  await sleep(1000);
+  await page.evaluate(() => { testPad.axes[0] = 0; testPad.timestamp++; });
+  const moved = line(await liveDigest(page), "player");
+  check(moved.split(" ")[0] !== start.split(" ")[0], `the stick did not move the player: ${start} -> ${moved}`);
 });
 
 async function main() {

@@ -22,8 +22,11 @@
 #include "host/Files.h"
 #include "host/InputScript.h"
 #include "host/web/BBWebGame.h"
+#include "host/web/WebHttp.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebWatch.h"
+#include "net/AsyncEvent.h"
+#include "net/Http.h"
 #include "runs/Digest.h"
 #include "runs/Replay.h"
 #include "runs/RunFile.h"
@@ -125,6 +128,26 @@ int ReplayScript(const std::string& scriptPath, const std::set<int>& checkpoints
     return rc;
 }
 
+// "--get URL": one request of the framework's HTTP client (through fetch here); the page gets
+// "STATUS\nTEXT" as the digest. The answer arrives in a later pass of the async events, run each frame.
+class OneRequest : public c_IOnHttpRequestComplete {
+  public:
+    void p_OnHttpRequestComplete(c_HttpRequest* request) override {
+        emscripten_cancel_main_loop();
+        WebPageDigest(std::to_string(request->p_Status()) + "\n" + request->p_ResponseText().ToUtf8(),
+                      std::string());
+    }
+};
+
+int GetUrl(const std::string& url) {
+    static OneRequest done;
+    auto* request = new c_HttpRequest();
+    request->p_Open("GET", String(url), &done);
+    request->p_Send();
+    emscripten_set_main_loop([] { bb_asyncevent_UpdateAsyncEvents(); }, 0, 0);
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -171,11 +194,13 @@ EMSCRIPTEN_KEEPALIVE void vexmoor_web_visibility(int visible) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    std::string watchPath, replayPath;
+    bbWebUseFetch();
+    std::string watchPath, replayPath, getUrl;
     std::set<int> checkpoints, frames;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--watch") == 0) watchPath = argv[i + 1];
         if (std::strcmp(argv[i], "--replay") == 0) replayPath = argv[i + 1];
+        if (std::strcmp(argv[i], "--get") == 0) getUrl = argv[i + 1];
         if (std::strcmp(argv[i], "--at") == 0) checkpoints.insert(std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--frame") == 0) frames.insert(std::atoi(argv[i + 1]));
     }
@@ -184,6 +209,7 @@ int main(int argc, char** argv) {
                     " is missing). Reload the page to try again.");
         return 1;
     }
+    if (!getUrl.empty()) return GetUrl(getUrl);
     if (!replayPath.empty()) return ReplayScript(replayPath, checkpoints, frames);
 
     if (!OpenCanvasContext()) {
