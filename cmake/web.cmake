@@ -30,7 +30,8 @@ add_library(vexruns STATIC ${RUNS_SOURCES})
 target_compile_options(vexruns PRIVATE ${VEXMOOR_WARNINGS})
 target_link_libraries(vexruns PUBLIC vexgame)
 
-file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp)
+# The host (src/host/web) and the program around it (src/runs/web: start-up, watching and replaying runs).
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp ${CMAKE_SOURCE_DIR}/src/runs/web/*.cpp)
 add_executable(vexmoor ${WEB_HOST_SOURCES})
 target_compile_options(vexmoor PRIVATE ${VEXMOOR_WARNINGS})
 target_link_libraries(vexmoor PRIVATE vexruns)

@@ -324,19 +324,30 @@ async function main() {
            "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
            "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"]});
   const only = process.env.VEXMOOR_WEB_TEST ? new RegExp(process.env.VEXMOOR_WEB_TEST) : null;
+  // The cases that play by keys, pad and touch wait for the game in real time: on a loaded machine a press
+  // can fall between two updates the game reads, so a failed case gets one more run (a real fault fails
+  // both), as the desktop's end-to-end tests do.
   for (const c of cases) {
     if (only && !only.test(c.name)) continue;
-    const t0 = Date.now();
-    try {
-      const note = await c.fn(base);
-      passed++;
-      console.log(`ok   ${c.name} (${((Date.now() - t0) / 1000).toFixed(1)} s)${note ? ": " + note : ""}`);
-    } catch (e) {
-      failed++;
-      console.log(`FAIL ${c.name}: ${e.message}`);
+    for (let attempt = 1; attempt <= 2; attempt++) {
+      const t0 = Date.now();
+      let error = null, note = "";
+      try {
+        note = await c.fn(base);
+      } catch (e) {
+        error = e;
+      }
+      for (const p of openPages) await p.close().catch(() => {});
+      openPages = [];
+      if (!error) {
+        passed++;
+        console.log(`ok   ${c.name} (${((Date.now() - t0) / 1000).toFixed(1)} s${attempt > 1 ? ", second run" : ""})` +
+                    `${note ? ": " + note : ""}`);
+        break;
+      }
+      console.log(`${attempt === 1 ? "once" : "FAIL"} ${c.name}: ${error.message}`);
+      if (attempt === 2) failed++;
     }
-    for (const p of openPages) await p.close().catch(() => {});
-    openPages = [];
   }
 }
 

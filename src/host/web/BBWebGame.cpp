@@ -13,7 +13,6 @@
 #include "host/InputRecorder.h"
 #include "host/KeyCodes.h"
 #include "host/web/WebPage.h"
-#include "runs/RunRecorder.h"
 
 BBWebGame* BBWebGame::_webGame = nullptr;
 
@@ -301,14 +300,7 @@ void BBWebGame::Frame() {
         }
     }
     StepFrame(*this);
-    // A run kept during this frame goes to the browser's storage at once.
-    if (auto* runs = dynamic_cast<class RunRecorder*>(Delegate())) {
-        if (runs->LastSaved() != lastRun_) {
-            lastRun_ = runs->LastSaved();
-            bbWebSyncStorage();
-            WebPageRunsChanged();
-        }
-    }
+    if (afterFrame) afterFrame();
 }
 
 bool BBWebGame::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,

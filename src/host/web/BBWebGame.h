@@ -55,9 +55,10 @@ class BBWebGame : public BBGame, public FrameClock {
     void OnVisibility(bool visible);
     // Takes the page's events: keyboard on the window, pointer and touch on the canvas.
     void InstallEventHandlers();
-    // One animation frame: the page's visibility, then StepFrame (the updates due, then one render), and
-    // the browser's storage written after a run was kept.
+    // One animation frame: the page's visibility, then StepFrame (the updates due, then one render), then
+    // afterFrame when set (the program's own look at what the frame did).
     void Frame();
+    void (*afterFrame)() = nullptr;
 
     // KeyboardEvent.code to the game's key code, 0 for a key the game has none for.
     static int CodeToKey(const char* code);
@@ -75,7 +76,6 @@ class BBWebGame : public BBGame, public FrameClock {
     bool visible_ = true, visibilityChanged_ = false;
     double start_ = 0;
     long fingers_[kMaxFingers];
-    std::string lastRun_;
 };
 
 // Copies the browser's storage mount to its database; several calls while one is under way run once more

@@ -24,13 +24,13 @@
 #include "host/web/BBWebGame.h"
 #include "host/web/WebHttp.h"
 #include "host/web/WebPage.h"
-#include "host/web/WebWatch.h"
 #include "net/AsyncEvent.h"
 #include "net/Http.h"
 #include "runs/Digest.h"
 #include "runs/Replay.h"
 #include "runs/RunFile.h"
 #include "runs/RunRecorder.h"
+#include "runs/web/WebWatch.h"
 
 namespace {
 
@@ -152,6 +152,17 @@ int GetUrl(const std::string& url) {
 
 extern "C" {
 
+// A run kept during the frame goes to the browser's storage at once, and the page lists it.
+void AfterFrame() {
+    static std::string lastRun;
+    auto* runs = BBGame::_game ? dynamic_cast<RunRecorder*>(BBGame::_game->Delegate()) : nullptr;
+    if (runs && runs->LastSaved() != lastRun) {
+        lastRun = runs->LastSaved();
+        bbWebSyncStorage();
+        WebPageRunsChanged();
+    }
+}
+
 // The game starts, and with it its sound, on the canvas's host.
 EMSCRIPTEN_KEEPALIVE void vexmoor_web_play() {
     BBWebGame* host = BBWebGame::_webGame;
@@ -169,6 +180,7 @@ EMSCRIPTEN_KEEPALIVE void vexmoor_web_play() {
         WebPageFail("The game did not start.");
         return;
     }
+    host->afterFrame = AfterFrame;
     host->StartGame();
     host->InstallEventHandlers();
 }

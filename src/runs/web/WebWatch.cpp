@@ -1,6 +1,6 @@
 // The watcher's loop on the browser's frames: the run's updates at 60 a second times the speed, caught up
 // at most four a frame (times the speed), the last frame shown again while nothing is due.
-#include "host/web/WebWatch.h"
+#include "runs/web/WebWatch.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
