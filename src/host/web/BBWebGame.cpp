@@ -305,8 +305,8 @@ void BBWebGame::Frame() {
 
 bool BBWebGame::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, Array<float>& joyz,
                              Array<bool>& buttons) {
-    // The browser's pads, in the order it numbers them; a standard-mapped pad reads as the desktop's
-    // recognised gamepads do, any other by its first axes and buttons.
+    // The browser's pads, in the order it numbers them, read by the browser's standard mapping (which it
+    // gives the common pads) as the desktop reads its recognised gamepads.
     bool connected = false;
     for (size_t b = 0; b < buttons.size(); ++b) buttons[b] = false;
     if (port == 0) emscripten_sample_gamepad_data();
