@@ -54,8 +54,12 @@ add_custom_command(TARGET vexmoor POST_BUILD
 # rest. web/pack-data.sh splits the directory and runs emscripten's file packager on each part.
 set(VEXMOOR_WEB_DATA "" CACHE PATH "The content generator's data directory (a native build's data/)")
 if(VEXMOOR_WEB_DATA)
-  add_custom_target(web-data ALL
+  # Packed again when the content generator has run again (its stamp) or the packing script changed.
+  add_custom_command(
+    OUTPUT ${WEB_OUT}/packs.json
     COMMAND sh ${CMAKE_SOURCE_DIR}/web/pack-data.sh ${VEXMOOR_WEB_DATA} ${WEB_OUT}
+    DEPENDS ${VEXMOOR_WEB_DATA}/.generated ${CMAKE_SOURCE_DIR}/web/pack-data.sh
     COMMENT "Packing the game's data for the page"
     VERBATIM)
+  add_custom_target(web-data ALL DEPENDS ${WEB_OUT}/packs.json)
 endif()
