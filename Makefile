@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 3600
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps deps-run configure clean bench fuzz gallery install uninstall format
+.PHONY: run test build deps deps-run configure clean bench fuzz gallery install uninstall format web web-serve test-web bench-web deps-web
 
 # The game and the replay runner; the game is started through the installed game's launcher, so it plays
 # in the player's data directory.
@@ -45,6 +45,35 @@ format: deps
 
 deps:
 	@./scripts/deps.sh
+
+# The browser build: build-web/ holds plain static files (page, script, module, data packs) for any static
+# web host. The data comes from the native build's content generator.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Debian's emcc needs Debian's node modules when the node on the PATH is another.
+web: export NODE_PATH := /usr/share/nodejs
+web: deps-web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target vexmoor-content-data
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXMOOR_WEB_DATA=$(abspath $(BUILD))/data
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "Vexmoor: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# The browser build's tests in headless Chromium (tests/web/game_test.js).
+test-web: web deps-web
+	cmake --build $(BUILD) -j $(JOBS) --target vexmoor-verify
+	./tests/web/install.sh $(WEB_BUILD)/test-node
+	NODE_PATH=$(abspath $(WEB_BUILD))/test-node/node_modules node tests/web/game_test.js $(WEB_BUILD) $(BUILD)
+
+bench-web: web deps-web
+	./tests/web/install.sh $(WEB_BUILD)/test-node
+	NODE_PATH=$(abspath $(WEB_BUILD))/test-node/node_modules node bench/web/frame_bench.js $(WEB_BUILD)
+
+deps-web:
+	@./scripts/deps.sh --web
 
 deps-run:
 	@./scripts/deps.sh --run-only

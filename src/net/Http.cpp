@@ -142,7 +142,29 @@ c_HttpRequest* c_HttpRequest::p_Open(const String& newMethod, const String& url,
     return this;
 }
 
+HttpSender bb_http_sender = nullptr;
+
+Array<String> c_HttpRequest::HeaderLines() const {
+    Array<String> out;
+    for (int i = 1; lines && i < lines->p_Length(); ++i)
+        if (!lines->p_Get(i).Empty()) out.push_back(lines->p_Get(i));
+    return out;
+}
+
+void c_HttpRequest::p_Complete(int newStatus, const String& text) {
+    if (finished_) return;
+    status = newStatus;
+    delete responseParts;
+    responseParts = nullptr;
+    responseText = text;
+    Finish();
+}
+
 void c_HttpRequest::p_Send() {
+    if (bb_http_sender) {
+        bb_http_sender(this);
+        return;
+    }
     socket = new c_Socket("stream");
     socket->p_SetTimeLimits(quietLimitMs, wholeLimitMs);
     socket->p_ConnectAsync(requestUrl->p_Domain(), requestUrl->p_Port(), this);

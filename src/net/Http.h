@@ -45,6 +45,12 @@ class c_StringStack {
 
 class c_HttpRequest;
 
+// A host's own HTTP (a browser has no sockets but fetch): when set, p_Send hands the request to it instead
+// of a socket. The sender reads the request (method, requestUrl, HeaderLines, the body) and later, on the
+// main thread inside bb_asyncevent_UpdateAsyncEvents, calls p_Complete once.
+using HttpSender = void (*)(c_HttpRequest* request);
+extern HttpSender bb_http_sender;
+
 class c_IOnHttpRequestComplete {
   public:
     virtual ~c_IOnHttpRequestComplete() = default;
@@ -83,6 +89,10 @@ class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, pub
     // Sends data encoded with encoding as the body, with Content-Type (when mimeType is given) and
     // Content-Length.
     void p_Send2(const String& data, const String& mimeType, const String& encoding);
+    // The header lines after the request line and before the blank line, as "Name: value".
+    Array<String> HeaderLines() const;
+    // A host sender's answer: the status (-1: none) and the body text; the callback comes now, once.
+    void p_Complete(int newStatus, const String& text);
     // Valid once the callback has come: the status (-1 without a status line) and the body text.
     int p_Status() const { return status; }
     String p_ResponseText() const { return responseText; }

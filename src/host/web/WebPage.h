@@ -1,0 +1,17 @@
+// What the host asks of its page (web/vexmoor-page.js): full screen, the cursor, links, messages, and the
+// browser's storage.
+#pragma once
+
+#include <string>
+
+void WebPageSetFullscreen(bool fullscreen);
+void WebPageSetCursorVisible(bool visible);
+void WebPageOpenUrl(const std::string& url);
+// The kept runs changed: the page lists them again for download.
+void WebPageRunsChanged();
+// The game has quit: the page says so.
+void WebPageEnded();
+// The game cannot start or go on: the page shows the message instead of the canvas.
+void WebPageFail(const std::string& message);
+// A replay or a watched run has ended with this digest (and the saved state it left).
+void WebPageDigest(const std::string& digest, const std::string& savedState);

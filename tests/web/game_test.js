@@ -1,0 +1,362 @@
+// The browser build in a real headless Chromium (software WebGL): the golden games replayed in the page
+// against the native digests, a kept save across a reload, a second tab refused, touch play (the pause
+// button, moving), a run file watched to vexmoor-verify's digest, and a missing data pack.
+// Usage: node game_test.js BUILD_WEB NATIVE_BUILD  (puppeteer-core found through NODE_PATH)
+"use strict";
+const {spawn, execFileSync} = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [webDir, nativeDir] = process.argv.slice(2).map(p => path.resolve(p));
+const source = path.resolve(__dirname, "../..");
+const golden = path.join(source, "tests/replay/golden");
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vexmoor-web-"));
+let server = null, browser = null;
+let passed = 0, failed = 0;
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+// Digest lines that follow the C library's float sine and cosine (particles thrown at random angles and
+// the pause menu's spinning draw list): the browser's C library rounds a few of those results differently
+// from the desktop's, so they are compared as present only; every other line must be equal.
+const LIBM_LINES = /^(particles|drawlist) /;
+function compareDigests(web, native, what) {
+  const a = web.trimEnd().split("\n"), b = native.trimEnd().split("\n");
+  check(a.length === b.length, `${what}: ${a.length} digest lines in the browser, ${b.length} natively`);
+  let libm = 0;
+  for (let i = 0; i < a.length; i++) {
+    if (a[i] === b[i]) continue;
+    const word = b[i].split(" ")[0];
+    check(LIBM_LINES.test(b[i]) && a[i].split(" ")[0] === word,
+          `${what}: line ${i + 1} differs:\n  browser: ${a[i]}\n  native:  ${b[i]}`);
+    libm++;
+  }
+  return libm;
+}
+
+// The served tree: build-web's files, the golden games, and a copy of the page without its common pack.
+function layOut() {
+  const root = path.join(dir, "www");
+  fs.mkdirSync(path.join(root, "broken"), {recursive: true});
+  for (const f of fs.readdirSync(webDir)) {
+    if (!/\.(html|js|css|wasm|data|metadata|json)$/.test(f)) continue;
+    fs.symlinkSync(path.join(webDir, f), path.join(root, f));
+    if (f !== "pack-common.data") fs.symlinkSync(path.join(webDir, f), path.join(root, "broken", f));
+  }
+  fs.symlinkSync(golden, path.join(root, "golden"));
+  fs.symlinkSync(path.join(source, "tests/replay/frames"), path.join(root, "frames"));
+  fs.symlinkSync(path.join(source, "tools/gallery/stories"), path.join(root, "stories"));
+  // The options box over the pause menu at 1280 x 720, as the native reference frame was made.
+  fs.writeFileSync(path.join(root, "options.script"),
+                   "1 resize 1280 720\n80 key down 39\n84 key up 39\n100 key down 13\n104 key up 13\n" +
+                   "150 key down 37\n170 key up 37\n200 key down 27\n204 key up 27\n" +
+                   "230 key down 40\n234 key up 40\n250 key down 13\n254 key up 13\n300 end\n");
+  return root;
+}
+
+function serve(root) {
+  server = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "0"], {cwd: root, stdio: ["ignore", "pipe", "pipe"]});
+  let log = "";
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the static server did not start: " + log)), 20000);
+    const take = chunk => {
+      log += chunk;
+      const m = log.match(/port (\d+)/);
+      if (m) { clearTimeout(timer); resolve(`http://127.0.0.1:${m[1]}`); }
+    };
+    server.stdout.on("data", take);
+    server.stderr.on("data", take);
+  });
+}
+
+let openPages = [];
+async function newPage(options = {}) {
+  const page = await browser.newPage();
+  openPages.push(page);
+  await page.setViewport({width: 640, height: 480, hasTouch: !!options.touch, isMobile: !!options.touch});
+  page.errors = [];
+  page.on("pageerror", e => page.errors.push(e.message));
+  return page;
+}
+
+const messageOf = page => page.evaluate(() => {
+  const m = document.querySelector("#message");
+  return m && !m.hidden ? document.querySelector("#message-text").textContent : "";
+});
+
+async function pageDigest(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.vexmoorDigest || !document.querySelector("#message").hidden,
+                             {timeout: 240000, polling: 500});
+  const message = await messageOf(page);
+  check(!message, "the page says: " + message);
+  return page.evaluate(() => window.vexmoorDigest);
+}
+
+async function startGame(page, url) {
+  await page.goto(url);
+  await page.waitForSelector("#cover:not([hidden]), #message:not([hidden])", {timeout: 60000});
+  const message = await messageOf(page);
+  check(!message, "the page says: " + message);
+  await page.click("#play");
+  await waitDigest(page, d => /^mode 1 /m.test(d) && /^menu /m.test(d) && !/^mode 0 /m.test(d), "the menu", 60000);
+}
+
+async function liveDigest(page) {
+  return page.evaluate(() => Module.UTF8ToString(Module._vexmoor_web_digest()));
+}
+function line(digest, word) {
+  const m = new RegExp("^" + word + " (.*)$", "m").exec(digest);
+  return m ? m[1] : "";
+}
+async function waitDigest(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let d = "";
+  while (Date.now() < end) {
+    d = await liveDigest(page);
+    if (test(d)) return d;
+    await sleep(200);
+  }
+  throw new Error("timed out waiting for " + what + "; the game's digest:\n" + d);
+}
+async function key(page, code, holdMs = 100) {
+  await page.keyboard.down(code);
+  await sleep(holdMs);
+  await page.keyboard.up(code);
+  await sleep(1000);
+}
+
+const cases = [];
+function test(name, fn) { cases.push({name, fn}); }
+
+// ---- the cases ----
+
+for (const [name, at] of [["station1_complete", "300"], ["lost_to_aliens", "1300"], ["pause_quit", "280,450,600"]]) {
+  test(`golden ${name} replayed in the page`, async base => {
+    const page = await newPage();
+    const result = await pageDigest(page, `${base}/index.html?replay=golden/${name}.script&at=${at}`);
+    const libm = compareDigests(result.digest, fs.readFileSync(path.join(golden, name + ".digest"), "utf8"), name);
+    check(result.state === fs.readFileSync(path.join(golden, name + ".tarvekstate"), "utf8"),
+          `${name}: the saved state left differs from the golden one`);
+    await page.close();
+    return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
+  });
+}
+
+// Frames drawn by WebGL (software, SwiftShader) against the frames the desktop's OpenGL 1.1 drew on Mesa:
+// the largest difference of a channel and the mean difference of a channel, within the bounds below. Measured
+// on this machine: the busy fight differs in 22 % of its pixels by up to 21 of 255, the options box in 2 %
+// by up to 28 (texture filtering and blending round differently in the two rasterisers, and a few particles
+// fly at angles the two C libraries round differently); a sprite drawn in the wrong place or colour breaks
+// either bound at once.
+const FRAME_MAX_CHANNEL = 40, FRAME_MAX_MEAN = 1.0;
+for (const [script, step, reference] of [["stories/3-fight.script", 545, "fight-545.png"],
+                                         ["options.script", 290, "options-290.png"]]) {
+  test(`the frame of ${script} at ${step} drawn in the page equals the native frame`, async base => {
+    const page = await newPage();
+    await pageDigest(page, `${base}/index.html?replay=${script}&frame=${step}`);
+    const r = await page.evaluate(async (step, reference) => {
+      const seen = Module.FS.readFile(`/replay-frame-${step}.rgb`);
+      const img = new Image();
+      img.src = reference;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width, c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const saved = g.getImageData(0, 0, img.width, img.height).data;
+      if (seen.length !== img.width * img.height * 3) return {error: `${seen.length} bytes for a ${img.width} x ${img.height} frame`};
+      let differ = 0, max = 0, sum = 0;
+      for (let i = 0, j = 0; i < seen.length; i += 3, j += 4) {
+        let d = 0;
+        for (let k = 0; k < 3; k++) {
+          const e = Math.abs(seen[i + k] - saved[j + k]);
+          sum += e;
+          if (e > d) d = e;
+        }
+        if (d) differ++;
+        if (d > max) max = d;
+      }
+      return {share: differ / (img.width * img.height), max, mean: sum / seen.length};
+    }, step, `frames/${reference}`);
+    check(!r.error, r.error);
+    const said = `${(100 * r.share).toFixed(3)} % of the pixels differ, by up to ${r.max} of 255, ` +
+                 `${r.mean.toFixed(4)} on average a channel`;
+    check(r.max <= FRAME_MAX_CHANNEL && r.mean <= FRAME_MAX_MEAN, said);
+    return said;
+  });
+}
+
+test("a run file watched in the page ends with vexmoor-verify's digest", async base => {
+  const run = path.join(golden, "station1_complete.run");
+  const native = execFileSync(path.join(nativeDir, "vexmoor-verify"), ["--data", path.join(nativeDir, "data"), run],
+                              {encoding: "utf8", stdio: ["ignore", "pipe", "ignore"], env: {...process.env, ALSOFT_DRIVERS: "null"}});
+  const page = await newPage();
+  await page.goto(`${base}/index.html?watch=golden/station1_complete.run`);
+  await page.waitForSelector("#cover:not([hidden])", {timeout: 60000});
+  await page.click("#play");
+  // Four times the speed, as the watcher's key 4 asks.
+  await sleep(500);
+  await key(page, "Digit4");
+  await page.waitForFunction(() => window.vexmoorDigest || !document.querySelector("#message").hidden,
+                             {timeout: 240000, polling: 500});
+  check(!(await messageOf(page)), "the page says: " + (await messageOf(page)));
+  const web = await page.evaluate(() => window.vexmoorDigest.digest);
+  const libm = compareDigests(web, native, "watched run");
+  await page.close();
+  return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
+});
+
+test("the game's HTTP client fetches through the browser: status and text", async base => {
+  const page = await newPage();
+  const got = await pageDigest(page, `${base}/index.html?get=packs.json`);
+  check(got.digest === "200\n" + fs.readFileSync(path.join(webDir, "packs.json"), "utf8"), "got: " + got.digest.slice(0, 200));
+  const missing = await pageDigest(page, `${base}/index.html?get=no-such-file`);
+  check(/^404\n/.test(missing.digest), "a missing file: " + missing.digest.slice(0, 200));
+});
+
+test("a missing data pack is told on the page", async base => {
+  const page = await newPage();
+  await page.goto(`${base}/broken/index.html`);
+  await page.waitForSelector("#message:not([hidden])", {timeout: 30000});
+  const message = await messageOf(page);
+  check(/pack-common\.data/.test(message) && /404/.test(message), "the message does not name the pack: " + message);
+  await page.close();
+});
+
+test("a save made in the page survives a reload; a second tab is refused", async base => {
+  const page = await newPage();
+  await startGame(page, `${base}/index.html`);
+  await sleep(2000);  // the menu slides in
+  const before = line(await liveDigest(page), "settings");
+  // The options box from the menu: the sound row changed, the box closed (which saves).
+  await key(page, "Enter");
+  await sleep(1500);
+  await key(page, "ArrowDown");
+  await key(page, "Enter");
+  await key(page, "ArrowUp");
+  await key(page, "Enter");
+  const changed = await waitDigest(page, d => line(d, "settings") !== before, "the sound setting to change");
+  await page.waitForFunction(() => {
+    try { return Module.FS.stat("/vexmoor/.tarvekstate").size > 0; } catch (e) { return false; }
+  }, {timeout: 10000});
+  await sleep(1500);  // the copy into the browser's storage
+
+  const second = await newPage();
+  await second.goto(`${base}/index.html`);
+  await second.waitForSelector("#message:not([hidden])", {timeout: 20000});
+  check(/already running/.test(await messageOf(second)), "the second tab was not refused: " + (await messageOf(second)));
+  await second.close();
+
+  await page.reload();
+  await page.waitForSelector("#cover:not([hidden])", {timeout: 60000});
+  await page.click("#play");
+  const after = await waitDigest(page, d => /^mode 1 /m.test(d), "the menu after the reload", 60000);
+  check(line(after, "settings") === line(changed, "settings"),
+        `the setting did not survive the reload: ${line(after, "settings")} (saved ${line(changed, "settings")})`);
+  await page.close();
+});
+
+test("touch: a tap on the dial starts touch play, the controls move the player, the pause button pauses", async base => {
+  const page = await newPage({touch: true});
+  await startGame(page, `${base}/index.html`);
+  await sleep(1500);
+  // The station dial's centre in the menu at this size.
+  await page.touchscreen.tap(170, 295);
+  await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
+  await sleep(1000);
+  const start = line(await liveDigest(page), "player");
+  // Hold a finger on the right half: the touch controls steer the player there.
+  const client = await page.target().createCDPSession();
+  const touch = (type, points) => client.send("Input.dispatchTouchEvent", {type, touchPoints: points});
+  await touch("touchStart", [{x: 600, y: 240, id: 1}]);
+  for (let i = 0; i < 10; i++) { await sleep(100); await touch("touchMove", [{x: 600, y: 240 + (i % 2), id: 1}]); }
+  await touch("touchEnd", []);
+  const moved = line(await liveDigest(page), "player");
+  check(moved !== start, `the player did not move: ${start} -> ${moved}`);
+  await page.touchscreen.tap(18, 18);
+  await waitDigest(page, d => /^paused 1 /m.test(d), "the pause menu");
+  await page.close();
+});
+
+test("a game pad (the browser's standard mapping) starts a station and moves the player", async base => {
+  const page = await newPage();
+  // A pad as the browser's Gamepad API shows one; the test presses its buttons and moves its stick.
+  await page.evaluateOnNewDocument(() => {
+    const button = () => ({pressed: false, touched: false, value: 0});
+    window.testPad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                      timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, button)};
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  });
+  await startGame(page, `${base}/index.html`);
+  await sleep(2000);
+  const press = async b => {
+    await page.evaluate(b => { testPad.buttons[b] = {pressed: true, touched: true, value: 1}; testPad.timestamp++; }, b);
+    await sleep(300);
+    await page.evaluate(b => { testPad.buttons[b] = {pressed: false, touched: false, value: 0}; testPad.timestamp++; }, b);
+    await sleep(1000);
+  };
+  await press(15);  // the pad's right: the dial
+  await press(0);   // A: station 1
+  await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
+  await sleep(1000);
+  const start = line(await liveDigest(page), "player");
+  await page.evaluate(() => { testPad.axes[0] = 1; testPad.timestamp++; });
+  await sleep(1000);
+  await page.evaluate(() => { testPad.axes[0] = 0; testPad.timestamp++; });
+  const moved = line(await liveDigest(page), "player");
+  check(moved.split(" ")[0] !== start.split(" ")[0], `the stick did not move the player: ${start} -> ${moved}`);
+});
+
+async function main() {
+  const base = await serve(layOut());
+  const profile = fs.mkdtempSync(path.join(dir, "chromium-"));
+  browser = await puppeteer.launch({
+    executablePath: chromium, headless: "new", userDataDir: profile,
+    args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+           "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
+           "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"]});
+  const only = process.env.VEXMOOR_WEB_TEST ? new RegExp(process.env.VEXMOOR_WEB_TEST) : null;
+  // The cases that play by keys, pad and touch wait for the game in real time: on a loaded machine a press
+  // can fall between two updates the game reads, so a failed case gets one more run (a real fault fails
+  // both), as the desktop's end-to-end tests do.
+  for (const c of cases) {
+    if (only && !only.test(c.name)) continue;
+    for (let attempt = 1; attempt <= 2; attempt++) {
+      const t0 = Date.now();
+      let error = null, note = "";
+      try {
+        note = await c.fn(base);
+      } catch (e) {
+        error = e;
+      }
+      for (const p of openPages) await p.close().catch(() => {});
+      openPages = [];
+      if (!error) {
+        passed++;
+        console.log(`ok   ${c.name} (${((Date.now() - t0) / 1000).toFixed(1)} s${attempt > 1 ? ", second run" : ""})` +
+                    `${note ? ": " + note : ""}`);
+        break;
+      }
+      console.log(`${attempt === 1 ? "once" : "FAIL"} ${c.name}: ${error.message}`);
+      if (attempt === 2) failed++;
+    }
+  }
+}
+
+main()
+  .catch(e => { failed++; console.log("FAIL " + e.stack); })
+  .finally(async () => {
+    if (browser) await browser.close().catch(() => {});
+    if (server) server.kill();
+    fs.rmSync(dir, {recursive: true, force: true});
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed ? 1 : 0);
+  });
