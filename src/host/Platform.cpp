@@ -35,11 +35,17 @@ const int kOneArena = mallopt(M_ARENA_MAX, 1);
 // The permissions new files get are asked for less the umask; mkstemp makes its files for the owner only,
 // so the asked permissions are set afterwards, less the same mask. Read once before any thread starts
 // (reading it means setting it).
+#if defined(__EMSCRIPTEN__)
+// The browser's file system applies no mask to the files it makes, and its umask() only keeps a stored
+// 0777: taken as a mask, that would leave every kept file unreadable (permissions are checked there).
+const mode_t kUmask = 0;
+#else
 const mode_t kUmask = [] {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
 }();
+#endif
 
 // Errors of link() that say the file system has no hard links, rather than that this link cannot be.
 bool NoHardLinks(int error) {
