@@ -398,6 +398,11 @@ TEST_F(StateFixture, ALinkedSaveReplacesTheLinksTarget) {
 
 // A failed first save says that nothing was kept, not that a previous save is.
 TEST_F(StateFixture, AFailedFirstSaveDoesNotClaimAPreviousSave) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' type check of a virtual call opens a pipe, which the limit below forbids: it then
+    // reports the call itself. The plain build runs this test.
+    GTEST_SKIP() << "needs file descriptors that the test takes away";
+#endif
     auto fails = [] {
         HeadlessGame game;
         rlimit tight{0, 0};
