@@ -122,9 +122,12 @@ async function main() {
   check((await page.$eval("#status", n => n.textContent)) === "verified", "the run is not shown verified");
   const result = await page.$eval("#result", n => n.textContent);
   check(result.includes("score 52") && result.includes("rank 2"), "the run's result: " + result);
+  // Only the hash changes: the old run's view stays until the new one is drawn, so wait for its title.
   await page.goto(`${url}/#run/${forged}`, {waitUntil: "networkidle0"});
-  await page.waitForSelector("#status");
-  check((await page.$eval("#status", n => n.textContent)) === "rejected", "the forged run is not shown rejected");
+  await page.waitForFunction(id => document.querySelector("#view h2")?.textContent === `Run ${id}` &&
+                                   document.querySelector("#status"), {}, forged);
+  const status = await page.$eval("#status", n => n.textContent);
+  check(status === "rejected", "the forged run is shown " + status + ", not rejected");
   check((await page.$eval("#reason", n => n.textContent)).includes("5200"), "the forged run's reason is missing");
 
   // Beside the browser build (--web), the watch link opens its watch mode on the run instead.
