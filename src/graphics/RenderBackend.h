@@ -61,6 +61,13 @@ class RenderBackend {
     virtual void EndFrame() {}
 };
 
+// The smallest power of two of at least n (at most 2^30): the texture size for an API that refuses others.
+inline int RenderPowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
 // A backend that reaches no graphics API: the device batches, transforms and counts as always and
 // textures get fresh numbers, but nothing is drawn and reading pixels gives zeros. It is sized by the
 // host's device (BBGame::GetDeviceWidth and GetDeviceHeight), or by the function given.

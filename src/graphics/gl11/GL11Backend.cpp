@@ -19,13 +19,6 @@ GLenum FormatOf(int bytesPerPixel) {
     return bytesPerPixel >= 1 && bytesPerPixel <= 4 ? kFormats[bytesPerPixel - 1] : 0;
 }
 
-// Smallest power of two, counting up from 1, that is at least n.
-int PowerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n && p < (1 << 30)) p <<= 1;
-    return p;
-}
-
 }  // namespace
 
 void gxtkGL11Backend::DrawableSize(int* width, int* height) {
@@ -99,8 +92,8 @@ unsigned gxtkGL11Backend::CreateTexture(int width, int height, int bytesPerPixel
     int w = width, h = height;
     if (!AllocateTexture(w, h, format)) {
         // Drivers without non-power-of-two textures: a larger texture, of which only the image part is used.
-        w = PowerOfTwoAtLeast(width);
-        h = PowerOfTwoAtLeast(height);
+        w = RenderPowerOfTwoAtLeast(width);
+        h = RenderPowerOfTwoAtLeast(height);
         AllocateTexture(w, h, format);
     }
     *allocWidth = w;

@@ -68,13 +68,6 @@ GLenum FormatOf(int bytesPerPixel) {
     return bytesPerPixel >= 1 && bytesPerPixel <= 4 ? kFormats[bytesPerPixel - 1] : 0;
 }
 
-// Smallest power of two, counting up from 1, that is at least n.
-int PowerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n && p < (1 << 30)) p <<= 1;
-    return p;
-}
-
 // The pixel a point at coordinate c falls in, c first snapped to 1/256 pixel as rasterisers do.
 float PixelOf(float c) {
     return std::floor(std::floor(c * 256.0f + 0.5f) / 256.0f);
@@ -254,8 +247,8 @@ unsigned gxtkGLES2Backend::CreateTexture(int width, int height, int bytesPerPixe
     int w = width, h = height;
     if (!AllocateTexture(w, h, format)) {
         // A driver that refuses the size: a larger texture, of which only the image part is used.
-        w = PowerOfTwoAtLeast(width);
-        h = PowerOfTwoAtLeast(height);
+        w = RenderPowerOfTwoAtLeast(width);
+        h = RenderPowerOfTwoAtLeast(height);
         AllocateTexture(w, h, format);
     }
     *allocWidth = w;
