@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 
@@ -15,7 +16,7 @@ void SpinnerRing(c_MyApp& app, float angle, float ringRadius, float dotRadius) {
     for (int j = 0; j <= 10; ++j) {
         const float a = (angle + 4.0f * static_cast<float>(j)) * kDegToRad;
         app.p_Alpha(static_cast<float>(j) / 10.0f);
-        app.p_Oval(cx + std::sin(a) * ringRadius, cy - std::cos(a) * ringRadius, dotRadius, dotRadius);
+        app.p_Oval(cx + bbSinF(a) * ringRadius, cy - bbCosF(a) * ringRadius, dotRadius, dotRadius);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "core/Trig.h"
 #include "core/Truncate.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
@@ -196,7 +197,7 @@ void RunMode(c_MyApp& app) {
 // A line along direction a (degrees, 0 up) from radius r1 to radius r2 around (px, py).
 void RadialLine(c_MyApp& app, float px, float py, float a, float r1, float r2) {
     const float rad = a * kDegToRad;
-    const float s = std::sin(rad), c = std::cos(rad);
+    const float s = bbSinF(rad), c = bbCosF(rad);
     app.p_Line(px + s * r1, py - c * r1, px + s * r2, py - c * r2);
 }
 
@@ -214,8 +215,8 @@ void DrawCursor(c_MyApp& app) {
         const int spin = bbTruncClampToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
         const float rad = static_cast<float>(spin) * kDegToRad;
         app.p_SetCol(255, 255, 0);
-        app.p_Line(x + 8 * std::sin(rad), y - 8 * std::cos(rad), x + 2 * std::sin(rad),
-                   y - 3 * std::cos(rad));
+        app.p_Line(x + 8 * bbSinF(rad), y - 8 * bbCosF(rad), x + 2 * bbSinF(rad),
+                   y - 3 * bbCosF(rad));
         app.p_SetCol(255, 125, 0);
         for (float d : {0.0f, -0.3f, 0.3f}) RadialLine(app, x, y, q90 + d, 9, 4);
         app.p_SetCol(0, 125, 255);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Trig.h"
 #include "host/BBGame.h"
 #include "host/ImageAhead.h"
 #include "host/ImageData.h"
@@ -515,7 +516,7 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
     gxtkVertex* v = Append(n, n, nullptr);
     for (int i = 0; i < n; ++i) {
         const float th = static_cast<float>(i) * 6.2831855f / static_cast<float>(n);
-        Put(v[i], cx + rx * std::cos(th), cy - ry * std::sin(th));
+        Put(v[i], cx + rx * bbCosF(th), cy - ry * bbSinF(th));
     }
     return 0;
 }

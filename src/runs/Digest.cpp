@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/App.h"
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "game/world/StationSummary.h"
@@ -56,8 +57,8 @@ std::string DrawnWords(const c_MyApp& app, size_t used) {
         const char ch = frame >= 1 && frame <= 94 ? static_cast<char>(frame + 32) : '?';
         const float theta = -e[kEntryRotation] * kDegToRad;
         const float dx = e[kEntryX] - lastX, dy = e[kEntryY] - lastY;
-        const float along = dx * std::cos(theta) + dy * std::sin(theta);
-        const float across = dy * std::cos(theta) - dx * std::sin(theta);
+        const float along = dx * bbCosF(theta) + dy * bbSinF(theta);
+        const float across = dy * bbCosF(theta) - dx * bbSinF(theta);
         const float step = 1.5f * glyphWidth * std::fabs(e[kEntrySizeX]);
         if (inWord && (along <= 0 || along > step || std::fabs(across) > 1)) inWord = false;
         if (!inWord && !words.empty()) words += ' ';

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Error.h"
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 
@@ -142,8 +143,8 @@ int Dial(c_MyApp& app, float H, bool panelOpen) {
         const float yd = 32.0f * static_cast<float>(r) + 48 + app.menu.scrollShown;
         const float off = std::fabs(yd - 45);
         const float radius = (off <= 45 ? 1.5f * (45 - off) : 0.0f) + 116;
-        const float x = cx + radius * std::sin(yd * kDegToRad);
-        const float y = cy - radius * std::cos(yd * kDegToRad);
+        const float x = cx + radius * bbSinF(yd * kDegToRad);
+        const float y = cy - radius * bbCosF(yd * kDegToRad);
         const float size = r == app.menu.menuRow ? 1.75f : 0.75f;
 
         app.p_SetRot((yd - 55) / 2);
@@ -234,7 +235,7 @@ void Credits(c_MyApp& app, float W, float H) {
                         (6 * static_cast<float>(k) - app.menu.creditsOffset / 16 +
                          static_cast<float>(app.menu.creditsLine)) *
                         kDegToRad;
-        app.p_Oval(2 * W - 150 - app.menu.panelWidth + 100 * std::sin(a), H / 2 - 100 * std::cos(a), 32, 32);
+        app.p_Oval(2 * W - 150 - app.menu.panelWidth + 100 * bbSinF(a), H / 2 - 100 * bbCosF(a), 32, 32);
     }
 
     const bool latched = app.input.clickLatch != 0 || app.input.controlLatch != 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "graphics/Graphics.h"
 
@@ -128,8 +129,8 @@ void Pattern(c_MyApp& app, float W, float H) {
 
     const float r = app.effects.spiroRadius;
     const float a = app.effects.spiroAngleA * D2R, b = app.effects.spiroAngleB * D2R;
-    const float px = cx + (R - r) * std::sin(a) + r * std::sin(b);
-    const float py = cy - (R - r) * std::cos(a) - r * std::cos(b);
+    const float px = cx + (R - r) * bbSinF(a) + r * bbSinF(b);
+    const float py = cy - (R - r) * bbCosF(a) - r * bbCosF(b);
 
     // Held controls reshape the pattern every update, without the latch.
     if (Active(app, 0)) app.effects.spiroRadius -= 1;
@@ -152,8 +153,8 @@ void Pattern(c_MyApp& app, float W, float H) {
     for (int k = 0; k <= kTrailPairs - 2; ++k) {
         const float fk = static_cast<float>(k);
         const float h = (app.effects.spiroHue + 2 * fk) * D2R;
-        app.p_SetCol(channel(fk + fk * std::sin(h)), channel(fk + fk * std::cos(h)),
-                     channel(fk - fk * std::cos(h)), 1);
+        app.p_SetCol(channel(fk + fk * bbSinF(h)), channel(fk + fk * bbCosF(h)),
+                     channel(fk - fk * bbCosF(h)), 1);
         float* p = &trail[2 * k];
         app.p_Line(p[0], p[1], p[2], p[3]);
         app.p_Line(p[0] - 0.5f, p[1] - 0.5f, p[2] - 0.5f, p[3] - 0.5f);

@@ -1,6 +1,7 @@
 // The bitmap text renderer (advance classes, button escapes, line breaks) and number padding.
 #include <cmath>
 
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "game/frontend/TextAdvance.h"
 #include "graphics/Graphics.h"
@@ -55,7 +56,7 @@ int c_MyApp::p_Text(float x, float y, const String& text, float alignX, float al
     const int H = assets.imageSizes[3 * draw.currentFont + 1];
     const float sx = draw.drawSizeX, sy = draw.drawSizeY;
     const float theta = -draw.drawRotation * kDegToRad;
-    const float c = std::cos(theta), s = std::sin(theta);
+    const float c = bbCosF(theta), s = bbSinF(theta);
 
     // The width spans the leading space and every character but the last; an escape counts as one
     // glyph of two extra pixels.

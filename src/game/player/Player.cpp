@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/Graphics.h"
@@ -110,8 +111,8 @@ void PutBullet(c_MyApp& app, float kind, float gx, float gy, float heading) {
     o[kObjectKind] = kind;
     o[kObjectX] = gx;
     o[kObjectY] = gy;
-    o[kShotVX] = kShotSpeed * std::sin(heading * D2R);
-    o[kShotVY] = -kShotSpeed * std::cos(heading * D2R);
+    o[kShotVX] = kShotSpeed * bbSinF(heading * D2R);
+    o[kShotVY] = -kShotSpeed * bbCosF(heading * D2R);
     o[kShotHeading] = P[kPlayerBody] - 3;
     o[kShotLife] = kShotLifetime;
     o[kShotDamage] = P[kPlayerBulletParam];
@@ -137,13 +138,13 @@ int c_MyApp::p_DoPlayer() {
     const bool standKey = p_PlayKey(kControlStand, 1, 0) != 0;
     bool fire = fireKey || strafeKey || standKey;
     const float speed = std::sqrt(vx * vx + vy * vy);
-    const float moveAngle = std::atan2(vx, -vy) * kR2D;
+    const float moveAngle = bbAtan2F(vx, -vy) * kR2D;
     if (!standKey) P[kPlayerWalk] += speed * 0.125f;
 
     p_LightRoom(P[kPlayerX], P[kPlayerY]);
 
-    vx = std::sin(moveAngle * D2R) * speed;
-    vy = -std::cos(moveAngle * D2R) * speed;
+    vx = bbSinF(moveAngle * D2R) * speed;
+    vy = -bbCosF(moveAngle * D2R) * speed;
     // Standing still: the movement input only turns the aim.
     if (standKey) vx = vy = 0;
     SlideAlongWalls(*this, vx, vy);
@@ -157,7 +158,7 @@ int c_MyApp::p_DoPlayer() {
     }
 
     if (input.pointerDown > 0) {
-        P[kPlayerAim] = std::atan2(static_cast<float>(input.pointerX) - P[kPlayerScreenX],
+        P[kPlayerAim] = bbAtan2F(static_cast<float>(input.pointerX) - P[kPlayerScreenX],
                                    -(static_cast<float>(input.pointerY) - P[kPlayerScreenY])) *
                         kR2D;
         fire = true;
@@ -165,7 +166,7 @@ int c_MyApp::p_DoPlayer() {
     if (input.controlMode == kControlModePad) {
         const float rx = p_StickX(1, 0), ry = p_StickY(1, 0);
         if (std::sqrt(rx * rx + ry * ry) > kStickAim) {
-            P[kPlayerAim] = std::atan2(rx, -ry) * kR2D;
+            P[kPlayerAim] = bbAtan2F(rx, -ry) * kR2D;
             fire = true;
         }
     }
@@ -214,7 +215,7 @@ int c_MyApp::p_Shoot() {
     const PlayerRecord P(play.player.data());
     // The gun sits 5 pixels to the right of the facing direction.
     const float g = (P[kPlayerBody] + 90) * D2R;
-    const float gx = P[kPlayerX] + 5 * std::sin(g), gy = P[kPlayerY] - 5 * std::cos(g);
+    const float gx = P[kPlayerX] + 5 * bbSinF(g), gy = P[kPlayerY] - 5 * bbCosF(g);
     if (P[kPlayerWeapon] != kShotTwin) {
         P[kPlayerInterval] = kStandardInterval;
         // 3 degrees left of the facing, so that the shot from the right-hand gun crosses the line of sight.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Error.h"
+#include "core/Trig.h"
 #include "core/Truncate.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
@@ -18,7 +19,7 @@ constexpr int kSparkColour = 9;  // white
 
 // Direction from (x, y) to (tx, ty) in degrees, 0 up and clockwise.
 float Bearing(float x, float y, float tx, float ty) {
-    return std::atan2(tx - x, y - ty) * kR2D;
+    return bbAtan2F(tx - x, y - ty) * kR2D;
 }
 
 // Whether a cell code stops shots and aliens: walls, junction pieces, crates (read as a wall piece) and
@@ -100,8 +101,8 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
     if (kind == kShotWandering) {
         // The plasma shot wanders.
         s[kShotHeading] += 12 * bb_random_Rnd() - 6;
-        s[kShotVX] = 8 * std::sin(s[kShotHeading] * D2R);
-        s[kShotVY] = -8 * std::cos(s[kShotHeading] * D2R);
+        s[kShotVX] = 8 * bbSinF(s[kShotHeading] * D2R);
+        s[kShotVY] = -8 * bbCosF(s[kShotHeading] * D2R);
     }
     app.p_DrawImg(Slot::kGfx, s[kObjectX] - app.play.cameraX, s[kObjectY] - app.play.cameraY,
                   static_cast<float>(31 + kind));
@@ -171,8 +172,8 @@ void ShotStep(c_MyApp& app, const ObjectRecord s) {
             Bearing(s[kObjectX], s[kObjectY], static_cast<float>(lockX), static_cast<float>(lockY));
         const int turn = std::clamp(c_MyApp::m_WhichWayDoIGo(s[kShotHeading], want, 0, 359), -8, 8);
         s[kShotHeading] += static_cast<float>(turn);
-        s[kShotVX] = 6 * std::sin(s[kShotHeading] * D2R);
-        s[kShotVY] = -6 * std::cos(s[kShotHeading] * D2R);
+        s[kShotVX] = 6 * bbSinF(s[kShotHeading] * D2R);
+        s[kShotVY] = -6 * bbCosF(s[kShotHeading] * D2R);
     }
 }
 
@@ -193,8 +194,8 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
         if (bb_random_Rnd() * 4 < 2) {
             const float ang = static_cast<float>(bbTruncClampTo2e9(96 + 160 * bb_random_Rnd()));
             const float len = static_cast<float>(app.p_Rand(0, 360));
-            a[kAlienTargetX] += len * std::sin(ang * D2R);
-            a[kAlienTargetY] -= len * std::cos(ang * D2R);
+            a[kAlienTargetX] += len * bbSinF(ang * D2R);
+            a[kAlienTargetY] -= len * bbCosF(ang * D2R);
         }
     }
 
@@ -204,8 +205,8 @@ void AlienStep(c_MyApp& app, const ObjectRecord a) {
     a[kAlienFacing] += static_cast<float>(
         std::clamp(c_MyApp::m_WhichWayDoIGo(a[kAlienFacing], a[kAlienWant], 0, 359), -maxTurn, maxTurn));
     const float speed = static_cast<float>(10 - v) * (0.2f + 0.1f * bb_random_Rnd());
-    float vx = speed * std::sin(a[kAlienFacing] * D2R);
-    float vy = -speed * std::cos(a[kAlienFacing] * D2R);
+    float vx = speed * bbSinF(a[kAlienFacing] * D2R);
+    float vy = -speed * bbCosF(a[kAlienFacing] * D2R);
 
     // A wall stops the alien and pushes its target away from the wall.
     app.p_GetMatrix(a[kObjectX], a[kObjectY], 0);

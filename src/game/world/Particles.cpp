@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Trig.h"
 #include "game/MyApp.h"
 #include "game/Names.h"
 #include "graphics/Graphics.h"
@@ -53,7 +54,7 @@ void c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angl
     if (angle == kNoValue) angle = 360 * bb_random_Rnd();
     if (speed == kNoValue) speed = 5 * bb_random_Rnd() + 3;
     const ParticleRecord p =
-        NewParticle(*this, kind, x, y, speed * std::sin(angle * D2R), -speed * std::cos(angle * D2R));
+        NewParticle(*this, kind, x, y, speed * bbSinF(angle * D2R), -speed * bbCosF(angle * D2R));
     if (!p) return;
     p[kParticleAngle] = 360 * bb_random_Rnd();
     p[kParticleSpin] = 16 * bb_random_Rnd() - 8;
@@ -121,8 +122,8 @@ void c_MyApp::p_ThrowBlood(float x, float y, float angle, float speed) {
     b[kBloodShape] = static_cast<float>(p_Rand(1, 16));  // splat shape + 1
     b[kBloodX] = x;
     b[kBloodY] = y;
-    b[kBloodVX] = speed * std::sin(angle * D2R);
-    b[kBloodVY] = -speed * std::cos(angle * D2R);
+    b[kBloodVX] = speed * bbSinF(angle * D2R);
+    b[kBloodVY] = -speed * bbCosF(angle * D2R);
     b[kBloodAngle] = 360 * bb_random_Rnd();
     b[kBloodSpin] = 4 * bb_random_Rnd() - 2;
     b[kBloodLife] = 100 * bb_random_Rnd() + 100;
