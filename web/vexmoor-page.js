@@ -222,6 +222,16 @@
     },
     setFullscreen: on => toggleFullscreen(on === '1'),
     setCursorVisible: on => { canvas.style.cursor = on === '1' ? '' : 'none'; },
+    // The touch stick under the steering thumb: a ring round where it went down, a knob under the thumb.
+    showStick: (shown, cx, cy, x, y, r) => {
+      const stick = $('stick');
+      stick.hidden = !shown;
+      if (!shown) return;
+      const box = canvas.getBoundingClientRect();
+      Object.assign(stick.style, {left: `${box.left + cx - r}px`, top: `${box.top + cy - r}px`,
+                                  width: `${2 * r}px`, height: `${2 * r}px`});
+      Object.assign($('stick-knob').style, {left: `${x - cx + r}px`, top: `${y - cy + r}px`});
+    },
     openUrl: url => { if (/^https?:\/\//.test(url)) window.open(url, '_blank', 'noopener'); },
     digest: (digest, state) => {
       window.vexmoorDigest = {digest, state};

@@ -20,11 +20,23 @@ struct Quadrant {
 // Quadrants 0 and 1 use the first row; 2 and 3 the second, which is the first with cosine terms negated.
 constexpr Quadrant kRows[2] = {
     {{1.0, -1.0, -1.0, 1.0},
-     1.0, -0x1.ffffffd0c621cp-2, -0x1.555545995a603p-3, 0x1.55553e1068f19p-5, 0x1.1107605230bc4p-7,
-     -0x1.6c087e89a359dp-10, -0x1.994eb3774cf24p-13, 0x1.99343027bf8c3p-16},
+     1.0,
+     -0x1.ffffffd0c621cp-2,
+     -0x1.555545995a603p-3,
+     0x1.55553e1068f19p-5,
+     0x1.1107605230bc4p-7,
+     -0x1.6c087e89a359dp-10,
+     -0x1.994eb3774cf24p-13,
+     0x1.99343027bf8c3p-16},
     {{1.0, -1.0, -1.0, 1.0},
-     -1.0, 0x1.ffffffd0c621cp-2, -0x1.555545995a603p-3, -0x1.55553e1068f19p-5, 0x1.1107605230bc4p-7,
-     0x1.6c087e89a359dp-10, -0x1.994eb3774cf24p-13, -0x1.99343027bf8c3p-16},
+     -1.0,
+     0x1.ffffffd0c621cp-2,
+     -0x1.555545995a603p-3,
+     -0x1.55553e1068f19p-5,
+     0x1.1107605230bc4p-7,
+     0x1.6c087e89a359dp-10,
+     -0x1.994eb3774cf24p-13,
+     -0x1.99343027bf8c3p-16},
 };
 
 constexpr double kHalfPiInverseScaled = 0x1.45f306dc9c883p+23;  // 2/pi times 2^24
@@ -118,8 +130,8 @@ float SinCos(float y, int phase) {
 constexpr float kAtanHi[4] = {0x1.dac67p-2f, 0x1.921fb4p-1f, 0x1.f730bcp-1f, 0x1.921fb4p+0f};
 constexpr float kAtanLo[4] = {0x1.586ed2p-28f, 0x1.4442d0p-25f, 0x1.281f68p-25f, 0x1.4442d0p-24f};
 constexpr float kAtanPoly[11] = {
-    0x1.555556p-2f,  -0x1.99999ap-3f, 0x1.24924ap-3f,  -0x1.c71c70p-4f, 0x1.745cdcp-4f, -0x1.3b0f2ap-4f,
-    0x1.10d66ap-4f,  -0x1.dde2d6p-5f, 0x1.97b4b2p-5f,  -0x1.2b4442p-5f, 0x1.0ad3aep-6f,
+    0x1.555556p-2f, -0x1.99999ap-3f, 0x1.24924ap-3f, -0x1.c71c70p-4f, 0x1.745cdcp-4f, -0x1.3b0f2ap-4f,
+    0x1.10d66ap-4f, -0x1.dde2d6p-5f, 0x1.97b4b2p-5f, -0x1.2b4442p-5f, 0x1.0ad3aep-6f,
 };
 constexpr float kPiOver4 = 0x1.921fb6p-1f;
 constexpr float kPiOver2 = 0x1.921fb6p+0f;
@@ -134,23 +146,23 @@ float AtanF(float x) {
         return hx > 0 ? kAtanHi[3] + kAtanLo[3] : -kAtanHi[3] - kAtanLo[3];
     }
     int id;
-    if (ix < 0x3ee00000) {                 // |x| < 7/16
-        if (ix < 0x31000000) return x;      // |x| < 2^-29
+    if (ix < 0x3ee00000) {              // |x| < 7/16
+        if (ix < 0x31000000) return x;  // |x| < 2^-29
         id = -1;
     } else {
         x = std::fabs(x);
-        if (ix < 0x3f980000) {               // |x| < 19/16
-            if (ix < 0x3f300000) {           // 7/16 <= |x| < 11/16
+        if (ix < 0x3f980000) {      // |x| < 19/16
+            if (ix < 0x3f300000) {  // 7/16 <= |x| < 11/16
                 id = 0;
                 x = (2.0f * x - 1.0f) / (2.0f + x);
-            } else {                         // 11/16 <= |x| < 19/16
+            } else {  // 11/16 <= |x| < 19/16
                 id = 1;
                 x = (x - 1.0f) / (x + 1.0f);
             }
-        } else if (ix < 0x401c0000) {        // |x| < 39/16
+        } else if (ix < 0x401c0000) {  // |x| < 39/16
             id = 2;
             x = (x - 1.5f) / (1.0f + 1.5f * x);
-        } else {                             // 39/16 <= |x| < 2^25
+        } else {  // 39/16 <= |x| < 2^25
             id = 3;
             x = -1.0f / x;
         }
@@ -182,17 +194,25 @@ float bbAtan2F(float y, float x) {
     if (ix == 0x7f800000) {
         if (iy == 0x7f800000) {
             switch (m) {
-                case 0: return kPiOver4 + kTiny;
-                case 1: return -kPiOver4 - kTiny;
-                case 2: return 3.0f * kPiOver4 + kTiny;
-                default: return -3.0f * kPiOver4 - kTiny;
+                case 0:
+                    return kPiOver4 + kTiny;
+                case 1:
+                    return -kPiOver4 - kTiny;
+                case 2:
+                    return 3.0f * kPiOver4 + kTiny;
+                default:
+                    return -3.0f * kPiOver4 - kTiny;
             }
         }
         switch (m) {
-            case 0: return 0.0f;
-            case 1: return -0.0f;
-            case 2: return kPi + kTiny;
-            default: return -kPi - kTiny;
+            case 0:
+                return 0.0f;
+            case 1:
+                return -0.0f;
+            case 2:
+                return kPi + kTiny;
+            default:
+                return -kPi - kTiny;
         }
     }
     if (iy == 0x7f800000) return hy < 0 ? -kPiOver2 - kTiny : kPiOver2 + kTiny;
@@ -206,10 +226,14 @@ float bbAtan2F(float y, float x) {
         z = AtanF(std::fabs(y / x));
     }
     switch (m) {
-        case 0: return z;
-        case 1: return -z;
-        case 2: return kPi - (z - kPiLow);
-        default: return (z - kPiLow) - kPi;
+        case 0:
+            return z;
+        case 1:
+            return -z;
+        case 2:
+            return kPi - (z - kPiLow);
+        default:
+            return (z - kPiLow) - kPi;
     }
 }
 

@@ -302,6 +302,11 @@ void BBGame::MouseEvent(int event, int data, float x, float y) {
 
 void BBGame::TouchEvent(int event, int data, float x, float y) {
     if (!started_) return;
+    if (event >= 7 && event <= 9) {
+        static const InputEvent::Kind kinds[] = {InputEvent::TouchDown, InputEvent::TouchUp,
+                                                 InputEvent::TouchMove};
+        recordAll(kinds[event - 7], data, x, y);
+    }
     BB_GUARDED(delegate_->TouchEvent(event, data, x, y))
 }
 

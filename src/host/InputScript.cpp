@@ -93,6 +93,14 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
                 if (!intArg(3, 0, 2, e.a, "mouse button") || !floatArg(4, e.x, "x") || !floatArg(5, e.y, "y"))
                     return false;
             }
+        } else if (verb == "touch") {
+            if (!need(6) || (w[2] != "down" && w[2] != "up" && w[2] != "move"))
+                return fail("expected: touch down|up|move FINGER X Y");
+            e.kind = w[2] == "down" ? InputEvent::TouchDown
+                     : w[2] == "up" ? InputEvent::TouchUp
+                                    : InputEvent::TouchMove;
+            if (!intArg(3, 0, 31, e.a, "finger") || !floatArg(4, e.x, "x") || !floatArg(5, e.y, "y"))
+                return false;
         } else if (verb == "pad") {
             if (w.size() < 4) return fail("expected: pad N connect|disconnect|axis|button ...");
             if (!intArg(2, 0, 3, e.a, "pad")) return false;
@@ -154,6 +162,15 @@ std::string FormatInputEvent(const InputEvent& e) {
             break;
         case InputEvent::MouseMove:
             std::snprintf(buf, sizeof buf, "%d mouse move %.9g %.9g", u, e.x, e.y);
+            break;
+        case InputEvent::TouchDown:
+        case InputEvent::TouchUp:
+        case InputEvent::TouchMove:
+            std::snprintf(buf, sizeof buf, "%d touch %s %d %.9g %.9g", u,
+                          e.kind == InputEvent::TouchDown ? "down"
+                          : e.kind == InputEvent::TouchUp ? "up"
+                                                          : "move",
+                          e.a, e.x, e.y);
             break;
         case InputEvent::PadConnect:
             std::snprintf(buf, sizeof buf, "%d pad %d connect", u, e.a);

@@ -3,6 +3,7 @@
 //
 //   <update> key down|up <code 1..511>      <update> char <code>
 //   <update> mouse down|up <button 0..2> <x> <y>     <update> mouse move <x> <y>
+//   <update> touch down|up|move <finger 0..31> <x> <y>
 //   <update> pad <0..3> connect|disconnect           <update> pad <0..3> axis <0..5> <value>
 //   <update> pad <0..3> button <0..31> down|up       <update> focus lost|gained
 //   <update> resize <width> <height>                 <update> clock <milliseconds>
@@ -26,6 +27,9 @@ struct InputEvent {
         MouseDown,
         MouseUp,
         MouseMove,
+        TouchDown,
+        TouchUp,
+        TouchMove,
         PadConnect,
         PadDisconnect,
         PadAxis,
@@ -39,8 +43,8 @@ struct InputEvent {
     };
     int update = 0;
     Kind kind = End;
-    int a = 0, b = 0;    // code / button / pad / width / milliseconds, axis or button index / height
-    float x = 0, y = 0;  // pointer position or axis value (x)
+    int a = 0, b = 0;    // code / button / finger / pad / width / milliseconds, axis or button index / height
+    float x = 0, y = 0;  // pointer or touch position, or axis value (x)
 };
 
 struct InputScript {

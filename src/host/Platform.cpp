@@ -47,9 +47,11 @@ const mode_t kUmask = [] {
 }();
 #endif
 
-// Errors of link() that say the file system has no hard links, rather than that this link cannot be.
+// Errors of link() that say the file system has no hard links, rather than that this link cannot be. The
+// file linked is always a temporary just made, with one link, so EMLINK (too many links) means the file
+// system allows no second one: the browser build's file system answers so.
 bool NoHardLinks(int error) {
-    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK;
 }
 #endif
 }  // namespace

@@ -200,7 +200,8 @@ bool ParseRunFile(const std::string& text, RunFile& out, std::string& error, boo
     // The game turns pointer positions into whole pixels: they must stay far inside the Int range.
     for (const InputEvent& e : out.script.events) {
         const bool pointer = e.kind == InputEvent::MouseDown || e.kind == InputEvent::MouseUp ||
-                             e.kind == InputEvent::MouseMove;
+                             e.kind == InputEvent::MouseMove || e.kind == InputEvent::TouchDown ||
+                             e.kind == InputEvent::TouchUp || e.kind == InputEvent::TouchMove;
         const float limit = pointer ? 1e6f : 1e3f;
         if ((pointer || e.kind == InputEvent::PadAxis) &&
             !(std::fabs(e.x) <= limit && std::fabs(e.y) <= limit)) {

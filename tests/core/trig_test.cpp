@@ -34,15 +34,15 @@ TEST(Trig, SineAndCosineGiveTheRecordedBitsOnEachPath) {
         uint32_t sin, cos;
     };
     const Case cases[] = {
-        {0x1p-13f, 0x39000000u, 0x3f800000u},          {0x1p-1f, 0x3ef57744u, 0x3f60a940u},
-        {0x1.9212d8p-1f, 0x3f350067u, 0x3f35097fu},     {0x1.921ff2p-1f, 0x3f350509u, 0x3f3504deu},
-        {0x1p+0f, 0x3f576aa4u, 0x3f0a5140u},            {0x1p+1f, 0x3f68c7b7u, 0xbed51133u},
-        {0x1.921fb6p+1f, 0xb3bbbd2eu, 0xbf800000u},     {-0x1.921fb6p+1f, 0x33bbbd2eu, 0xbf800000u},
-        {0x1p+2f, 0xbf41bdcfu, 0xbf275530u},            {-0x1.6p+2f, 0x3f349e4au, 0x3f356b62u},
-        {0x1.9p+6f, 0xbf01a12eu, 0x3f5cc0eeu},          {0x1.df999ap+6f, 0x3efe2bffu, 0x3f5e3a4du},
-        {0x1.ep+6f, 0x3f14a2efu, 0x3f506e2au},          {-0x1.ep+6f, 0xbf14a2efu, 0x3f506e2au},
-        {0x1.f4p+9f, 0x3f53ae61u, 0x3f0ff813u},         {-0x1.81cd6cp+13f, 0x3f344b08u, 0x3f35be20u},
-        {0x1.2a05f2p+33f, 0xbef99a64u, 0x3f5f84c5u},    {-0x1.c363ccp+127f, 0xbf5ff9c4u, 0xbef7f57cu},
+        {0x1p-13f, 0x39000000u, 0x3f800000u},        {0x1p-1f, 0x3ef57744u, 0x3f60a940u},
+        {0x1.9212d8p-1f, 0x3f350067u, 0x3f35097fu},  {0x1.921ff2p-1f, 0x3f350509u, 0x3f3504deu},
+        {0x1p+0f, 0x3f576aa4u, 0x3f0a5140u},         {0x1p+1f, 0x3f68c7b7u, 0xbed51133u},
+        {0x1.921fb6p+1f, 0xb3bbbd2eu, 0xbf800000u},  {-0x1.921fb6p+1f, 0x33bbbd2eu, 0xbf800000u},
+        {0x1p+2f, 0xbf41bdcfu, 0xbf275530u},         {-0x1.6p+2f, 0x3f349e4au, 0x3f356b62u},
+        {0x1.9p+6f, 0xbf01a12eu, 0x3f5cc0eeu},       {0x1.df999ap+6f, 0x3efe2bffu, 0x3f5e3a4du},
+        {0x1.ep+6f, 0x3f14a2efu, 0x3f506e2au},       {-0x1.ep+6f, 0xbf14a2efu, 0x3f506e2au},
+        {0x1.f4p+9f, 0x3f53ae61u, 0x3f0ff813u},      {-0x1.81cd6cp+13f, 0x3f344b08u, 0x3f35be20u},
+        {0x1.2a05f2p+33f, 0xbef99a64u, 0x3f5f84c5u}, {-0x1.c363ccp+127f, 0xbf5ff9c4u, 0xbef7f57cu},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Bits(bbSinF(c.x)), c.sin) << std::hexfloat << c.x;
@@ -113,8 +113,10 @@ TEST(Trig, ResultsStayCloseToTheTrueValues) {
         if (!std::isfinite(x)) continue;
         const double s = std::sin(static_cast<double>(x)), c = std::cos(static_cast<double>(x));
         const double a = std::atan2(static_cast<double>(x), 1.5);
-        const auto ulp = [](double v) { return std::nextafter(static_cast<float>(std::fabs(v)), INFINITY) -
-                                               static_cast<float>(std::fabs(v)); };
+        const auto ulp = [](double v) {
+            return std::nextafter(static_cast<float>(std::fabs(v)), INFINITY) -
+                   static_cast<float>(std::fabs(v));
+        };
         ASSERT_LE(std::fabs(bbSinF(x) - s), ulp(s)) << std::hexfloat << x;
         ASSERT_LE(std::fabs(bbCosF(x) - c), ulp(c)) << std::hexfloat << x;
         ASSERT_LE(std::fabs(bbAtan2F(x, 1.5f) - a), 2 * ulp(a)) << std::hexfloat << x;

@@ -31,11 +31,14 @@ TEST(InputScript, ParsesEveryEventKind) {
         "7 focus gained\n"
         "8 resize 1280 720\n"
         "8 clock 2500\n"
+        "9 touch down 3 100 200.5\n"
+        "9 touch move 3 101 201\n"
+        "10 touch up 3 101 201\n"
         "90 end\n";
     InputScript s;
     std::string err;
     ASSERT_TRUE(ParseInputScript(text, s, err)) << err;
-    ASSERT_EQ(s.events.size(), 16u);
+    ASSERT_EQ(s.events.size(), 19u);
     EXPECT_EQ(s.lastUpdate, 90);
     EXPECT_EQ(s.events[2].kind, InputEvent::MouseDown);
     EXPECT_FLOAT_EQ(s.events[2].x, 10.5f);
@@ -43,6 +46,11 @@ TEST(InputScript, ParsesEveryEventKind) {
     EXPECT_FLOAT_EQ(s.events[7].x, -0.75f);
     EXPECT_EQ(s.events[14].kind, InputEvent::Clock);
     EXPECT_EQ(s.events[14].a, 2500);
+    EXPECT_EQ(s.events[15].kind, InputEvent::TouchDown);
+    EXPECT_EQ(s.events[15].a, 3);
+    EXPECT_FLOAT_EQ(s.events[15].y, 200.5f);
+    EXPECT_EQ(s.events[16].kind, InputEvent::TouchMove);
+    EXPECT_EQ(s.events[17].kind, InputEvent::TouchUp);
     // Formatting then parsing again gives the same events.
     std::string again;
     for (const InputEvent& e : s.events) again += FormatInputEvent(e) + "\n";
@@ -71,6 +79,8 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"1 clock -5\n", "line 1: clock -5 is outside 0..2147483647"},
         {"1 clock 3000000000\n", "line 1: clock 3000000000 is outside 0..2147483647"},
         {"1 clock\n", "line 1: expected: clock MILLISECONDS"},
+        {"1 touch down 32 1 1\n", "line 1: finger 32 is outside 0..31"},
+        {"1 touch tap 0 1 1\n", "line 1: expected: touch down|up|move FINGER X Y"},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -89,6 +99,9 @@ struct LogDelegate : BBGameDelegate {
     void KeyEvent(int e, int d) override { log << "K" << e << ":" << d << ";"; }
     void MouseEvent(int e, int d, float x, float y) override {
         log << "M" << e << ":" << d << ":" << x << ":" << y << ";";
+    }
+    void TouchEvent(int e, int d, float x, float y) override {
+        log << "T" << e << ":" << d << ":" << x << ":" << y << ";";
     }
 };
 
@@ -121,7 +134,10 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameEvents) {
         game.TypeChar(97);
         game.UpdateGame();
         game.MoveMouse(3, 4);
+        game.TouchEvent(kEventTouchDown, 2, 50, 60.5f);
         game.UpdateGame();
+        game.TouchEvent(kEventTouchMove, 2, 51, 61);
+        game.TouchEvent(kEventTouchUp, 2, 51, 61);
         game.SuspendGame();
         game.ResumeGame();
         game.deviceWidth = 800;

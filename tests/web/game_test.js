@@ -1,6 +1,8 @@
 // The browser build in a real headless Chromium (software WebGL): the golden games replayed in the page
-// against the native digests, a kept save across a reload, a second tab refused, touch play (the pause
-// button, moving), a run file watched to vexmoor-verify's digest, and a missing data pack.
+// to the native digests bit for bit, frames against the native ones, a kept save across a reload, a second
+// tab refused, touch play (the touch stick, the pause button), a pad, a run file watched to vexmoor-verify's
+// digest, a missing data pack, and station 1 played start to finish by keyboard, by pad and by touch, each
+// game's kept run verified natively.
 // Usage: node game_test.js BUILD_WEB NATIVE_BUILD  (puppeteer-core found through NODE_PATH)
 "use strict";
 const {spawn, execFileSync} = require("child_process");
@@ -22,22 +24,13 @@ function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
-// Digest lines that follow the C library's float sine and cosine (particles thrown at random angles and
-// the pause menu's spinning draw list): the browser's C library rounds a few of those results differently
-// from the desktop's, so they are compared as present only; every other line must be equal.
-const LIBM_LINES = /^(particles|drawlist) /;
+// The browser's digest must equal the native one line for line, bit for bit.
 function compareDigests(web, native, what) {
   const a = web.trimEnd().split("\n"), b = native.trimEnd().split("\n");
   check(a.length === b.length, `${what}: ${a.length} digest lines in the browser, ${b.length} natively`);
-  let libm = 0;
   for (let i = 0; i < a.length; i++) {
-    if (a[i] === b[i]) continue;
-    const word = b[i].split(" ")[0];
-    check(LIBM_LINES.test(b[i]) && a[i].split(" ")[0] === word,
-          `${what}: line ${i + 1} differs:\n  browser: ${a[i]}\n  native:  ${b[i]}`);
-    libm++;
+    check(a[i] === b[i], `${what}: line ${i + 1} differs:\n  browser: ${a[i]}\n  native:  ${b[i]}`);
   }
-  return libm;
 }
 
 // The served tree: build-web's files, the golden games, and a copy of the page without its common pack.
@@ -76,12 +69,22 @@ function serve(root) {
 }
 
 let openPages = [];
+// options.fresh: a page of its own browser context, whose storage starts empty and goes with it.
 async function newPage(options = {}) {
-  const page = await browser.newPage();
+  let page;
+  if (options.fresh) {
+    const context = await browser.createIncognitoBrowserContext();
+    page = await context.newPage();
+    page.on("close", () => context.close().catch(() => {}));
+  } else {
+    page = await browser.newPage();
+  }
   openPages.push(page);
   await page.setViewport({width: 640, height: 480, hasTouch: !!options.touch, isMobile: !!options.touch});
   page.errors = [];
+  page.logs = [];
   page.on("pageerror", e => page.errors.push(e.message));
+  page.on("console", m => page.logs.push(m.text()));
   return page;
 }
 
@@ -141,20 +144,18 @@ for (const [name, at] of [["station1_complete", "300"], ["lost_to_aliens", "1300
   test(`golden ${name} replayed in the page`, async base => {
     const page = await newPage();
     const result = await pageDigest(page, `${base}/index.html?replay=golden/${name}.script&at=${at}`);
-    const libm = compareDigests(result.digest, fs.readFileSync(path.join(golden, name + ".digest"), "utf8"), name);
+    compareDigests(result.digest, fs.readFileSync(path.join(golden, name + ".digest"), "utf8"), name);
     check(result.state === fs.readFileSync(path.join(golden, name + ".tarvekstate"), "utf8"),
           `${name}: the saved state left differs from the golden one`);
     await page.close();
-    return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
   });
 }
 
 // Frames drawn by WebGL (software, SwiftShader) against the frames the desktop's OpenGL 1.1 drew on Mesa:
 // the largest difference of a channel and the mean difference of a channel, within the bounds below. Measured
 // on this machine: the busy fight differs in 22 % of its pixels by up to 21 of 255, the options box in 2 %
-// by up to 28 (texture filtering and blending round differently in the two rasterisers, and a few particles
-// fly at angles the two C libraries round differently); a sprite drawn in the wrong place or colour breaks
-// either bound at once.
+// by up to 28 (texture filtering and blending round differently in the two rasterisers); a sprite drawn in
+// the wrong place or colour breaks either bound at once.
 const FRAME_MAX_CHANNEL = 40, FRAME_MAX_MEAN = 1.0;
 for (const [script, step, reference] of [["stories/3-fight.script", 545, "fight-545.png"],
                                          ["options.script", 290, "options-290.png"]]) {
@@ -208,9 +209,8 @@ test("a run file watched in the page ends with vexmoor-verify's digest", async b
                              {timeout: 240000, polling: 500});
   check(!(await messageOf(page)), "the page says: " + (await messageOf(page)));
   const web = await page.evaluate(() => window.vexmoorDigest.digest);
-  const libm = compareDigests(web, native, "watched run");
+  compareDigests(web, native, "watched run");
   await page.close();
-  return `${libm} line(s) of particles/drawlist differ by the C library's sine`;
 });
 
 test("the game's HTTP client fetches through the browser: status and text", async base => {
@@ -263,7 +263,7 @@ test("a save made in the page survives a reload; a second tab is refused", async
   await page.close();
 });
 
-test("touch: a tap on the dial starts touch play, the controls move the player, the pause button pauses", async base => {
+test("touch: a tap on the dial starts touch play, the touch stick moves the player, the pause button pauses", async base => {
   const page = await newPage({touch: true});
   await startGame(page, `${base}/index.html`);
   await sleep(1500);
@@ -271,15 +271,15 @@ test("touch: a tap on the dial starts touch play, the controls move the player, 
   await page.touchscreen.tap(170, 295);
   await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
   await sleep(1000);
-  const start = line(await liveDigest(page), "player");
-  // Hold a finger on the right half: the touch controls steer the player there.
-  const client = await page.target().createCDPSession();
-  const touch = (type, points) => client.send("Input.dispatchTouchEvent", {type, touchPoints: points});
-  await touch("touchStart", [{x: 600, y: 240, id: 1}]);
-  for (let i = 0; i < 10; i++) { await sleep(100); await touch("touchMove", [{x: 600, y: 240 + (i % 2), id: 1}]); }
-  await touch("touchEnd", []);
-  const moved = line(await liveDigest(page), "player");
-  check(moved !== start, `the player did not move: ${start} -> ${moved}`);
+  const start = line(await liveDigest(page), "player").split(" ");
+  // A thumb low on the left pushed to the right: the stick steers the player right, and fires nothing.
+  await touchEvent(page, "touchStart", [{x: 100, y: 400, id: 1}]);
+  for (let i = 1; i <= 10; i++) { await sleep(100); await touchEvent(page, "touchMove", [{x: 100 + 8 * i, y: 400, id: 1}]); }
+  await touchEvent(page, "touchEnd", []);
+  const moved = line(await liveDigest(page), "player").split(" ");
+  check(Number(moved[0]) > Number(start[0]) + 16, `the touch stick did not move the player right: ${start} -> ${moved}`);
+  check(await page.evaluate(() => document.querySelector("#stick").hidden), "the touch stick stays shown after the thumb is lifted");
+  // The pause button at the top left is outside the stick's part of the canvas.
   await page.touchscreen.tap(18, 18);
   await waitDigest(page, d => /^paused 1 /m.test(d), "the pause menu");
   await page.close();
@@ -287,32 +287,133 @@ test("touch: a tap on the dial starts touch play, the controls move the player, 
 
 test("a game pad (the browser's standard mapping) starts a station and moves the player", async base => {
   const page = await newPage();
-  // A pad as the browser's Gamepad API shows one; the test presses its buttons and moves its stick.
+  await plugTestPad(page);
+  await startGame(page, `${base}/index.html`);
+  await sleep(2000);
+  await padPress(page, 15);  // the pad's right: the dial
+  await padPress(page, 0);   // A: station 1
+  await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
+  await sleep(1000);
+  const start = line(await liveDigest(page), "player");
+  await padAxis(page, 0, 1);
+  await sleep(1000);
+  await padAxis(page, 0, 0);
+  const moved = line(await liveDigest(page), "player");
+  check(moved.split(" ")[0] !== start.split(" ")[0], `the stick did not move the player: ${start} -> ${moved}`);
+});
+
+// Station 1 played from the menu to "Level Complete" and back, by one kind of input through the browser's
+// own events: the dial is chosen and started, a shot breaks the disk crate five rows above the start, the
+// player walks onto the disk, and the menu returns with the station completed. The run the page kept of
+// it must then verify natively: every step of the browser's game equals the desktop's.
+const PLAY_INPUTS = {
+  keyboard: {
+    async start(page) { await key(page, "ArrowRight"); await key(page, "Enter"); },
+    async fire(page, ms) { await page.keyboard.down("Space"); await sleep(ms); await page.keyboard.up("Space"); },
+    async walkUp(page, until) { await page.keyboard.down("ArrowUp"); await until(); await page.keyboard.up("ArrowUp"); },
+  },
+  pad: {
+    pad: true,
+    async start(page) { await padPress(page, 15); await padPress(page, 0); },
+    // The right stick aims and fires.
+    async fire(page, ms) { await padAxis(page, 3, -1); await sleep(ms); await padAxis(page, 3, 0); },
+    async walkUp(page, until) { await padAxis(page, 1, -1); await until(); await padAxis(page, 1, 0); },
+  },
+  touch: {
+    touch: true,
+    // A tap on the station dial starts the selected station and chooses touch play.
+    async start(page) { await page.touchscreen.tap(170, 295); },
+    // A finger above the player aims there and fires.
+    async fire(page, ms) {
+      const d = await liveDigest(page);
+      const [px, py] = line(d, "player").split(" ").map(Number), [cx, cy] = line(d, "camera").split(" ").map(Number);
+      const at = {x: Math.round(px - cx), y: Math.round(py - cy) - 150, id: 1};
+      await touchEvent(page, "touchStart", [at]);
+      await sleep(ms);
+      await touchEvent(page, "touchEnd", []);
+    },
+    // The touch stick: a thumb put down low on the left and pushed up.
+    async walkUp(page, until) {
+      await touchEvent(page, "touchStart", [{x: 100, y: 400, id: 2}]);
+      await sleep(50);
+      await touchEvent(page, "touchMove", [{x: 100, y: 330, id: 2}]);
+      check(await page.evaluate(() => !document.querySelector("#stick").hidden), "the touch stick is not shown");
+      await until();
+      await touchEvent(page, "touchEnd", []);
+    },
+  },
+};
+
+async function padPress(page, b) {
+  await page.evaluate(b => { testPad.buttons[b] = {pressed: true, touched: true, value: 1}; testPad.timestamp++; }, b);
+  await sleep(300);
+  await page.evaluate(b => { testPad.buttons[b] = {pressed: false, touched: false, value: 0}; testPad.timestamp++; }, b);
+  await sleep(1000);
+}
+async function padAxis(page, axis, value) {
+  await page.evaluate((a, v) => { testPad.axes[a] = v; testPad.timestamp++; }, axis, value);
+}
+async function touchEvent(page, type, touchPoints) {
+  page.cdp = page.cdp || await page.target().createCDPSession();
+  await page.cdp.send("Input.dispatchTouchEvent", {type, touchPoints});
+}
+// A pad as the browser's Gamepad API shows one; the test presses its buttons and moves its sticks.
+async function plugTestPad(page) {
   await page.evaluateOnNewDocument(() => {
     const button = () => ({pressed: false, touched: false, value: 0});
     window.testPad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
                       timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, button)};
     navigator.getGamepads = () => [window.testPad, null, null, null];
   });
-  await startGame(page, `${base}/index.html`);
-  await sleep(2000);
-  const press = async b => {
-    await page.evaluate(b => { testPad.buttons[b] = {pressed: true, touched: true, value: 1}; testPad.timestamp++; }, b);
-    await sleep(300);
-    await page.evaluate(b => { testPad.buttons[b] = {pressed: false, touched: false, value: 0}; testPad.timestamp++; }, b);
+}
+
+for (const [name, input] of Object.entries(PLAY_INPUTS)) {
+  test(`station 1 played start to finish with ${name} in the page, and its kept run verifies natively`, async base => {
+    // Station 1 must be the dial's first choice and not yet completed: a browser storage of its own.
+    const page = await newPage({touch: !!input.touch, fresh: true});
+    if (input.pad) await plugTestPad(page);
+    await startGame(page, `${base}/index.html`);
+    await sleep(2000);  // the menu slides in
+    await input.start(page);
+    await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
     await sleep(1000);
-  };
-  await press(15);  // the pad's right: the dial
-  await press(0);   // A: station 1
-  await waitDigest(page, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start", 60000);
-  await sleep(1000);
-  const start = line(await liveDigest(page), "player");
-  await page.evaluate(() => { testPad.axes[0] = 1; testPad.timestamp++; });
-  await sleep(1000);
-  await page.evaluate(() => { testPad.axes[0] = 0; testPad.timestamp++; });
-  const moved = line(await liveDigest(page), "player");
-  check(moved.split(" ")[0] !== start.split(" ")[0], `the stick did not move the player: ${start} -> ${moved}`);
-});
+    const startY = Number(line(await liveDigest(page), "player").split(" ")[1]);
+    const ended = async () => {
+      const end = Date.now() + 4000;
+      while (Date.now() < end && !/^ended 1 2 /m.test(await liveDigest(page))) await sleep(100);
+    };
+    for (let round = 0; round < 3 && !/^ended 1 2 /m.test(await liveDigest(page)); round++) {
+      await input.fire(page, 1500);
+      await input.walkUp(page, ended);
+    }
+    const done = await waitDigest(page, d => /^ended 1 2 /m.test(d), "the station to be completed", 5000);
+    check(Number(line(done, "player").split(" ")[1]) < startY - 32, "the player did not walk up to the disk");
+    const menu = await waitDigest(page, d => /^mode 1 /m.test(d) && /^station 1 /m.test(d), "the menu again", 20000);
+    check(/^station 1 \d+ 0 0 0 2 /m.test(menu), "station 1 is not recorded as completed: " + line(menu, "station"));
+
+    // The kept run of the game, into a file for the native verifier.
+    await page.waitForFunction(() => {
+      try { return Module.FS.readdir("/vexmoor/runs").some(n => n.endsWith(".run")); } catch (e) { return false; }
+    }, {timeout: 20000}).catch(() => {
+      throw new Error("the page kept no run of the game; it printed:\n" + page.logs.slice(-10).join("\n"));
+    });
+    const bytes = await page.evaluate(() => {
+      const names = Module.FS.readdir("/vexmoor/runs").filter(n => n.endsWith(".run")).sort();
+      return Array.from(Module.FS.readFile("/vexmoor/runs/" + names[names.length - 1]));
+    });
+    const runPath = path.join(dir, `played-${name}.run`);
+    fs.writeFileSync(runPath, Buffer.from(bytes));
+    let verdict = "";
+    try {
+      verdict = execFileSync(path.join(nativeDir, "vexmoor-verify"), ["--data", path.join(nativeDir, "data"), "--verify", runPath],
+                             {encoding: "utf8", stdio: ["ignore", "pipe", "pipe"]});
+    } catch (e) {
+      throw new Error(`the kept run does not verify natively: ${e.stdout || ""}${e.stderr || ""}`);
+    }
+    await page.close();
+    return verdict.trim().split("\n")[0];
+  });
+}
 
 async function main() {
   const base = await serve(layOut());

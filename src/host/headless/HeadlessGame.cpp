@@ -44,6 +44,15 @@ void HeadlessGame::Apply(const InputEvent& e) {
         case InputEvent::MouseMove:
             MouseEvent(kEventMouseMove, -1, e.x, e.y);
             break;
+        case InputEvent::TouchDown:
+            TouchEvent(kEventTouchDown, e.a, e.x, e.y);
+            break;
+        case InputEvent::TouchUp:
+            TouchEvent(kEventTouchUp, e.a, e.x, e.y);
+            break;
+        case InputEvent::TouchMove:
+            TouchEvent(kEventTouchMove, e.a, e.x, e.y);
+            break;
         case InputEvent::PadConnect:
             if (pad) *pad = Pad(), pad->connected = true;
             break;

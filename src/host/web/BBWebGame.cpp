@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -122,16 +123,19 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         const float y = static_cast<float>(t.targetY * host->pixelRatioY);
         switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART: {
+                if (host->StickDown(t.identifier, x, y)) break;
                 const int slot = host->FingerSlot(t.identifier, true);
                 if (slot >= 0) host->TouchEvent(kEventTouchDown, slot, x, y);
                 break;
             }
             case EMSCRIPTEN_EVENT_TOUCHMOVE: {
+                if (host->StickMove(t.identifier, x, y)) break;
                 const int slot = host->FingerSlot(t.identifier, false);
                 if (slot >= 0) host->TouchEvent(kEventTouchMove, slot, x, y);
                 break;
             }
             default: {  // end and cancel
+                if (host->StickUp(t.identifier)) break;
                 const int slot = host->FingerSlot(t.identifier, false);
                 if (slot >= 0) {
                     host->TouchEvent(kEventTouchUp, slot, x, y);
@@ -286,6 +290,63 @@ int BBWebGame::FingerSlot(long identifier, bool take) {
     return -1;
 }
 
+// The stick's radius is an eighth of the canvas's shorter side; it takes fingers on the left 40 % of the
+// canvas, below the top fifth (where the pause button sits).
+namespace {
+constexpr float kStickRadius = 0.125f, kStickWidth = 0.4f, kStickTop = 0.2f;
+}
+
+void BBWebGame::SetTouchStickEnabled(bool enabled) {
+    if (enabled == stickEnabled_) return;
+    stickEnabled_ = enabled;
+    if (!enabled && stickFinger_ >= 0) {
+        // The finger stays taken (its later events go nowhere) but steers no more.
+        stickX_ = stickY_ = 0;
+        WebPageShowStick(false, 0, 0, 0, 0, 0);
+    }
+}
+
+bool BBWebGame::StickDown(long identifier, float x, float y) {
+    if (!stickEnabled_ || stickFinger_ >= 0) return false;
+    if (x >= kStickWidth * static_cast<float>(canvasWidth_) ||
+        y < kStickTop * static_cast<float>(canvasHeight_))
+        return false;
+    stickFinger_ = identifier;
+    stickCentreX_ = x;
+    stickCentreY_ = y;
+    stickX_ = stickY_ = 0;
+    return StickMove(identifier, x, y);
+}
+
+bool BBWebGame::StickMove(long identifier, float x, float y) {
+    if (identifier != stickFinger_) return false;
+    if (!stickEnabled_) return true;
+    const float radius =
+        kStickRadius * static_cast<float>(canvasWidth_ < canvasHeight_ ? canvasWidth_ : canvasHeight_);
+    float dx = (x - stickCentreX_) / radius, dy = (y - stickCentreY_) / radius;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length > 1) {
+        // A thumb pushed past the rim drags the centre along behind it.
+        stickCentreX_ = x - dx / length * radius;
+        stickCentreY_ = y - dy / length * radius;
+        dx /= length;
+        dy /= length;
+    }
+    stickX_ = dx;
+    stickY_ = dy;
+    WebPageShowStick(true, stickCentreX_ / pixelRatioX, stickCentreY_ / pixelRatioY, x / pixelRatioX,
+                     y / pixelRatioY, radius / pixelRatioX);
+    return true;
+}
+
+bool BBWebGame::StickUp(long identifier) {
+    if (identifier != stickFinger_) return false;
+    stickFinger_ = -1;
+    stickX_ = stickY_ = 0;
+    WebPageShowStick(false, 0, 0, 0, 0, 0);
+    return true;
+}
+
 void BBWebGame::Frame() {
     // A hidden page gets no frames in most browsers, and a few slow ones: the game pauses as on the
     // desktop when its window loses the focus, and the schedule starts again when it is shown.
@@ -333,6 +394,15 @@ bool BBWebGame::PollJoystick(int port, Array<float>& joyx, Array<float>& joyy, A
         joyz[0] = analog(6);
         joyz[1] = analog(7);
         for (size_t k = 0; k < 14 && k < buttons.size(); ++k) buttons[k] = digital(kStandard[k]);
+    }
+    // The touch stick is pad 0's left stick (a pad's own stick counts when the finger is off it).
+    if (port == 0 && stickEnabled_ && stickFinger_ >= 0) {
+        if (!connected) {
+            for (size_t a = 0; a < joyx.size(); ++a) joyx[a] = joyy[a] = joyz[a] = 0;
+            connected = true;
+        }
+        joyx[0] = stickX_;
+        joyy[0] = -stickY_;
     }
     for (InputRecorder* r : {recorder_, runRecorder_})
         if (r) r->RecordPad(port, connected, joyx, joyy, joyz, buttons);

@@ -68,6 +68,22 @@ class BBWebGame : public BBGame, public FrameClock {
     // Touch: the finger slot of a browser touch identifier (-1: none free); Lift frees it.
     int FingerSlot(long identifier, bool take);
     void Lift(int slot) { fingers_[slot] = -1; }
+
+    // The touch stick: while play is driven by touch, a finger put down on the left part of the canvas
+    // (below the pause button's corner) steers instead of touching. Where it went down is the stick's
+    // centre; its offset, as a fraction of the stick's radius and at most 1, is the left stick of pad 0, so
+    // the game moves the player as it does for a pad and a recorded run keeps the movement as pad input.
+    // The other fingers still aim and fire. The program turns the stick on and off every frame.
+    void SetTouchStickEnabled(bool enabled);
+    bool TouchStickEnabled() const { return stickEnabled_; }
+    // Takes a finger for the stick (true) or leaves it to the game (false); moves and lifts of the stick's
+    // finger, which return true, never reach the game.
+    bool StickDown(long identifier, float x, float y);
+    bool StickMove(long identifier, float x, float y);
+    bool StickUp(long identifier);
+    // The stick's reading: x right, y down, inside the unit circle; 0, 0 when no finger is on it.
+    float StickX() const { return stickX_; }
+    float StickY() const { return stickY_; }
     // The canvas's device pixels per CSS pixel, for pointer positions.
     double pixelRatioX = 1, pixelRatioY = 1;
 
@@ -76,6 +92,9 @@ class BBWebGame : public BBGame, public FrameClock {
     bool visible_ = true, visibilityChanged_ = false;
     double start_ = 0;
     long fingers_[kMaxFingers];
+    bool stickEnabled_ = false;
+    long stickFinger_ = -1;
+    float stickCentreX_ = 0, stickCentreY_ = 0, stickX_ = 0, stickY_ = 0;
 };
 
 // Copies the browser's storage mount to its database; several calls while one is under way run once more

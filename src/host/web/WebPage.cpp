@@ -17,7 +17,15 @@ EM_JS(void, web_page_sync, (), {
     var page = (typeof window !== 'undefined') && window.vexmoorPage;
     if (page && page.syncStorage) page.syncStorage();
 });
+EM_JS(void, web_page_stick, (int shown, double cx, double cy, double x, double y, double r), {
+    var page = (typeof window !== 'undefined') && window.vexmoorPage;
+    if (page && page.showStick) page.showStick(shown, cx, cy, x, y, r);
+});
 // clang-format on
+
+void WebPageShowStick(bool shown, double centreX, double centreY, double x, double y, double radius) {
+    web_page_stick(shown ? 1 : 0, centreX, centreY, x, y, radius);
+}
 
 void WebPageSetFullscreen(bool fullscreen) {
     web_page_call("setFullscreen", fullscreen ? "1" : "0", nullptr);

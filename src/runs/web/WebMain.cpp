@@ -17,6 +17,7 @@
 
 #include "app/App.h"
 #include "game/MyApp.h"
+#include "game/Names.h"
 #include "graphics/RenderBackend.h"
 #include "graphics/gles2/GLES2Backend.h"
 #include "host/Files.h"
@@ -153,7 +154,15 @@ int GetUrl(const std::string& url) {
 extern "C" {
 
 // A run kept during the frame goes to the browser's storage at once, and the page lists it.
+// The touch stick steers only in play that a tap started, while nothing is over it.
+bool WantsTouchStick() {
+    const auto* app = dynamic_cast<const c_MyApp*>(bb_app__app);
+    return app && app->flow.mode == kModePlay && app->input.controlMode == kControlModeTouch &&
+           app->pause.paused == 0 && app->flow.gameEnded == 0 && app->menu.optionsOpen == 0;
+}
+
 void AfterFrame() {
+    if (BBWebGame::_webGame) BBWebGame::_webGame->SetTouchStickEnabled(WantsTouchStick());
     static std::string lastRun;
     auto* runs = BBGame::_game ? dynamic_cast<RunRecorder*>(BBGame::_game->Delegate()) : nullptr;
     if (runs && runs->LastSaved() != lastRun) {
