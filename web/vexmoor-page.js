@@ -82,7 +82,7 @@
   }
   // Fetches the packs (names from packs.json), checks each against its size and SHA-256 and returns
   // [{name, bytes, files}].
-  async function fetchPacks(names) {
+  async function fetchPacks(names, showProgress = true) {
     let manifest;
     try {
       manifest = JSON.parse(new TextDecoder().decode(await fetchBytes('packs.json')));
@@ -99,7 +99,7 @@
     return Promise.all(names.map(async n => {
       const file = 'pack-' + n + '.data';
       const [bytes, meta] = await Promise.all([
-        fetchBytes(file, g => { got[n] = g; progress(sum(), total, 'Loading Vexmoor… ' + Math.round(sum() / 1048576) + ' of ' + Math.round(total / 1048576) + ' MB'); }),
+        fetchBytes(file, g => { got[n] = g; if (showProgress) progress(sum(), total, 'Loading Vexmoor… ' + Math.round(sum() / 1048576) + ' of ' + Math.round(total / 1048576) + ' MB'); }),
         fetchBytes('pack-' + n + '.js.metadata')]);
       if (bytes.length !== manifest[n].size)
         throw new Error(file + ' is damaged (' + bytes.length + ' bytes instead of ' + manifest[n].size + ')');
@@ -211,8 +211,28 @@
     if (printed.length > 50) printed.shift();
   }
 
+  // The tunes of play come after the menu shows, so that they do not hold up the first frame. A station
+  // started before they arrive plays its first tune silently; a failed fetch is said on the page and the
+  // game goes on without them.
+  let tunesAsked = false;
+  async function loadTunes() {
+    if (tunesAsked) return;
+    tunesAsked = true;
+    try {
+      for (const p of await fetchPacks(['tunes'], false)) unpack(Module.FS, p);
+      window.vexmoorTunes = 'loaded';
+    } catch (e) {
+      window.vexmoorTunes = 'failed';
+      console.warn('vexmoor: the tunes of play could not be loaded: ' + e.message);
+      $('notice').textContent = 'The music of play could not be loaded: ' + e.message + '.';
+      $('notice').hidden = false;
+      setTimeout(() => { $('notice').hidden = true; }, 15000);
+    }
+  }
+
   window.vexmoorPage = {
     fail,
+    menuShown: () => { loadTunes(); },
     syncStorage,
     runsChanged: listRuns,
     ended: () => {
@@ -302,6 +322,7 @@
     if (mode === 'play') listRuns();
     try {
       Module.callMain(argumentsFor());
+      if (mode === 'watch') loadTunes();
     } catch (e) {
       if (!(e && e.name === 'ExitStatus') && e !== 'unwind') fail('The game could not start: ' + e);
     }

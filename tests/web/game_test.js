@@ -37,10 +37,12 @@ function compareDigests(web, native, what) {
 function layOut() {
   const root = path.join(dir, "www");
   fs.mkdirSync(path.join(root, "broken"), {recursive: true});
+  fs.mkdirSync(path.join(root, "notunes"), {recursive: true});
   for (const f of fs.readdirSync(webDir)) {
     if (!/\.(html|js|css|wasm|data|metadata|json)$/.test(f)) continue;
     fs.symlinkSync(path.join(webDir, f), path.join(root, f));
     if (f !== "pack-common.data") fs.symlinkSync(path.join(webDir, f), path.join(root, "broken", f));
+    if (f !== "pack-tunes.data") fs.symlinkSync(path.join(webDir, f), path.join(root, "notunes", f));
   }
   fs.symlinkSync(golden, path.join(root, "golden"));
   fs.symlinkSync(path.join(source, "tests/replay/frames"), path.join(root, "frames"));
@@ -228,6 +230,31 @@ test("a missing data pack is told on the page", async base => {
   const message = await messageOf(page);
   check(/pack-common\.data/.test(message) && /404/.test(message), "the message does not name the pack: " + message);
   await page.close();
+});
+
+test("the tunes of play are fetched after the menu shows; without them the page says so and play goes on", async base => {
+  const page = await newPage({fresh: true});
+  const fetched = [];
+  page.on("request", r => fetched.push(r.url()));
+  await startGame(page, `${base}/index.html`);
+  const atMenu = fetched.slice();
+  check(!atMenu.some(u => /pack-tunes/.test(u)), "the tunes were fetched before the first menu frame");
+  await page.waitForFunction(() => window.vexmoorTunes, {timeout: 30000});
+  check(await page.evaluate(() => window.vexmoorTunes === "loaded" && Module.FS.stat("/data/sfx/IngameB.ogg").size > 0),
+        "the tunes of play are not in place after the menu");
+  await page.close();
+
+  const bare = await newPage({fresh: true});
+  await startGame(bare, `${base}/notunes/index.html`);
+  await bare.waitForSelector("#notice:not([hidden])", {timeout: 30000});
+  const notice = await bare.evaluate(() => document.querySelector("#notice").textContent);
+  check(/music of play could not be loaded/.test(notice), "the notice says: " + notice);
+  await sleep(1500);
+  await key(bare, "ArrowRight");
+  await key(bare, "Enter");
+  await waitDigest(bare, d => /^mode 10 /m.test(d) && /^build 7 /m.test(d), "play to start without the tunes", 60000);
+  check(!(await messageOf(bare)), "the page says: " + (await messageOf(bare)));
+  await bare.close();
 });
 
 test("a save made in the page survives a reload; a second tab is refused", async base => {

@@ -43,6 +43,10 @@ void WebPageRunsChanged() {
     web_page_call("runsChanged", nullptr, nullptr);
 }
 
+void WebPageMenuShown() {
+    web_page_call("menuShown", nullptr, nullptr);
+}
+
 void WebPageEnded() {
     web_page_call("ended", nullptr, nullptr);
 }

@@ -9,6 +9,8 @@ void WebPageSetCursorVisible(bool visible);
 void WebPageOpenUrl(const std::string& url);
 // The touch stick: shown with its centre, the finger and its radius in CSS pixels of the canvas, or hidden.
 void WebPageShowStick(bool shown, double centreX, double centreY, double x, double y, double radius);
+// The game shows its menu for the first time: the page may fetch what only play needs.
+void WebPageMenuShown();
 // The kept runs changed: the page lists them again for download.
 void WebPageRunsChanged();
 // The game has quit: the page says so.

@@ -163,6 +163,12 @@ bool WantsTouchStick() {
 
 void AfterFrame() {
     if (BBWebGame::_webGame) BBWebGame::_webGame->SetTouchStickEnabled(WantsTouchStick());
+    static bool menuShown = false;
+    const auto* app = dynamic_cast<const c_MyApp*>(bb_app__app);
+    if (!menuShown && app && app->flow.mode == kModeMenu) {
+        menuShown = true;
+        WebPageMenuShown();
+    }
     static std::string lastRun;
     auto* runs = BBGame::_game ? dynamic_cast<RunRecorder*>(BBGame::_game->Delegate()) : nullptr;
     if (runs && runs->LastSaved() != lastRun) {
