@@ -28,9 +28,9 @@ function serve(root) {
   });
 }
 
-// CPU seconds used so far by the browser and every process under it (renderer, GPU, utility).
+// CPU seconds used so far by each process of the browser (renderer, GPU, utility), by pid, with its type.
 function treeCpu(rootPid) {
-  const ticks = os.constants && 100;  // USER_HZ on Linux
+  const ticks = 100;  // USER_HZ on Linux
   const children = new Map();
   const stats = new Map();
   for (const p of fs.readdirSync("/proc")) {
@@ -43,29 +43,49 @@ function treeCpu(rootPid) {
     if (!children.has(ppid)) children.set(ppid, []);
     children.get(ppid).push(Number(p));
   }
-  let total = 0;
+  const out = new Map();
   const todo = [rootPid];
   while (todo.length) {
     const pid = todo.pop();
-    total += stats.get(pid) || 0;
+    let cmd = "";
+    try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8"); } catch (e) { /* gone */ }
+    out.set(pid, {cpu: stats.get(pid) || 0, type: (cmd.match(/--type=([a-z-]+)/) || [, "browser"])[1]});
     for (const c of children.get(pid) || []) todo.push(c);
   }
-  return total;
+  return out;
+}
+
+// The CPU used between two readings, by process type. A process that ended in between (Chromium may
+// restart its GPU process) counts nothing rather than taking its whole past off the sum; one that started
+// counts all it used.
+function cpuBetween(before, after) {
+  const by = {};
+  let total = 0;
+  for (const [pid, {cpu, type}] of after) {
+    const used = cpu - (before.has(pid) ? before.get(pid).cpu : 0);
+    by[type] = (by[type] || 0) + used;
+    total += used;
+  }
+  const ended = [...before.keys()].filter(pid => !after.has(pid)).length;
+  return {total, by, ended};
 }
 
 async function perFrame(page, pid, what) {
   await page.evaluate(() => {
     window.benchFrames = 0;
-    const tick = () => { window.benchFrames++; requestAnimationFrame(tick); };
-    requestAnimationFrame(tick);
+    if (window.benchTick) return;  // one frame counter a page, however often it is measured
+    window.benchTick = () => { window.benchFrames++; requestAnimationFrame(window.benchTick); };
+    requestAnimationFrame(window.benchTick);
   });
   await sleep(1000);
   const f0 = await page.evaluate(() => window.benchFrames), c0 = treeCpu(pid);
   await sleep(seconds * 1000);
   const f1 = await page.evaluate(() => window.benchFrames), c1 = treeCpu(pid);
-  const frames = f1 - f0, cpu = c1 - c0;
+  const frames = f1 - f0, {total: cpu, by, ended} = cpuBetween(c0, c1);
+  const split = Object.entries(by).filter(([, v]) => v >= 0.01).map(([k, v]) => `${k} ${(100 * v / seconds).toFixed(0)} %`);
   console.log(`${what}: ${frames} frames in ${seconds} s, ${(1000 * cpu / frames).toFixed(2)} ms CPU a frame ` +
-              `(${(100 * cpu / seconds).toFixed(0)} % of a core)`);
+              `(${(100 * cpu / seconds).toFixed(0)} % of a core: ${split.join(", ")})` +
+              (ended ? `; ${ended} process(es) ended meanwhile, their CPU uncounted` : ""));
   return cpu / frames;
 }
 
@@ -90,7 +110,14 @@ async function main() {
   const ref = await browser.newPage();
   await ref.setViewport({width: 1280, height: 720});
   await ref.goto(`${base}/reference.html`);
-  const refCost = await perFrame(ref, pid, "reference layer at 1280 x 720");
+  // A window in which Chromium took the reference's context away measures nothing drawn: measured again.
+  let refCost = 0;
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    const lost = await ref.evaluate(() => window.lost_);
+    refCost = await perFrame(ref, pid, "reference layer at 1280 x 720");
+    if ((await ref.evaluate(() => window.lost_)) === lost) break;
+    console.log("(the reference page lost its WebGL context meanwhile: measured again)");
+  }
   await ref.close();
 
   // The game: navigation to the cover, the click, the first menu frame; the bytes fetched until then.

@@ -257,6 +257,47 @@ test("the tunes of play are fetched after the menu shows; without them the page 
   await bare.close();
 });
 
+// How many colours (4 bits a channel) the canvas shows now, as the page composites it.
+async function canvasColours(page) {
+  const png = await (await page.$("#canvas")).screenshot({encoding: "base64"});
+  return page.evaluate(async b64 => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width, c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4) colours.add(((d[i] >> 4) << 8) | ((d[i + 1] >> 4) << 4) | (d[i + 2] >> 4));
+    return colours.size;
+  }, png);
+}
+
+test("the browser takes the WebGL context away and gives it back: the game stands still, then draws again", async base => {
+  const page = await newPage({fresh: true});
+  await startGame(page, `${base}/index.html`);
+  await sleep(2500);  // the menu slides in
+  const before = await canvasColours(page);
+  await page.evaluate(() => {
+    window.loseContext = document.querySelector("#canvas").getContext("webgl").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await sleep(300);
+  const u0 = Number(line(await liveDigest(page), "updates"));
+  await sleep(700);
+  const u1 = Number(line(await liveDigest(page), "updates"));
+  check(u1 === u0, `the game went on without a context: updates ${u0} -> ${u1}`);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await waitDigest(page, d => Number(line(d, "updates")) > u1 + 60, "the game to go on after the context came back");
+  const after = await canvasColours(page);
+  check(before > 50 && after >= before / 2, `the menu shows ${before} colours before the context was lost, ${after} after`);
+  check(!(await messageOf(page)), "the page says: " + (await messageOf(page)));
+  await page.close();
+  return `${before} colours before, ${after} after`;
+});
+
 test("a save made in the page survives a reload; a second tab is refused", async base => {
   const page = await newPage();
   await startGame(page, `${base}/index.html`);

@@ -149,6 +149,18 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     return EM_TRUE;
 }
 
+EM_BOOL OnContextEvent(int type, const void*, void*) {
+    BBWebGame* host = BBWebGame::_webGame;
+    if (!host) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST) {
+        host->OnContextLost();
+    } else {
+        host->OnContextRestored();
+    }
+    // Handled: for a lost context this asks the browser to give it back when it can.
+    return EM_TRUE;
+}
+
 void OnFrame() {
     if (BBWebGame::_webGame) BBWebGame::_webGame->Frame();
 }
@@ -262,6 +274,18 @@ void BBWebGame::OnVisibility(bool visible) {
     visible_ = visible;
 }
 
+void BBWebGame::OnContextLost() {
+    contextLost_ = true;
+}
+
+void BBWebGame::OnContextRestored() {
+    if (!contextLost_) return;
+    contextLost_ = false;
+    ++graphicsSeq;
+    // No catching up on the updates missed while the context was away.
+    schedule_.Restart();
+}
+
 void BBWebGame::InstallEventHandlers() {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_FALSE, OnKey);
@@ -273,6 +297,8 @@ void BBWebGame::InstallEventHandlers() {
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextEvent);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextEvent);
     // The browser's frames drive the game from now on.
     emscripten_set_main_loop(OnFrame, 0, 0);
 }
@@ -360,6 +386,7 @@ void BBWebGame::Frame() {
             schedule_.Restart();
         }
     }
+    if (contextLost_) return;
     StepFrame(*this);
     if (afterFrame) afterFrame();
 }

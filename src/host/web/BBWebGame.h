@@ -53,6 +53,12 @@ class BBWebGame : public BBGame, public FrameClock {
     void OnCanvasSize(int width, int height);
     // The page was hidden (another tab, minimised) or shown again.
     void OnVisibility(bool visible);
+    // The browser took the canvas's WebGL context away (its GPU process restarted, or too many contexts)
+    // or gave it back. While it is away the game stands still; given back, everything drawn is made
+    // again in it (BBGame::graphicsSeq counts a new context) and the game goes on.
+    void OnContextLost();
+    void OnContextRestored();
+    bool ContextLost() const { return contextLost_; }
     // Takes the page's events: keyboard on the window, pointer and touch on the canvas.
     void InstallEventHandlers();
     // One animation frame: the page's visibility, then StepFrame (the updates due, then one render), then
@@ -90,6 +96,7 @@ class BBWebGame : public BBGame, public FrameClock {
   private:
     int canvasWidth_ = 640, canvasHeight_ = 480;
     bool visible_ = true, visibilityChanged_ = false;
+    bool contextLost_ = false;
     double start_ = 0;
     long fingers_[kMaxFingers];
     bool stickEnabled_ = false;
