@@ -43,12 +43,18 @@ target_link_options(vexmoor PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString -sINVOKE_RUN=0
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
 
-# The page, its script and the data packs beside the module.
+# The page, its script and the data packs beside the module. The page's files are copied whenever they
+# change, whether the module is linked again or not.
 set(WEB_OUT ${CMAKE_BINARY_DIR})
-add_custom_command(TARGET vexmoor POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/vexmoor-page.js
-          ${CMAKE_SOURCE_DIR}/web/vexmoor-page.css ${WEB_OUT}/
-  VERBATIM)
+set(WEB_PAGE_FILES index.html vexmoor-page.js vexmoor-page.css)
+set(WEB_PAGE_OUTPUTS)
+foreach(f ${WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${WEB_OUT}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${WEB_OUT}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f} VERBATIM)
+  list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUT}/${f})
+endforeach()
+add_custom_target(web-page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
 
 # Data packs from the native build's generated data (VEXMOOR_WEB_DATA): one per picture set, one for the
 # rest. web/pack-data.sh splits the directory and runs emscripten's file packager on each part.

@@ -232,7 +232,11 @@
 
   window.vexmoorPage = {
     fail,
-    menuShown: () => { loadTunes(); },
+    // The first frame of the menu is drawn (its time is kept for the bench).
+    menuShown: () => {
+      window.vexmoorMenuAt = performance.now();
+      loadTunes();
+    },
     syncStorage,
     runsChanged: listRuns,
     ended: () => {

@@ -123,17 +123,18 @@ async function main() {
   // The game: navigation to the cover, the click, the first menu frame; the bytes fetched until then.
   const page = await browser.newPage();
   await page.setViewport({width: 1280, height: 720});
-  const fetched = [];
-  page.on("response", r => fetched.push(r.url()));
   const t0 = Date.now();
   await page.goto(`${base}/index.html`);
   await page.waitForSelector("#cover:not([hidden])", {timeout: 120000});
   const tCover = Date.now();
   await page.click("#play");
   const tClick = Date.now();
-  await page.waitForFunction(() => /^mode 1 /m.test(Module.UTF8ToString(Module._vexmoor_web_digest())),
-                             {timeout: 120000, polling: "raf"});
+  await page.waitForFunction(() => window.vexmoorMenuAt, {timeout: 120000, polling: "raf"});
   const tMenu = Date.now();
+  // What the page had asked for when it drew the first menu frame (the page marks that frame); the tunes
+  // of play it asks for right after are not counted.
+  const fetched = await page.evaluate(() => [location.href, ...performance.getEntriesByType("resource")
+    .filter(e => e.startTime < window.vexmoorMenuAt).map(e => e.name)]);
   let sent = 0, gzipped = 0;
   for (const url of new Set(fetched)) {
     const file = path.join(webDir, decodeURIComponent(new URL(url).pathname).replace(/^\//, ""));
