@@ -3,15 +3,15 @@
 # As root or with sudo it runs apt-get; otherwise it prints the one command to run.
 set -e
 PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgles-dev libgl1-mesa-dri libopenal-dev libopenal1 \
-libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils x11-apps xdotool openbox \
+libstb-dev libvorbis-dev zlib1g-dev googletest libgtest-dev libbenchmark-dev xvfb x11-utils x11-apps xdotool openbox \
 clang libclang-rt-14-dev clang-format libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev \
 postgresql nodejs chromium"
 [ "$1" = "--run-only" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libgles-dev libgl1-mesa-dri \
-libopenal-dev libopenal1 libstb-dev libvorbis-dev googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev \
+libopenal-dev libopenal1 libstb-dev libvorbis-dev zlib1g-dev googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev \
 nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev"
 # The browser build and its tests in headless Chromium.
 [ "$1" = "--web" ] && PKGS="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev \
-libvorbis-dev emscripten nodejs chromium python3"
+libvorbis-dev zlib1g-dev emscripten nodejs chromium python3"
 # CI's packaging step (scripts/ci-package.sh): building the Debian package and checking it.
 [ "$1" = "--ci-package" ] && PKGS="dpkg-dev debhelper lintian desktop-file-utils appstream"
 

@@ -7,7 +7,7 @@ target_compile_options(vexmoor-content PRIVATE ${VEXMOOR_WARNINGS} -O2)
 target_include_directories(vexmoor-content SYSTEM PRIVATE /usr/include/stb)
 # The font's advance classes come from the game's own header, so the two cannot drift apart.
 target_include_directories(vexmoor-content PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vexmoor-content PRIVATE PkgConfig::VORBIS Threads::Threads)
+target_link_libraries(vexmoor-content PRIVATE PkgConfig::VORBIS ZLIB::ZLIB Threads::Threads)
 # A build tool, not part of the game: the sanitizer and fuzzer instrumentation of the tree's other targets
 # would only slow every build's data step down several times.
 vexmoor_plain_tool(vexmoor-content)

@@ -22,6 +22,7 @@ add_executable(vexmoor-icons ${CMAKE_SOURCE_DIR}/tools/icons/main.cpp ${CMAKE_SO
 target_compile_options(vexmoor-icons PRIVATE ${VEXMOOR_WARNINGS} -O2)
 target_include_directories(vexmoor-icons PRIVATE ${CMAKE_SOURCE_DIR}/tools/content)
 target_include_directories(vexmoor-icons SYSTEM PRIVATE /usr/include/stb)
+target_link_libraries(vexmoor-icons PRIVATE ZLIB::ZLIB)
 vexmoor_plain_tool(vexmoor-icons)
 set(VEXMOOR_ICON_STAMP ${CMAKE_BINARY_DIR}/icons/.generated)
 add_custom_command(

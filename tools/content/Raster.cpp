@@ -1,8 +1,27 @@
 // Raster: polygon distances, layer effects (outline, shadow, blur), sheets and PNG output.
 #include "Raster.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+// PNG data through zlib at its best compression rather than stb's own deflate, which leaves the pictures
+// about half as large again: the same pixels, fewer bytes for every download and package.
+static unsigned char* ContentZlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_COMPRESSION) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBIW_WINDOWS_UTF8
+#define STBIW_ZLIB_COMPRESS ContentZlibCompress
 #include <stb_image_write.h>
 
 namespace content {
