@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the one-way layering of src/ and tools/: no file includes a layer above its own, platform headers
-# (GLFW, OpenAL) only in the desktop folders, and tools/ holds programs only.
+# (GLFW, OpenAL) only in the desktop folders, tools/ holds programs only, and the game calls no C library
+# trigonometry.
 # Usage: scripts/check-layers.sh [SOURCE_DIR]    (exit 0: clean; 1: every offending line printed)
 #
 # Layers, lowest first (a file may include its own layer and those below it):
@@ -57,6 +58,12 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<(GLFW|AL)/' src --inclu
 # tools/ holds programs: every source there belongs to a program, so nothing under src/ includes it.
 grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"(\.\./)*(tools/|replay/|station/|content/)' src \
     --include='*.cpp' --include='*.h' | sed 's/^/include of a program source: /' >>"$bad"
+
+# The game's rules and draw list take their sines, cosines and arctangents from core/Trig.h, which gives the
+# same bits in every build; the C library's would let a run played in the browser fail natively.
+grep -rnE '(std::|[^a-zA-Z_.>])(sinf?|cosf?|tanf?|atan2f?|asinf?|acosf?|atanf?|expf?|logf?|powf?)\(' \
+    src/game src/runs/Digest.cpp --include='*.cpp' --include='*.h' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' |
+    sed 's/^/the C library'"'"'s transcendental functions in the game (use core\/Trig.h): /' >>"$bad"
 
 if [ -s "$bad" ]; then
     cat "$bad"
