@@ -215,8 +215,7 @@ void DrawCursor(c_MyApp& app) {
         const int spin = bbTruncClampToInt(q90 + static_cast<float>(bb_app_Millisecs()) / 16.67f);
         const float rad = static_cast<float>(spin) * kDegToRad;
         app.p_SetCol(255, 255, 0);
-        app.p_Line(x + 8 * bbSinF(rad), y - 8 * bbCosF(rad), x + 2 * bbSinF(rad),
-                   y - 3 * bbCosF(rad));
+        app.p_Line(x + 8 * bbSinF(rad), y - 8 * bbCosF(rad), x + 2 * bbSinF(rad), y - 3 * bbCosF(rad));
         app.p_SetCol(255, 125, 0);
         for (float d : {0.0f, -0.3f, 0.3f}) RadialLine(app, x, y, q90 + d, 9, 4);
         app.p_SetCol(0, 125, 255);

@@ -153,8 +153,8 @@ void Pattern(c_MyApp& app, float W, float H) {
     for (int k = 0; k <= kTrailPairs - 2; ++k) {
         const float fk = static_cast<float>(k);
         const float h = (app.effects.spiroHue + 2 * fk) * D2R;
-        app.p_SetCol(channel(fk + fk * bbSinF(h)), channel(fk + fk * bbCosF(h)),
-                     channel(fk - fk * bbCosF(h)), 1);
+        app.p_SetCol(channel(fk + fk * bbSinF(h)), channel(fk + fk * bbCosF(h)), channel(fk - fk * bbCosF(h)),
+                     1);
         float* p = &trail[2 * k];
         app.p_Line(p[0], p[1], p[2], p[3]);
         app.p_Line(p[0] - 0.5f, p[1] - 0.5f, p[2] - 0.5f, p[3] - 0.5f);

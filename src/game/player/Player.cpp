@@ -159,7 +159,7 @@ int c_MyApp::p_DoPlayer() {
 
     if (input.pointerDown > 0) {
         P[kPlayerAim] = bbAtan2F(static_cast<float>(input.pointerX) - P[kPlayerScreenX],
-                                   -(static_cast<float>(input.pointerY) - P[kPlayerScreenY])) *
+                                 -(static_cast<float>(input.pointerY) - P[kPlayerScreenY])) *
                         kR2D;
         fire = true;
     }
