@@ -155,16 +155,15 @@ extern "C" {
 
 // A run kept during the frame goes to the browser's storage at once, and the page lists it.
 // The touch stick steers only in play that a tap started, while nothing is over it.
-bool WantsTouchStick() {
-    const auto* app = dynamic_cast<const c_MyApp*>(bb_app__app);
-    return app && app->flow.mode == kModePlay && app->input.controlMode == kControlModeTouch &&
-           app->pause.paused == 0 && app->flow.gameEnded == 0 && app->menu.optionsOpen == 0;
+bool WantsTouchStick(const c_MyApp& app) {
+    return app.flow.mode == kModePlay && app.input.controlMode == kControlModeTouch &&
+           app.pause.paused == 0 && app.flow.gameEnded == 0 && app.menu.optionsOpen == 0;
 }
 
 void AfterFrame() {
-    if (BBWebGame::_webGame) BBWebGame::_webGame->SetTouchStickEnabled(WantsTouchStick());
-    static bool menuShown = false;
     const auto* app = dynamic_cast<const c_MyApp*>(bb_app__app);
+    if (BBWebGame::_webGame) BBWebGame::_webGame->SetTouchStickEnabled(app && WantsTouchStick(*app));
+    static bool menuShown = false;
     if (!menuShown && app && app->flow.mode == kModeMenu) {
         menuShown = true;
         WebPageMenuShown();
